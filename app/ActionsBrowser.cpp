@@ -124,7 +124,7 @@ TActionsBrowser::TActionsBrowser(TMainForm& Form) : FForm(Form) {
                 [this, grid](const QPoint& at) { PopupMenuBrowser->popup(grid->mapToGlobal(at)); });
         grid->OnKeySelect = [this] {
             if (FForm.BrowserImages) LastSelectIndex = FForm.BrowserImages->SelectedIndex();
-            if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->start();
+            FForm.BrowserImagesImageSelect(0);
             UpdateButtons();
         };
     }
@@ -225,7 +225,7 @@ void TActionsBrowser::SetNavigationPath(const QString& Path, const QPersistentMo
         UpdateVideosList();
         UpdateBrowserAddedImage();
         LastSelectIndex = FForm.BrowserImages->SelectedIndex();
-        if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->start();
+        FForm.BrowserImagesImageSelect(0);
     } catch (...) {
         QApplication::restoreOverrideCursor();
         throw;
@@ -570,7 +570,7 @@ void TActionsBrowser::DeleteSelectImage() {
                 if (TThumbnailGrid* grid = FForm.BrowserImages) grid->Delete(i);
                 LastSelectIndex = FForm.BrowserImages ? FForm.BrowserImages->SelectedIndex() : -1;
                 UpdateVideosList();
-                if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->start();
+                FForm.BrowserImagesImageSelect(0);
             }
         }
     }
@@ -629,7 +629,7 @@ void TActionsBrowser::RotateSelectImage(bool Clockwise) {
         const QString noImage = FolderPreviewThread() ? FolderPreviewThread()->NoImagePath() : QString();
         grid->SetItemPicture(LastSelectIndex, TThreadPreview::MakeFilePicture(file, noImage));
     }
-    if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->start();
+    FForm.BrowserImagesImageSelect(0);
 }
 
 // ---- preview ----
@@ -660,6 +660,19 @@ void TActionsBrowser::OnSelectImage() {
         ClearImagePreview();
         return;
     }
+    preview->Changed();
+}
+
+void TActionsBrowser::ShowPictureInPreview(const QString& File) {
+    TImage32* preview = FForm.Image32Preview;
+    if (!preview) return;
+    TBitmap32& bitmap = preview->Bitmap();
+    if (!LoadPictureToBitmap32(&bitmap, File, preview->width(), preview->height()).isEmpty() ||
+        bitmap.Empty()) {
+        ClearImagePreview();
+        return;
+    }
+    preview->show();
     preview->Changed();
 }
 
@@ -776,7 +789,7 @@ void TActionsBrowser::BrowserImageMouseDown(Qt::MouseButton Button, Qt::Keyboard
     if ((Modifiers & Qt::ControlModifier) && index >= 0) grid->AddToSelection(index);
     LastSelectIndex = index;
     MouseDxDy = offset;
-    if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->start();
+    FForm.BrowserImagesImageSelect(0);
     DragDropProcess = start && index >= 0 && grid->Item(index).Tag != kBrowserUpItem;
     DragDropBegin = At;
     UpdateButtons();

@@ -70,6 +70,9 @@ public:
     void OnSelectImage();
     void ClearImagePreview();
     void HideImagePreview();
+    // A picture (a template's preview) fitted into the preview; cleared
+    // when it does not load.
+    void ShowPictureInPreview(const QString& File);
     void ShowClearPreview();
     void ShowVideoPlayer();
 

@@ -207,6 +207,7 @@ TActionsMusic::TActionsMusic(const TSources& Sources, QObject* Owner, int64_t Wi
 TActionsMusic::~TActionsMusic() {
     PlayerForMusic->SetOnGetTotalTimeEvent(nullptr);
     PlayerForRecords->SetOnGetTotalTimeEvent(nullptr);
+    if (FDetachEnvelopes) FDetachEnvelopes();
     CloseAll();
 }
 
@@ -277,6 +278,7 @@ void TActionsMusic::PlayWithPrepare(int64_t Time, bool OnlyPrepare) {
     }
     for (TBassPlaylist* player : players())
         player->Play();
+    if (AfterPlayStarted) AfterPlayStarted();
 }
 
 void TActionsMusic::Pause() {

@@ -98,6 +98,9 @@ public:
     void CloseAll();
     void Play(int64_t Time);
     void PlayWithPrepare(int64_t Time, bool OnlyPrepare);
+    // After the playlists started: the page lets go of its list selections
+    // (set by ConnectPage).
+    std::function<void()> AfterPlayStarted;
     void Pause();
     // The show's time in ms: the slide editor's clock while it exists, else the preview's.
     static int64_t ShowTimeMs();
@@ -206,6 +209,8 @@ private:
     bool addFiles(const QStringList& Files, const QStringList* Titles, bool IsMusic);
     void beforeSaveCutTrack();
     TSources FSources;
+    // Takes the show envelopes back from the timeline's views (set by ConnectPage).
+    std::function<void()> FDetachEnvelopes;
     // The list box that opens the audio popup now (nullptr: the timeline).
     QObject* FPopupSender = nullptr;
 };

@@ -30,10 +30,12 @@
 #include "ProgramFolder.h"
 #include "Slide.h"
 #include "SlideAudio.h"
+#include "StoryBoardBlockV21.h"
 #include "TimeLineBlock.h"
 #include "TimeLineLayerTracks.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
+#include "VolumeMapControl.h"
 
 #include <QEvent>
 #include <QFileDialog>
@@ -284,9 +286,6 @@ void TActionsMusic::UpdateComponents(bool SelectActivePage) {
 // ---- adding, replacing, removing ---------------------------------------------------
 
 namespace {
-const char* const kMusicDialogFilter =
-    "Музыкальный файлы (*.mp3; *.wma; *.wav; *.flac)|*.mp3;*.wma;*.wav;*.wave;*.flac";
-
 void sendMusicEvent(const QString& Value) {
     if (ActionsTracking) ActionsTracking->SendValueEvent(QStringLiteral("AdMusic"), Value);
 }
@@ -309,7 +308,8 @@ QStringList TActionsMusic::chooseMusicFiles(bool ManyFiles) {
     if (OpenMusicFiles) return OpenMusicFiles(ManyFiles);
     if (!MainForm) return {};
     TFileDialogSlot& slot = MainForm->OpenDialogMusic;
-    SetDialogFilter(slot, QString::fromUtf8(kMusicDialogFilter));
+    // The filter is the one the interface language set, with every format the
+    // player reads.
     QFileDialog* dialog = slot.get();
     if (!dialog) return {};
     dialog->setDefaultSuffix(QStringLiteral("mp3"));
@@ -727,6 +727,26 @@ bool musicItemTag(QAction* Item) {
 
 void TActionsMusic::ConnectPage(TMainForm& Form) {
     TMainForm* f = &Form;
+    // The show envelopes shape the waveforms of the timeline's music and
+    // voice rows and of the storyboard's two track bars.
+    const auto showEnvelopes = [f](TVolumeMapControl* Music, TVolumeMapControl* Voice) {
+        if (!f->TimeLine) return;
+        if (auto* line = dynamic_cast<TTimeLineBlock*>(f->TimeLine->TimeLineBlock())) {
+            line->LayerMusic->VolumeControlMain = Music;
+            line->LayerRecords->VolumeControlMain = Voice;
+        }
+        if (auto* board = dynamic_cast<TStoryBoardBlock*>(f->TimeLine->StoryBoard())) {
+            board->VolumeControlTracks1 = Music;
+            board->VolumeControlTracks2 = Voice;
+        }
+    };
+    showEnvelopes(VolumeMapMusic.get(), VolumeMapRecords.get());
+    FDetachEnvelopes = [showEnvelopes] { showEnvelopes(nullptr, nullptr); };
+    AfterPlayStarted = [this, f] {
+        for (QListWidget* box : {f->ListBoxMusic, f->ListBoxRecords})
+            if (box) box->setCurrentRow(-1);
+        UpdateComponents(false);
+    };
     for (bool music : {true, false}) {
         QListWidget* box = music ? f->ListBoxMusic : f->ListBoxRecords;
         if (!box) continue;

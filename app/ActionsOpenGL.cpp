@@ -841,7 +841,7 @@ THistorySlideShowManager* TActionsOpenGL::showHistory() const {
 }
 
 void TActionsOpenGL::setTimeLinePosition(int64_t Ms) {
-    if (board()) board()->TimePositionMs = Ms;
+    if (board()) board()->SetTimePosition(Ms);
 }
 
 bool TActionsOpenGL::transitionPreviewRunning() const {

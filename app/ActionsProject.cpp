@@ -161,7 +161,7 @@ bool TActionsProject::NewProject(bool WithClearTempManager, bool SelectPageAdd) 
             ContextTimers[0]->SetTime(0);
         }
         if (MainForm && MainForm->TrackBar) MainForm->TrackBar->SetPosition(0);
-        if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimePositionMs = 0;
+        if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->SetTimePosition(0);
         Settings->Clear();
         DeleteBackupProject();
         ProjectHost::ApplyTransitionBackground(Settings.get());

@@ -19,6 +19,7 @@
 #include "SlideShowSettings.h"
 #include "TBitmap32.h"
 #include "TImage32.h"
+#include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyFilesUtils.h"
 #include "VeyLabelTime.h"
@@ -681,7 +682,7 @@ bool TActionsStoryBoard::SeekToSlide(TSlide* Slide, bool FromStoryBoard, bool Se
             const double all = SlideContainer->mAllTime;
             bar->SetPosition(all > 0 ? Round(double(bar->Max()) * t / all) : bar->Min());
         }
-        TimePositionMs = Round(t * 1000);
+        SetTimePosition(Round(t * 1000));
         if (FromStoryBoard && ContextTimers[0]) ContextTimers[0]->SetTime(t);
     }
     SlideContainer->SetSelectedSlide(index);
@@ -795,4 +796,10 @@ void TActionsStoryBoard::UpdateStatusBar(bool IgnoreLastValues) {
     if (QLabel* length = MainForm->StatusPanels[2]; length && MainForm->LabelTime2)
         length->setText(
             QString(CAPTION_PROJECT_LENGTH).replace(QStringLiteral("%s"), MainForm->LabelTime2->Caption()));
+}
+
+void TActionsStoryBoard::SetTimePosition(int64_t Ms) {
+    TimePositionMs = Ms;
+    if (auto* view = TimeLine ? dynamic_cast<TTimeLineBlock*>(TimeLine->TimeLineBlock()) : nullptr)
+        view->SetTimePosition(Ms);
 }

@@ -167,8 +167,10 @@ public:
     bool FirstSlideEmpty = true;
     int LastSelectIndex = -1;
     int LastCountSlides = -1;
-    // The timeline view's play position, milliseconds.
+    // The timeline view's play position, milliseconds; set through
+    // SetTimePosition, which moves the view's thumb with it.
     int64_t TimePositionMs = 0;
+    void SetTimePosition(int64_t Ms);
 
     // The files of the add or insert in progress (the progress dialog's data)
     // and the names of those that were missing.

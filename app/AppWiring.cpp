@@ -12,7 +12,9 @@
 #include "ActionsTitles.h"
 #include "ActionsTrackingVey.h"
 #include "ActionsTransitions.h"
+#include "BassPlayer.h"
 #include "BassPlaylist.h"
+#include "DlgEditor.h"
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
 #include "DlgGalleryVideoBackground.h"
@@ -40,6 +42,7 @@
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "SourceDataUtils.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineV21.h"
 #include "TrackingSDK.h"
@@ -50,6 +53,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSet>
@@ -200,7 +205,7 @@ public:
         if (hostTimeLine()) hostTimeLine()->SetStoryBoardRatioY(int(Value));
     }
     void SetTimeLineTimePosition(int64_t Milliseconds) override {
-        if (hostBoard()) hostBoard()->TimePositionMs = Milliseconds;
+        if (hostBoard()) hostBoard()->SetTimePosition(Milliseconds);
     }
     void InvalidateTimeLine() override {
         if (hostTimeLine()) hostTimeLine()->InvalidateComponent(false);
@@ -433,7 +438,12 @@ void wireStandIns() {
     bindSlot(s.TimeLineCancelMoving, [] {
         if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->TimeLineCancelMoving();
     });
-    leaveUnbound(s.MousePressed, "StandIns.MousePressed");
+    // A press outside the slide editor's layer-name box ends its editing.
+    bindSlot(s.MousePressed, [](const QPoint& Global) {
+        QLineEdit* edit = FormEditor ? FormEditor->LayerListArea.EditLayerName : nullptr;
+        if (edit && edit->isVisible() && !edit->rect().contains(edit->mapFromGlobal(Global)))
+            FormEditor->LayerListArea.HideEditLayerName(true);
+    });
     bindSlot(s.BrowserUpdateButtons, [] {
         if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->UpdateButtons();
     });
@@ -452,7 +462,9 @@ void wireStandIns() {
     });
     // After a language change the templates page lists its category again in the new texts.
     bindSlot(s.ShowTemplates, [] {
-        if (MainForm && MainForm->ActionsTitles) MainForm->ActionsTitles->ShowSelectedCategory();
+        if (!MainForm || !MainForm->ActionsTitles) return;
+        MainForm->FillTemplatesCategorys();
+        MainForm->ActionsTitles->ShowSelectedCategory();
     });
     // Only tests watch the life steps: nothing to report when none does.
     bindSlot(s.OnLifeStep, [](const QString&) {});
@@ -464,7 +476,8 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.RunEditor, [](bool AudioPage) {
         return RunSlideEditor(MainForm, hostProject() ? hostProject()->HostLink.get() : nullptr, AudioPage);
     });
-    leaveUnbound(links.EditorHistory, "Links.EditorHistory");
+    bindSlot(links.EditorHistory,
+             []() -> THistoryManager* { return FormEditor ? FormEditor->HistoryManager.get() : nullptr; });
     // The show's audio: prepared at the clock's time, started after the render thread.
     bindSlot(links.MusicPrepare, [](int64_t Time) {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->PlayWithPrepare(Time, true);
@@ -475,11 +488,14 @@ void wirePreviewLinks(TMainForm& Form) {
     bindSlot(links.MusicPause, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->Pause();
     });
-    leaveUnbound(links.SimplePlayerPlaying, "Links.SimplePlayerPlaying");
+    bindSlot(links.SimplePlayerPlaying, [] {
+        return MainForm && MainForm->BassPlayerSimple && MainForm->BassPlayerSimple->Mode() == bsmPlay;
+    });
     bindSlot(links.FillVolumeMapAll, [] {
         if (MainForm && MainForm->ActionsMusic) MainForm->ActionsMusic->FillVolumeMapAll();
     });
-    leaveUnbound(links.ImagePreviewShown, "Links.ImagePreviewShown");
+    bindSlot(links.ImagePreviewShown,
+             [] { return MainForm && MainForm->Image32Preview && !MainForm->Image32Preview->isHidden(); });
     bindSlot(links.HideImagePreview, [] {
         if (MainForm && MainForm->ActionsBrowser) MainForm->ActionsBrowser->HideImagePreview();
     });
@@ -711,14 +727,6 @@ void wireProjectPrompts(TProjectPrompts& Prompts) {
     });
 }
 
-// A chosen thumbnail restarts the host's preview timer; its tag tells whose
-// preview it then shows (1 the templates page, 2 the effects page).
-void restartPreviewTimer(QTimer* Preview, int Tag) {
-    Preview->stop();
-    Preview->setProperty("Tag", Tag);
-    Preview->start();
-}
-
 void wireTemplates(TMainForm& Form) {
     // The templates page: the thumbnails' marks, its buttons, drag onto the timeline.
     TTemplatesPage page;
@@ -730,10 +738,16 @@ void wireTemplates(TMainForm& Form) {
     page.AfterDrop = [] {
         if (hostBoard()) hostBoard()->UpdateAttachSlides(false);
     };
-    // The controller keeps its own copy of the page.
-    page.ShowPreview = unboundCall(page.ShowPreview, "TemplatesPage.ShowPreview");
-    page.ClearPreview = unboundCall(page.ClearPreview, "TemplatesPage.ClearPreview");
-    page.ImageSelect = [preview = Form.TimerUpdatePreview](int) { restartPreviewTimer(preview, 1); };
+    // The selected template's picture goes into the window's preview.
+    page.ShowPreview = [&Form](const QString& File) {
+        if (Form.ActionsBrowser) Form.ActionsBrowser->ShowPictureInPreview(File);
+    };
+    page.ClearPreview = [&Form] {
+        if (Form.ActionsBrowser) Form.ActionsBrowser->ClearImagePreview();
+    };
+    // A chosen thumbnail asks the window for a preview of the templates page.
+    page.ImageSelect = [&Form](int) { Form.BrowserImagesImageSelect(1); };
+    Form.FillTemplatesCategorys();
     Form.ActionsTitles->BindPage(page);
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
@@ -755,6 +769,18 @@ void wireEffects(TMainForm& Form) {
     page.ButtonRandomEffects = Form.ButtonRandomEffects;
     page.ButtonResetAnimation = Form.ButtonResetAnimation;
     page.ButtonPlayEffect = Form.ButtonPlayEffect;
+    page.PanelTitle = Form.PanelTitleEffects;
+    page.LabelTitle = Form.LabelTitleEffects;
+    page.ButtonEffectsFavorites = Form.ButtonEffectsFavorites;
+    page.PanelFind = Form.PanelEffectsFind;
+    page.EditFind = Form.EditEffectsFind;
+    page.PanelFindLoad = Form.PanelEffectsFindLoad;
+    page.LabelEmptyEffects = Form.LabelEmptyEffects;
+    page.PanelFavoritesEmpty = Form.PanelEffectsFavoritesEmpty;
+    page.LabelFavoritesEmpty1 = Form.LabelEffectsFavoritesEmpty[0];
+    page.LabelFavoritesEmpty2 = Form.LabelEffectsFavoritesEmpty[1];
+    page.LabelFavoritesEmpty3 = Form.LabelEffectsFavoritesEmpty[2];
+    page.PopupMenuRandomEffects = Form.PopupMenuRandomEffects;
     // The selected effect's picture lies over the player until it is cleared.
     page.ShowPreview = [&Form](const QString& PreviewFile, bool) {
         auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview"));
@@ -781,9 +807,8 @@ void wireEffects(TMainForm& Form) {
     };
     page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
-    // A chosen thumbnail restarts the preview timer, which shows its preview.
-    QTimer* preview = Form.TimerUpdatePreview;
-    page.ImageSelect = [preview](int) { restartPreviewTimer(preview, 2); };
+    // A chosen thumbnail asks the window for a preview of the effects page.
+    page.ImageSelect = [&Form](int) { Form.BrowserImagesImageSelect(2); };
     page.RandomEffects = [](int Category) {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->RandomEffects(Category);
     };
@@ -796,6 +821,21 @@ void wireEffects(TMainForm& Form) {
     };
     Form.ActionsEffects->FitMode = [] { return hostProject() ? int(hostProject()->FitPhotosMode) : 0; };
     Form.ActionsEffects->BindPage(page);
+    // The search starts with the first keystroke or its button; the
+    // favourites button toggles; the random button opens its menu.
+    TActionsEffects* effects = Form.ActionsEffects;
+    QObject::connect(Form.EditEffectsFind, &QLineEdit::textEdited, &Form,
+                     [effects] { effects->OnSearchBegin(); });
+    QObject::connect(Form.ButtonEffectsFindBegin, &QPushButton::clicked, &Form,
+                     [effects] { effects->OnSearchBegin(); });
+    QObject::connect(Form.ButtonEffectsFindClear, &QPushButton::clicked, &Form,
+                     [effects] { effects->OnSearchCancel(); });
+    QObject::connect(Form.ButtonEffectsFavorites, &QPushButton::clicked, &Form,
+                     [effects] { effects->ToggleFavorites(); });
+    QObject::connect(Form.ButtonRandomEffects, &QPushButton::clicked, &Form, [&Form] {
+        Form.PopupMenuRandomEffects->popup(
+            Form.ButtonRandomEffects->mapToGlobal(QPoint(0, Form.ButtonRandomEffects->height())));
+    });
     // A frame's third small button: pan and zoom on that frame's slide.
     if (Form.TimeLine)
         Form.TimeLine->OnMiniButton3Click = [](TTimeLineV21*, int Frame) {
@@ -804,26 +844,8 @@ void wireEffects(TMainForm& Form) {
         };
     SetEffectInfoHost({Form.PanelRight, Form.PanelPlayerTop, Form.PanelPlayerBottom, Form.ButtonApplyEffect,
                        Form.TimerHelper});
-    // The preview timer frees the intro panels, then shows the page's preview:
-    // tag 1 the templates page, tag 2 the effects page.
-    QObject::connect(preview, &QTimer::timeout, &Form, [preview] {
-        preview->stop();
-        HideEffectInfoPanels();
-        const int tag = preview->property("Tag").toInt();
-        if (!MainForm) return;
-        if (tag == 1 && MainForm->ActionsTitles) MainForm->ActionsTitles->OnSelectPreview();
-        if (tag == 2 && MainForm->ActionsEffects) MainForm->ActionsEffects->OnSelectPreview();
-    });
-    // An intro panel's Run: the helper timer presses the apply button once.
-    QTimer* helper = Form.TimerHelper;
-    helper->setSingleShot(true);
-    QObject::connect(helper, &QTimer::timeout, &Form, [helper] {
-        helper->stop();
-        const int tag = helper->property("Tag").toInt();
-        helper->setProperty("Tag", 0);
-        if (tag >= 1 && tag <= 3 && MainForm && MainForm->ButtonApplyEffect->isEnabled())
-            MainForm->ButtonApplyEffect->click();
-    });
+    // An intro panel's Run: the window's helper timer presses the apply button once.
+    Form.TimerHelper->setSingleShot(true);
 }
 
 } // namespace
@@ -893,7 +915,11 @@ void wireCommandSlots() {
     bindSlot(c.BrowserSelectAll, onBrowser(&TActionsBrowser::SelectAll));
     bindSlot(c.BrowserOnSelectImage, onBrowser(&TActionsBrowser::OnSelectImage));
     bindSlot(c.BrowserDropEndProcess, onBrowser(&TActionsBrowser::DropEndProcessFromTimer));
-    leaveUnbound(c.EditorSimplePlayerEnded, "Commands.EditorSimplePlayerEnded");
+    // A sound of the slide editor's audio page played to its end: its play
+    // buttons come up again.
+    bindSlot(c.EditorSimplePlayerEnded, [](QObject*) {
+        if (FormEditor) FormEditor->AudioToComponents();
+    });
     TOnboardingSlots& tour = OnboardingSlots();
     bindSlot(tour.BrowserSetNavigationPath, [](const QString& Folder) {
         if (MainForm && MainForm->ActionsBrowser)

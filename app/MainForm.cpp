@@ -217,13 +217,6 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
         connect(button, &QPushButton::clicked, this, [this, sender = sender] {
             if (ActionsTitles) ActionsTitles->EditTemplate(sender, false);
         });
-    // The timeline's selection seeks the preview; a changed length goes to the slides.
-    TimeLine->SetOnSelectFrame([this](TFrame*) {
-        if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
-    });
-    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) {
-        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
-    };
     ActionsTransitions = new TActionsTransitions(this);
     lifeStep(QStringLiteral("ActionsTransitions.Create"));
     ActionsMarketing = new TActionsMarketing(TCrossSalesPanel{
@@ -490,6 +483,7 @@ void TMainForm::buildEffectsPage() {
     ButtonRandomEffects = named<QPushButton>(PanelEffectsBottom, "ButtonRandomEffects");
     ButtonApplyEffect = named<QPushButton>(PanelEffectsBottom, "ButtonApplyEffect");
     ButtonApplyEffect->setText(QStringLiteral("Применить к слайду"));
+    buildEffectsFindAndTitle();
 }
 
 void TMainForm::buildMusicPage() {

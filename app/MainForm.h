@@ -22,6 +22,7 @@ class TActionsBrowser;
 class QCloseEvent;
 class QFileDialog;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QStackedWidget;
@@ -45,6 +46,7 @@ class TPanelEngine3D;
 class TPosbar;
 class TThumbnailGrid;
 class TTimeLineV21;
+class TTrackList;
 class TVeyCategorysPanel;
 class TVeyLabelTime;
 class TVeyShellTreeView;
@@ -278,6 +280,21 @@ public:
     QWidget* PanelEffectsBottom = nullptr;
     QPushButton* ButtonResetAnimation = nullptr;
     QPushButton* ButtonRandomEffects = nullptr;
+    // The effects page's title row (title, search and favourites buttons),
+    // its search row, the search's loading panel, the empty labels and the
+    // random-effects menu.
+    QWidget* PanelTitleEffects = nullptr;
+    QLabel* LabelTitleEffects = nullptr;
+    QPushButton* ButtonEffectsFindBegin = nullptr;
+    QPushButton* ButtonEffectsFavorites = nullptr;
+    QWidget* PanelEffectsFind = nullptr;
+    QLineEdit* EditEffectsFind = nullptr;
+    QPushButton* ButtonEffectsFindClear = nullptr;
+    QWidget* PanelEffectsFindLoad = nullptr;
+    QLabel* LabelEmptyEffects = nullptr;
+    QWidget* PanelEffectsFavoritesEmpty = nullptr;
+    QLabel* LabelEffectsFavoritesEmpty[3] = {};
+    QMenu* PopupMenuRandomEffects = nullptr;
     QPushButton* ButtonApplyEffect = nullptr;
     QPushButton* ButtonPlayEffect = nullptr; // the play picture over a moving effect's preview
     TVeyCategorysPanel* CategoriesTracksList = nullptr;
@@ -525,6 +542,14 @@ public:
 
     // ---- View events (MainFormViews.cpp) ----
     void WireViews();
+    // The effects page's title, search and empty rows.
+    void buildEffectsFindAndTitle();
+    void layoutEffectsPage();
+    // The titles and transitions pages place their parts on every resize.
+    void arrangeCategoryPages();
+    // The titles page's category items (made once; later calls take the
+    // captions of the interface language).
+    void FillTemplatesCategorys();
     // A selection in the file (0), titles (1) or effects (2) browser; -1
     // for the transitions browser: one preview 200 ms after the last.
     void BrowserImagesImageSelect(int BrowserTag);
@@ -539,6 +564,21 @@ public:
     void PanelPlayerMouseMove(const QPoint& GlobalPos);
     void TimerFullscreenTimer();
     void TimeLineDblClickFrame(QObject* Sender, int EffectIndex);
+    // A slide's length changed on the timeline: one undo record, the slides
+    // and the music follow.
+    void TimeLineChangeFrame();
+    void TimeLineSelectFrame();
+    // The "+" of a track bar or a double click on an empty bar or row.
+    void TimeLineAddTrackClick(TTrackList* List);
+    // A key or a mouse press on the timeline: the pages' buttons follow.
+    void TimeLineKeyDown();
+    void TimeLineMouseDown();
+    // The height a drag of the splitter above the timeline may give it: at
+    // least its least height, at most five quarters of that (six quarters on
+    // screens taller than 768 pixels).
+    static int SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight);
+    // The play picture centred over the preview picture.
+    void Image32PreviewResize();
     void BassPlayerSimpleEndPlaying(TBassPlayer* Player);
     // Where the cursor is (tests place it); none: the real cursor.
     std::function<QPoint()> CursorPosition;

@@ -2,8 +2,10 @@
 // panel with its full-screen mode, the timeline's double clicks, the simple
 // player's end and the small timers that finish work after a delay.
 #include "ActionsEffectsPage.h"
+#include "ActionsHistorySlideShow.h"
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
+#include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
@@ -13,13 +15,19 @@
 #include "MainForm.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
+#include "SlideContainer.h"
 #include "TImage32.h"
+#include "TimeLineModel.h"
 #include "TimeLineV21.h"
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -74,9 +82,176 @@ private:
     TMainForm* FForm;
 };
 
+// Runs a routine on one kind of event of a widget, before the widget handles it.
+class TEventHook : public QObject {
+public:
+    TEventHook(QWidget* Watched, QEvent::Type Type, std::function<void()> Run)
+        : QObject(Watched), FType(Type), FRun(std::move(Run)) {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == FType) FRun();
+        return false;
+    }
+
+private:
+    QEvent::Type FType;
+    std::function<void()> FRun;
+};
+
+// The splitter above the timeline: a drag sets the timeline's height, its
+// bottom edge staying; the panel is laid out again after each step.
+class TTimeLineSplitterDrag : public QObject {
+public:
+    explicit TTimeLineSplitterDrag(TMainForm* Form) : QObject(Form->SplitterTimeLine), FForm(Form) {
+        Form->SplitterTimeLine->setCursor(Qt::SizeVerCursor);
+        Form->SplitterTimeLine->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+            if (mouse->button() != Qt::LeftButton) return false;
+            FStartY = mouse->globalPosition().toPoint().y();
+            FStartHeight = FForm->TimeLine->height();
+            FDragging = true;
+            return true;
+        case QEvent::MouseMove:
+            if (!FDragging) return false;
+            resizeTo(FStartHeight - (mouse->globalPosition().toPoint().y() - FStartY));
+            return true;
+        case QEvent::MouseButtonRelease:
+            FDragging = false;
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void resizeTo(int Wanted) {
+        TTimeLineV21* line = FForm->TimeLine;
+        const int height =
+            TMainForm::SplitterTimeLineCanResize(Wanted, line->minimumHeight(), screenHeight());
+        if (height == line->height()) return;
+        line->resize(line->width(), height);
+        QResizeEvent relayout(FForm->PanelMain->size(), FForm->PanelMain->size());
+        QCoreApplication::sendEvent(FForm->PanelMain, &relayout);
+    }
+    int screenHeight() const {
+        const QScreen* screen = FForm->screen() ? FForm->screen() : QGuiApplication::primaryScreen();
+        return screen ? screen->geometry().height() : 768;
+    }
+    TMainForm* FForm;
+    int FStartY = 0, FStartHeight = 0;
+    bool FDragging = false;
+};
+
+// The hand over a music row's play and remove areas.
+class TMusicListHand : public QObject {
+public:
+    explicit TMusicListHand(QListWidget* List) : QObject(List), FList(List) {
+        List->setMouseTracking(true);
+        List->viewport()->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::MouseMove) return false;
+        const QPoint at = static_cast<QMouseEvent*>(Event)->position().toPoint();
+        const int width = FList->viewport()->width();
+        const bool hand = FList->itemAt(at) && (at.x() <= 43 || at.x() > width - 90);
+        if (hand)
+            FList->viewport()->setCursor(Qt::PointingHandCursor);
+        else
+            FList->viewport()->unsetCursor();
+        return false;
+    }
+
+private:
+    QListWidget* FList;
+};
+
+// The browsers', effects' and transitions' buttons after the timeline's
+// selection changed.
+void refreshPageButtons(bool Transitions) {
+    const TPageRefreshes& pages = PageRefreshes();
+    if (pages.BrowserUpdateButtons) pages.BrowserUpdateButtons();
+    if (pages.EffectsUpdateButtons) pages.EffectsUpdateButtons();
+    if (Transitions && pages.TransitionsUpdateButtons) pages.TransitionsUpdateButtons();
+}
+
 } // namespace
 
+void TMainForm::Image32PreviewResize() {
+    const QRect outer = Image32Preview->geometry();
+    ButtonPlayTemplate->move(outer.x() + (outer.width() - ButtonPlayTemplate->width()) / 2,
+                             outer.y() + (outer.height() - ButtonPlayTemplate->height()) / 2);
+    ButtonPlayTemplate->raise();
+}
+
+int TMainForm::SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight) {
+    const int most = MinHeight / 4 * (ScreenHeight <= 768 ? 5 : 6);
+    return std::max(MinHeight, std::min(NewHeight, most));
+}
+
+void TMainForm::TimeLineChangeFrame() {
+    if (ActionsMusic) ActionsMusic->PlayPauseMusic(true, true);
+    THistorySlideShowManager* history = ActionsProject ? ActionsProject->HistoryManager.get() : nullptr;
+    // The record keeps the slides' lengths from before the drag: the frames
+    // already show the new ones, the slides take them below.
+    if (history) {
+        history->AddRecord(thssrtStandard);
+        history->Lock();
+    }
+    try {
+        if (ActionsStoryBoard) ActionsStoryBoard->UpdateTimeFromTimeLine();
+        if (ActionsMusic) ActionsMusic->UpdateComponents(true);
+    } catch (...) {
+        if (history) history->Unlock();
+        throw;
+    }
+    if (history) history->Unlock();
+    if (CommandSlots().SendUsageEvent)
+        CommandSlots().SendUsageEvent(QStringLiteral("EdSlideDuration"), {QStringLiteral("FromTimeLine")});
+}
+
+void TMainForm::TimeLineSelectFrame() {
+    refreshPageButtons(false);
+    if (ActionsStoryBoard) ActionsStoryBoard->TimeLineOnSelect(false);
+    if (PageRefreshes().TransitionsUpdateButtons) PageRefreshes().TransitionsUpdateButtons();
+}
+
+void TMainForm::TimeLineAddTrackClick(TTrackList* List) {
+    const bool emptyShow = !SlideContainer || SlideContainer->Count() == 0 ||
+                           (ActionsStoryBoard && ActionsStoryBoard->FirstSlideEmpty);
+    if (emptyShow) {
+        if (auto* add = findChild<QAction*>(QStringLiteral("ItemAddImages1"))) add->trigger();
+        return;
+    }
+    if (!List) return;
+    if (List == &TimeLine->TrackList()) {
+        if (ActionsMusic) ActionsMusic->AddMusic(true);
+    } else if (List == &TimeLine->RecordsTrackList()) {
+        if (List->Count() > 0)
+            ButtonPageClick(4);
+        else if (ButtonAddRecordBig)
+            ButtonAddRecordBig->click();
+    }
+}
+
+void TMainForm::TimeLineKeyDown() {
+    refreshPageButtons(true);
+    if (ActionsMusic) ActionsMusic->UpdateComponents(true);
+}
+
+void TMainForm::TimeLineMouseDown() {
+    TimeLineKeyDown();
+    if (TimeLine->FrameList().Count() > 0 && TimeLine->IsSelect() && Image32Preview &&
+        Image32Preview->isVisible() && PageRefreshes().BrowserHideImagePreview)
+        PageRefreshes().BrowserHideImagePreview();
+}
+
 void TMainForm::BrowserImagesImageSelect(int BrowserTag) {
+    if (!TimerUpdatePreview) return;
     TimerUpdatePreview->stop();
     if (ActionsOpenGL) ActionsOpenGL->PauseIfPlaying();
     // The transitions browser keeps the tag of the browser that asked before.
@@ -189,6 +364,7 @@ void TMainForm::BassPlayerSimpleEndPlaying(TBassPlayer* Player) {
 
 void TMainForm::WireViews() {
     new TMainPanelArranger(this);
+    arrangeCategoryPages();
     TimerUpdatePreview->setProperty("Tag", 0);
     TimerHelper->setProperty("Tag", 0);
     connect(TimerUpdatePreview, &QTimer::timeout, this, &TMainForm::TimerUpdatePreviewTimer);
@@ -224,6 +400,46 @@ void TMainForm::WireViews() {
     TimeLine->OnTextClick = [this](TTimeLineV21*, int) {
         TimeLineDblClickFrame(nullptr, TimeLine->EffectIndex());
     };
+    // "Apply to slide": the transition chosen on the page goes to the
+    // selected slides, as a double click on the browser does.
+    const auto applyTransition = [this] {
+        if (ActionsTransitions && TimeLine->FrameList().Count() > 0)
+            ActionsTransitions->ApplyTransition(-1, false);
+    };
+    connect(ButtonApplyTransition, &QPushButton::clicked, this, applyTransition);
+    connect(ItemApplyTransition, &QAction::triggered, this, applyTransition);
+    // The play picture lies centred over the preview picture.
+    if (ButtonPlayTemplate && Image32Preview) {
+        const bool hidden = ButtonPlayTemplate->isHidden();
+        ButtonPlayTemplate->setParent(Image32Preview->parentWidget());
+        ButtonPlayTemplate->setVisible(!hidden);
+        const auto centre = [this] { Image32PreviewResize(); };
+        new TEventHook(Image32Preview, QEvent::Resize, centre);
+        new TEventHook(Image32Preview, QEvent::Move, centre);
+        new TEventHook(ButtonPlayTemplate, QEvent::Show, centre);
+    }
+    new TTimeLineSplitterDrag(this);
+    for (QListWidget* list : {ListBoxMusic, ListBoxRecords})
+        if (list) new TMusicListHand(list);
+    TimeLine->SetOnSelectFrame([this](TFrame*) { TimeLineSelectFrame(); });
+    TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) { TimeLineChangeFrame(); };
+    // A drag or trim of a track: the track lists as they were, for undo.
+    TimeLine->OnBeforeChangeTracks = [this](TTimeLineV21*) {
+        if (ActionsProject && ActionsProject->HistoryManager)
+            ActionsProject->HistoryManager->AddRecord(thssrtOnlyTracks);
+    };
+    TimeLine->OnAddTrackClick = [this](TTimeLineV21*, TTrackList* List) { TimeLineAddTrackClick(List); };
+    TimeLine->OnKeyDown = [this](QKeyEvent*) { TimeLineKeyDown(); };
+    new TEventHook(TimeLine, QEvent::MouseButtonPress, [this] { TimeLineMouseDown(); });
+    // The music page shown: its two move rows are switched off and on, so
+    // they draw afresh.
+    new TEventHook(PageMusic, QEvent::Show, [this] {
+        for (QWidget* panel : {PanelMoveMusic, PanelMoveRecords})
+            if (panel) {
+                panel->setEnabled(false);
+                panel->setEnabled(true);
+            }
+    });
     TimeLine->OnDblClick = [this](TTimeLineV21*) {
         if (TimeLine->TrackIndex() >= 0 || TimeLine->RecordIndex() >= 0) ButtonPageClick(4);
     };

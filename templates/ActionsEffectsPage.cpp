@@ -556,7 +556,6 @@ void TActionsEffects::OnSelectPreview() {
             FPage.ButtonPlayEffect->show();
             FPage.ButtonPlayEffect->raise();
         }
-        TrackEffectUsage(false);
     } else if (FPage.ClearPreview) {
         FPage.ClearPreview();
     }
@@ -651,32 +650,55 @@ void TActionsEffects::BrowserImageOnDraw(QPainter& Painter, int Index, const QRe
 
 // ---- counting ----
 
+namespace {
+// A counter line's key parts: a catalogue effect by its ID, first category
+// and name; the pseudo-effects under their fixed keys, whatever the language.
+struct TCounterKey {
+    QString ID, Category, Name;
+};
+
+bool pseudoCounterKey(const QString& Pseudo, TCounterKey& Key) {
+    static const std::pair<const QString*, const char*> keys[] = {
+        {&kPanZoomDialog, "PanZoom"}, {&kAnimPhotoDialog, "AnimPhoto"}, {&kAnimPathDialog, "AnimPath"}};
+    for (const auto& [id, name] : keys)
+        if (Pseudo == *id) {
+            Key = {*id, QStringLiteral("Special"), QLatin1String(name)};
+            return true;
+        }
+    return false;
+}
+} // namespace
+
+bool TActionsEffects::counterKey(const QString& EffectName, int CatalogueIndex, QString& ID,
+                                 QString& Category, QString& Name) const {
+    TCounterKey key;
+    if (!pseudoCounterKey(EffectName, key)) {
+        if (CatalogueIndex < 0 || CatalogueIndex >= int(EffectsSlideManager.Effects.size())) return false;
+        const TEffectSlideInfo& e = EffectsSlideManager.Effects[size_t(CatalogueIndex)];
+        key = {e.ID, e.Categorys.value(0), e.Name};
+    }
+    ID = key.ID;
+    Category = key.Category;
+    Name = key.Name;
+    return true;
+}
+
 void TActionsEffects::TrackEffectUsage(bool Apply) {
     if (!MiniTrackingEffects) return;
-    const int index = EffectsSlideManager.IndexOfEffectPath(GetEffectName(-1));
-    if (index < 0) return;
-    const TEffectSlideInfo& e = EffectsSlideManager.Effects[size_t(index)];
-    const QString category = e.Categorys.value(0);
+    const QString effect = GetEffectName(-1);
+    QString id, category, name;
+    if (!counterKey(effect, EffectsSlideManager.IndexOfEffectPath(effect), id, category, name)) return;
     if (Apply)
-        MiniTrackingEffects->AddApplyEffect(e.ID, category, e.Name);
+        MiniTrackingEffects->AddApplyEffect(id, category, name);
     else
-        MiniTrackingEffects->AddViewEffect(e.ID, category, e.Name);
+        MiniTrackingEffects->AddViewEffect(id, category, name);
 }
 
 void TActionsEffects::TrackFavoritesChange(int Index, bool Removed) {
     if (!MiniTrackingEffects) return;
     const int tag = catalogueIndexOf(Index);
     QString id, category, name;
-    if (isPseudoTag(tag)) {
-        id = name = PseudoEffectName(tag);
-    } else if (tag >= 0 && tag < int(EffectsSlideManager.Effects.size())) {
-        const TEffectSlideInfo& e = EffectsSlideManager.Effects[size_t(tag)];
-        id = e.ID;
-        category = e.Categorys.value(0);
-        name = e.Name;
-    } else {
-        return;
-    }
+    if (!counterKey(PseudoEffectName(tag), tag, id, category, name)) return;
     if (Removed)
         MiniTrackingEffects->DelFavoritesEffect(id, category, name);
     else

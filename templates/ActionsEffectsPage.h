@@ -164,6 +164,10 @@ public:
     // favourite mark; nothing without counters.
     void TrackEffectUsage(bool Apply);
     void TrackFavoritesChange(int Index, bool Removed);
+    // The counter key of an effect (its name as GetEffectName gives it, or
+    // its catalogue index); false for neither.
+    bool counterKey(const QString& EffectName, int CatalogueIndex, QString& ID, QString& Category,
+                    QString& Name) const;
 
     // ---- applying effects to the show ----
     // Applies an effect (FileName: its Template.tmpfs or a pseudo-effect's

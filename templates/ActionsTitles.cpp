@@ -334,7 +334,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     }
     // A title from the page: its texts are offered for replacing at once.
     if (read && slide && !ForEdit && !ForPreviewOnly && Sender == TTemplateSender::BrowserTemplates &&
-        ShowDlgAfterTitles && *ShowDlgAfterTitles && SelectedCategoryId() == QLatin1String("titles"))
+        ShowDlgAfterTitles && *ShowDlgAfterTitles && SelectedCategoryId().contains(QLatin1String("titles")))
         editSlideTexts(slide, true);
     return read;
 }

@@ -337,6 +337,24 @@ TEST_F(Browser, SelectionShowsItsPictureAfterThePreviewTimer) {
     ASSERT_TRUE(wctest::waitFor([&] { return shown.Empty(); })) << "the up item shows nothing";
 }
 
+// After the effects page asked for a preview, a click on a file asks for the
+// file's own preview, not the effects page's again.
+TEST_F(Browser, AClickAfterAnotherPagesSelectionShowsTheFile) {
+    const QString top = folder("AfterEffects");
+    const QString file = picture(QStringLiteral("AfterEffects/blue.png"), 64, 48, QColor(0, 0, 200));
+    show(top);
+    form->BrowserImagesImageSelect(2);
+    ASSERT_TRUE(wctest::waitFor([&] { return !form->TimerUpdatePreview->isActive(); }));
+    browser().ClearImagePreview();
+    TBitmap32& shown = form->Image32Preview->Bitmap();
+    const int item = indexOf(file);
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {},
+                      grid().ItemRect(item).translated(0, -grid().ViewY()).center());
+    ASSERT_EQ(grid().SelectedIndex(), item);
+    ASSERT_TRUE(wctest::waitFor([&] { return !shown.Empty(); }));
+    EXPECT_EQ(shown.Image().pixelColor(shown.Width() / 2, shown.Height() / 2), QColor(0, 0, 200));
+}
+
 // ---- favourites ----
 
 TEST_F(Browser, FavoritesDropGapsAndSaveCompact) {

@@ -10,6 +10,7 @@
 #include "DlgTimeLineV21.h"
 #include "DlgWipecrafter.h"
 #include "MainForm.h"
+#include "TImage32.h"
 #include "TestSupport.h"
 #include "VeyLog.h"
 
@@ -42,24 +43,20 @@ TEST(AppWiring, UnboundCallsAreTheCheckedInList) {
               listed.join(QLatin1Char('\n')).toStdString());
 }
 
-TEST(AppWiring, AnUnboundCallAnswersEmptyAndIsLoggedOnce) {
+// The calls the preview asks of the window answer from what the window shows,
+// and log nothing.
+TEST(AppWiring, ThePreviewsCallsAnswerFromTheWindow) {
     TMainForm form;
-    const QString line = QStringLiteral("unbound: Links.EditorHistory");
+    const QString line = QStringLiteral("unbound: ");
     const int before = logLinesWith(line);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form.ActionsOpenGL->Links.EditorHistory(), nullptr);
-    EXPECT_EQ(logLinesWith(line), before + 1);
-    // A bound call logs nothing: no wizard is open. (The log outlives a
-    // run, so only what this call adds counts.)
-    const QString bound = QStringLiteral("unbound: Links.OpenWizard");
-    const int boundBefore = logLinesWith(bound);
-    EXPECT_EQ(form.ActionsOpenGL->Links.OpenWizard().Sender, nullptr);
-    EXPECT_EQ(logLinesWith(bound), boundBefore);
-    // Another unbound call has its own line, with its own empty answer.
-    const QString other = QStringLiteral("unbound: Links.SimplePlayerPlaying");
-    const int otherBefore = logLinesWith(other);
-    EXPECT_FALSE(form.ActionsOpenGL->Links.SimplePlayerPlaying());
-    EXPECT_EQ(logLinesWith(other), otherBefore + 1);
+    TActionsOpenGL::TLinks& links = form.ActionsOpenGL->Links;
+    EXPECT_EQ(links.EditorHistory(), nullptr) << "no slide editor is open";
+    EXPECT_FALSE(links.SimplePlayerPlaying());
+    form.Image32Preview->show();
+    EXPECT_TRUE(links.ImagePreviewShown());
+    form.Image32Preview->hide();
+    EXPECT_FALSE(links.ImagePreviewShown());
+    EXPECT_EQ(logLinesWith(line), before);
 }
 
 TEST(AppWiring, EscapeHidesTheTimelinesDragOverlay) {

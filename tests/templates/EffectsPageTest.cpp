@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,46 @@ TEST_F(EffectsPage, TheBadgeAnswersOnlyTheSelectedItemOrAFavourite) {
     EXPECT_TRUE(applied.isEmpty());
     e->BrowserDblClick(browser->ItemRect(0).center());
     EXPECT_EQ(applied, QList<int>{-1});
+}
+
+// The counters: a thumbnail chosen and previewed is no view (only the slide
+// editor's preview is); the pseudo-effects count under their fixed keys, an
+// effect under its ID, first category and name.
+TEST_F(EffectsPage, CountersTakeFixedKeysForThePseudoEffectsAndNoViewForASelection) {
+    auto e = make();
+    ASSERT_NE(e->MiniTrackingEffects, nullptr);
+    e->ShowEffects(kEffectsListAll, -1);
+    host.Frames = {true};
+    const auto pick = [&](int Item) {
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {},
+                          browser->ItemRect(Item).translated(0, -browser->ViewY()).center());
+        e->OnSelectPreview(); // what the host's preview timer runs next
+        return browser->SelectedIndex() == Item;
+    };
+    const struct {
+        int item;
+        const char* line;
+    } cases[] = {
+        {1, "PanZoomDialog||Special||PanZoom=1"},
+        {0, "AnimPhotoDialog||Special||AnimPhoto=1"},
+        {2, "AnimPathDialog||Special||AnimPath=1"},
+        {3, "FOREST||Nature||Forest=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        ASSERT_TRUE(pick(c.item));
+        QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, e->FavoritesHotSpot(c.item).center());
+        ASSERT_TRUE(e->IsFavorites(c.item));
+        EXPECT_TRUE(e->MiniTrackingEffects->FavoritesEffectsList.contains(QLatin1String(c.line)));
+        e->TrackEffectUsage(true);
+        EXPECT_TRUE(e->MiniTrackingEffects->ApplyEffectsList.contains(QLatin1String(c.line)));
+    }
+    EXPECT_TRUE(e->MiniTrackingEffects->ViewEffectsList.isEmpty())
+        << e->MiniTrackingEffects->ViewEffectsList.join(QLatin1Char(' ')).toStdString();
+    // Removing the mark takes the line away again.
+    QTest::mouseClick(browser->viewport(), Qt::LeftButton, {}, e->FavoritesHotSpot(1).center());
+    EXPECT_FALSE(e->MiniTrackingEffects->FavoritesEffectsList.contains(
+        QStringLiteral("PanZoomDialog||Special||PanZoom=1")));
 }
 
 TEST_F(EffectsPage, SearchShowsTheLoadingPanelUntilTheTimerAndMatchesPseudoCaptions) {

@@ -1,0 +1,176 @@
+// The titles, effects and transitions pages of the host window: how each
+// page places its category panel, browser and bottom row, and the effects
+// page's title, search and empty rows.
+#include "MainForm.h"
+
+#include "ActionsEffectsPage.h"
+#include "InterfaceTexts.h"
+#include "TThumbnailGrid.h"
+#include "VeyCategorysPanel.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kCategoryWidth = 180;
+constexpr int kTitleHeight = 32;
+constexpr int kBottomHeight = 48;
+
+// A page of a category panel at the left and, right of it, an optional title
+// row over the browser and the page's bottom row under both.
+class TCategoryPageArranger : public QObject {
+public:
+    struct TParts {
+        QWidget* Page;
+        QWidget* Categories;
+        QWidget* Browser;
+        QWidget* Bottom;
+        std::vector<QWidget*> TitleRows; // stacked in one place, one shown at a time
+        std::function<void()> After;
+    };
+    explicit TCategoryPageArranger(TParts Parts) : QObject(Parts.Page), F(std::move(Parts)) {
+        F.Page->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::Show) arrange();
+        return false;
+    }
+
+private:
+    void arrange() {
+        const int w = F.Page->width(), h = F.Page->height();
+        const int bottomTop = std::max(0, h - kBottomHeight);
+        const int categories = std::min(kCategoryWidth, w / 3);
+        F.Categories->setGeometry(0, 0, categories, bottomTop);
+        const int titleHeight = F.TitleRows.empty() ? 0 : kTitleHeight;
+        for (QWidget* row : F.TitleRows)
+            row->setGeometry(categories, 0, std::max(0, w - categories), titleHeight);
+        F.Browser->setGeometry(categories, titleHeight, std::max(0, w - categories),
+                               std::max(0, bottomTop - titleHeight));
+        F.Bottom->setGeometry(0, bottomTop, w, h - bottomTop);
+        if (F.After) F.After();
+    }
+    TParts F;
+};
+
+// A row's child fills it with the given inset, leaving Right pixels free.
+void fill(QWidget* Child, int Left, int Right) {
+    QWidget* row = Child->parentWidget();
+    Child->setGeometry(Left, 4, std::max(0, row->width() - Left - Right), row->height() - 8);
+}
+
+} // namespace
+
+void TMainForm::buildEffectsFindAndTitle() {
+    const auto make = [](QWidget* Parent, const char* Name, auto* Widget) {
+        Widget->setObjectName(QLatin1String(Name));
+        Widget->setParent(Parent);
+        return Widget;
+    };
+    PanelTitleEffects = make(PageEffects, "PanelTitleEffects", new QWidget);
+    LabelTitleEffects = make(PanelTitleEffects, "LabelTitleEffects", new QLabel);
+    LabelTitleEffects->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    ButtonEffectsFindBegin = make(PanelTitleEffects, "ButtonEffectsFindBegin", new QPushButton);
+    ButtonEffectsFindBegin->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ButtonEffectsFavorites = make(PanelTitleEffects, "ButtonEffectsFavorites", new QPushButton);
+    ButtonEffectsFavorites->setText(QStringLiteral("★"));
+    ButtonEffectsFavorites->setCheckable(true);
+    PanelEffectsFind = make(PageEffects, "PanelEffectsFind", new QWidget);
+    PanelEffectsFind->hide();
+    EditEffectsFind = make(PanelEffectsFind, "EditEffectsFind", new QLineEdit);
+    EditEffectsFind->setPlaceholderText(QStringLiteral("Поиск..."));
+    EditEffectsFind->setToolTip(EditEffectsFind->placeholderText());
+    ButtonEffectsFindClear = make(PanelEffectsFind, "ButtonEffectsFindClear", new QPushButton);
+    ButtonEffectsFindClear->setText(QStringLiteral("✕"));
+    // Over the browser while a search waits for its timer.
+    PanelEffectsFindLoad = make(BrowserEffects, "PanelEffectsFindLoad", new QLabel(QStringLiteral("…")));
+    static_cast<QLabel*>(PanelEffectsFindLoad)->setAlignment(Qt::AlignCenter);
+    PanelEffectsFindLoad->hide();
+    LabelEmptyEffects = make(BrowserEffects, "LabelEmptyEffects", new QLabel(QStringLiteral("(пусто)")));
+    LabelEmptyEffects->setAlignment(Qt::AlignCenter);
+    LabelEmptyEffects->hide();
+    PanelEffectsFavoritesEmpty = make(BrowserEffects, "PanelEffectsFavoritesEmpty", new QWidget);
+    PanelEffectsFavoritesEmpty->hide();
+    const char* emptyTexts[] = {"Чтобы добавить", "в Избранное", "нажмите на иконку в углу эффекта"};
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray name = "LabelEffectsFavoritesEmpty" + QByteArray::number(i + 1);
+        LabelEffectsFavoritesEmpty[i] =
+            make(PanelEffectsFavoritesEmpty, name.constData(), new QLabel(QString::fromUtf8(emptyTexts[i])));
+    }
+    PopupMenuRandomEffects = new QMenu(this);
+    PopupMenuRandomEffects->setObjectName(QStringLiteral("PopupMenuRandomEffects"));
+    new TCategoryPageArranger({PageEffects,
+                               CategoriesEffects,
+                               BrowserEffects,
+                               PanelEffectsBottom,
+                               {PanelTitleEffects, PanelEffectsFind},
+                               [this] { layoutEffectsPage(); }});
+}
+
+void TMainForm::arrangeCategoryPages() {
+    new TCategoryPageArranger(
+        {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, {}});
+    new TCategoryPageArranger(
+        {PageTransitions, CategorysTransitions, BrowserTransitions, PanelTransitionsBottom, {}, {}});
+}
+
+void TMainForm::layoutEffectsPage() {
+    const int buttons = kTitleHeight - 6;
+    const int w = PanelTitleEffects->width();
+    ButtonEffectsFavorites->setGeometry(w - buttons - 4, 3, buttons, buttons);
+    ButtonEffectsFindBegin->setGeometry(w - 2 * buttons - 8, 3, buttons, buttons);
+    fill(LabelTitleEffects, 8, 2 * buttons + 16);
+    ButtonEffectsFindClear->setGeometry(PanelEffectsFind->width() - buttons - 4, 3, buttons, buttons);
+    fill(EditEffectsFind, 4, buttons + 12);
+    const QRect inside = BrowserEffects->viewport()->geometry();
+    for (QWidget* over :
+         {PanelEffectsFindLoad, static_cast<QWidget*>(LabelEmptyEffects), PanelEffectsFavoritesEmpty})
+        over->setGeometry(inside);
+    if (ActionsEffects) ActionsEffects->ResizeFavoritesEmptyPanel();
+}
+
+void TMainForm::FillTemplatesCategorys() {
+    // Top items: titles, collages (its sub-items are the collage categories
+    // the templates controller finds), intros; each with its sub-items, in
+    // the texts of the interface language (kept ids, new captions).
+    struct TEntry {
+        const char* Id;
+        const QString* Caption;
+    };
+    const std::vector<std::pair<TEntry, std::vector<TEntry>>> tree = {
+        {{"titles", &CAPTION_TEMPLATES_CATEGORIES_TITLES},
+         {{"titles", &CAPTION_TEMPLATES_CATEGORIES_TITLES_1},
+          {"titles-universal", &CAPTION_TEMPLATES_CATEGORIES_TITLES_2},
+          {"titles-spec", &CAPTION_TEMPLATES_CATEGORIES_TITLES_3},
+          {"titles-simple", &CAPTION_TEMPLATES_CATEGORIES_TITLES_4}}},
+        {{"collages", &CAPTION_TEMPLATES_CATEGORIES_COLLAGES}, {}},
+        {{"screens", &CAPTION_TEMPLATES_CATEGORIES_SCREENS},
+         {{"screens", &CAPTION_TEMPLATES_CATEGORIES_SCREENS_1},
+          {"screens-anim", &CAPTION_TEMPLATES_CATEGORIES_SCREENS_2},
+          {"screens-glow", &CAPTION_TEMPLATES_CATEGORIES_SCREENS_3},
+          {"screens-static", &CAPTION_TEMPLATES_CATEGORIES_SCREENS_4},
+          {"screens-user", &CAPTION_TEMPLATES_CATEGORIES_SCREENS_5}}},
+    };
+    TVeyCategoryItems& tops = CategorysTemplates->VeyCategoryItems();
+    const bool fresh = tops.Count() == 0;
+    for (int t = 0; t < int(tree.size()); ++t) {
+        const auto& [top, subs] = tree[size_t(t)];
+        TVeyCategoryItem* item = fresh ? tops.Add(*top.Caption, QLatin1String(top.Id)) : tops.GetItem(t);
+        item->Caption = *top.Caption;
+        item->AutoSelectFirstChild = !subs.empty();
+        for (int i = 0; i < int(subs.size()); ++i) {
+            if (fresh)
+                item->SubItems.Add(*subs[size_t(i)].Caption, QLatin1String(subs[size_t(i)].Id));
+            else if (i < item->SubItems.Count())
+                item->SubItems.GetItem(i)->Caption = *subs[size_t(i)].Caption;
+        }
+    }
+    CategorysTemplates->update();
+}

@@ -1,0 +1,318 @@
+// The host window's pages and timeline driven as a user does: the
+// timeline's drags and clicks (undo, play position, adding tracks), the
+// transitions page's apply button, the music dialog's filter, the preview
+// timer's one handler, the show envelopes on the track views, and closing
+// the window where sound output cannot start.
+#include "ProjectTestSupport.h"
+
+#include "../timeline/audio/AudioTestMedia.h"
+#include "ActionsHistorySlideShow.h"
+#include "ActionsLocalization.h"
+#include "ActionsMusic.h"
+#include "ActionsTransitions.h"
+#include "AudioOutput.h"
+#include "ImageButton.h"
+#include "MusicHints.h"
+#include "ScreenGrab.h"
+#include "StoryBoardBlockV21.h"
+#include "TThumbnailGrid.h"
+#include "TimeLineBlock.h"
+#include "TimeLineLayerSlides.h"
+#include "TimeLineLayerTracks.h"
+#include "TimeLineModel.h"
+#include "VolumeMapControl.h"
+#include "Waiting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+
+using projecttest::ProjectFixture;
+
+namespace {
+
+class HostPages : public ProjectFixture {
+protected:
+    void SetUp() override {
+        saved = TMainForm::CommandSlots();
+        TMainForm::CommandSlots().SendUsageEvent = [this](const QString& Name, const QStringList& Values) {
+            events << Name + QLatin1Char(':') + Values.join(QLatin1Char(','));
+        };
+        savedHintKey = MusicHints::KeyOpener();
+        MusicHints::KeyOpener() = [](TRegistry*) { return false; };
+        ProjectFixture::SetUp();
+        form->PanelMain->show();
+        form->resize(1200, 800);
+        form->show();
+    }
+    void TearDown() override {
+        ProjectFixture::TearDown();
+        MusicHints::KeyOpener() = savedHintKey;
+        TMainForm::CommandSlots() = saved;
+    }
+    // The timeline view with the show's slides laid out.
+    TTimeLineBlock& timeLineView() {
+        timeLine().SetMode(TTimeLineV21::tlmTimeLine);
+        auto* view = dynamic_cast<TTimeLineBlock*>(timeLine().TimeLineBlock());
+        EXPECT_NE(view, nullptr);
+        timeLine().Resize();
+        return *view;
+    }
+    int historyIndex() const { return form->ActionsProject->HistoryManager->HistoryIndex(); }
+
+    TMainForm::TCommandSlots saved;
+    std::function<bool(TRegistry*)> savedHintKey;
+    QStringList events;
+};
+
+} // namespace
+
+// A slide's end dragged on the timeline is one undo record (taken before the
+// slide changes), tells the usage event, and undo brings the length back.
+TEST_F(HostPages, ASlideLengthChangedOnTheTimelineIsOneUndoRecord) {
+    addPictures(3);
+    TTimeLineBlock& view = timeLineView();
+    ASSERT_GE(view.LayerSlides->VisibleSlides.size(), 2u);
+    const double before = SlideContainer->GetItems(1)->mTimeLength;
+    const int records = historyIndex();
+    events.clear();
+    // The end of a border drag as the control reports it (its own tests drag
+    // the border): the frame has its new length, the slide not yet.
+    frames().GetFrame(1)->Duration += 2000;
+    timeLine().OnChangeFrame(&timeLine(), 1);
+    const double after = SlideContainer->GetItems(1)->mTimeLength;
+    EXPECT_GT(after, before + 1.0);
+    EXPECT_EQ(historyIndex(), records + 1);
+    EXPECT_EQ(events, QStringList{QStringLiteral("EdSlideDuration:FromTimeLine")});
+    form->findChild<QAction*>(QStringLiteral("ItemUndo1"))->trigger();
+    EXPECT_DOUBLE_EQ(SlideContainer->GetItems(1)->mTimeLength, before);
+}
+
+// A click on a slide seeks the preview there; the timeline's thumb follows.
+TEST_F(HostPages, ThePlayPositionThumbFollowsASeek) {
+    addPictures(3);
+    TTimeLineBlock& view = timeLineView();
+    const int64_t before = view.TimePosition();
+    const TRect r = view.LayerSlides->VisibleSlides.at(1).Rect;
+    QTest::mouseClick(&timeLine(), Qt::LeftButton, {},
+                      QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    ASSERT_EQ(timeLine().FrameIndex(), 1);
+    const int64_t expected = qRound64(SlideContainer->GetItems(1)->mBeginTime * 1000);
+    EXPECT_NE(view.TimePosition(), before);
+    EXPECT_GE(view.TimePosition(), expected);
+    EXPECT_EQ(view.TimePosition(), board().TimePositionMs);
+}
+
+// "Apply to slide" and its menu item give the selected slides the
+// transition chosen on the page; without slides they do nothing.
+TEST_F(HostPages, ApplyToSlideGivesTheSelectedSlidesTheChosenTransition) {
+    TActionsTransitions& transitions = *form->ActionsTransitions;
+    transitions.ShowPage(nullptr, 1, nullptr, -1);
+    TThumbnailGrid& browser = *form->BrowserTransitions;
+    ASSERT_GT(browser.Count(), 6);
+    for (QObject* control : {static_cast<QObject*>(form->ButtonApplyTransition),
+                             static_cast<QObject*>(form->ItemApplyTransition)}) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        project().NewProject(true, false);
+        addPictures(3);
+        select({1});
+        const int item = control == form->ButtonApplyTransition ? 5 : 6;
+        browser.SetSelectedIndex(item);
+        int entry = -1, group = -1;
+        TActionsTransitions::GetTransitionInfo(&browser, item, entry, group);
+        form->ButtonApplyTransition->setEnabled(true);
+        form->ItemApplyTransition->setEnabled(true);
+        if (auto* button = qobject_cast<QPushButton*>(control))
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            static_cast<QAction*>(control)->trigger();
+        EXPECT_EQ(frames().GetFrame(1)->EffectGroup, group);
+        EXPECT_EQ(frames().GetFrame(1)->EffectIndex, entry);
+        EXPECT_NE(frames().GetFrame(0)->EffectIndex, entry);
+    }
+}
+
+// A double click on the empty part of the music row asks for music; on the
+// empty voice row of a show with slides it starts a recording; on an empty
+// show it adds photos.
+TEST_F(HostPages, DoubleClicksOnEmptyTrackRowsAddWhatTheRowHolds) {
+    wctest::TempDir media;
+    ASSERT_TRUE(audiotest::makeTone(media.file(QStringLiteral("m.wav")), 2));
+    QStringList asked;
+    form->ActionsMusic->OpenMusicFiles = [&](bool) {
+        asked << QStringLiteral("music");
+        return QStringList{media.file(QStringLiteral("m.wav"))};
+    };
+    addPictures(2);
+    TTimeLineBlock& view = timeLineView();
+    const auto rowPoint = [&](const TTimeLineLayerTracks& Row) {
+        return QPoint(timeLine().width() - 20, Row.Top() + Row.Height() / 2);
+    };
+    const int records = historyIndex();
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, rowPoint(*view.LayerMusic));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("music")});
+    EXPECT_EQ(timeLine().TrackList().Count(), 1);
+    EXPECT_EQ(historyIndex(), records + 1);
+    // The voice row: no recordings yet, so the record button is pressed.
+    form->ActionsMusic->RecordAudio = [&](const QString&) {
+        asked << QStringLiteral("record");
+        return QString();
+    };
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, rowPoint(*view.LayerRecords));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("music"), QStringLiteral("record")}));
+    // An empty show: the add-photos command, whichever row.
+    project().NewProject(true, false);
+    QObject::connect(form->findChild<QAction*>(QStringLiteral("ItemAddImages1")), &QAction::triggered,
+                     [&] { asked << QStringLiteral("photos"); });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    closer.start(20);
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, rowPoint(*timeLineView().LayerMusic));
+    EXPECT_EQ(asked.last(), QStringLiteral("photos"));
+}
+
+// The show's envelopes are those the timeline's rows and the storyboard's
+// bars draw with; the slides' music volume moves the music row's waveform.
+TEST_F(HostPages, TheShowEnvelopesShapeTheTrackViews) {
+    TTimeLineBlock& view = timeLineView();
+    auto* board = dynamic_cast<TStoryBoardBlock*>(timeLine().StoryBoard());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(view.LayerMusic->VolumeControlMain, form->ActionsMusic->VolumeMapMusic.get());
+    EXPECT_EQ(view.LayerRecords->VolumeControlMain, form->ActionsMusic->VolumeMapRecords.get());
+    EXPECT_EQ(board->VolumeControlTracks1, form->ActionsMusic->VolumeMapMusic.get());
+    EXPECT_EQ(board->VolumeControlTracks2, form->ActionsMusic->VolumeMapRecords.get());
+}
+
+// The splitter above the timeline: dragged up the timeline grows to five
+// (tall screens: six) quarters of its least height, dragged down it stops
+// at that least height.
+TEST_F(HostPages, TheTimelinesSplitterKeepsItsHeightWithinItsLimits) {
+    QWidget& splitter = *form->SplitterTimeLine;
+    QTRY_VERIFY(splitter.isVisible());
+    const int least = timeLine().minimumHeight();
+    ASSERT_GT(least, 0);
+    const int screenHeight = form->screen()->geometry().height();
+    const int most = least / 4 * (screenHeight <= 768 ? 5 : 6);
+    const QPoint grip = splitter.rect().center();
+    struct Case {
+        int dy, height;
+    } cases[] = {{-40, std::min(most, timeLine().height() + 40)}, {-1000, most}, {1000, least}};
+    for (const Case& c : cases) {
+        const int start = timeLine().height();
+        QTest::mousePress(&splitter, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(&splitter, grip + QPoint(0, c.dy));
+        QTest::mouseRelease(&splitter, Qt::LeftButton, {}, grip + QPoint(0, c.dy));
+        EXPECT_EQ(timeLine().height(), c.height) << c.dy << " from " << start;
+        EXPECT_EQ(timeLine().geometry().bottom(), form->PanelMain->height() - 1);
+    }
+}
+
+// Over a music row the cursor is a hand at the play and remove areas only.
+TEST_F(HostPages, TheMusicListShowsAHandOverItsPlayAndRemoveAreas) {
+    wctest::TempDir media;
+    ASSERT_TRUE(audiotest::makeTone(media.file(QStringLiteral("m.wav")), 2));
+    ASSERT_TRUE(form->ActionsMusic->AddMusic({media.file(QStringLiteral("m.wav"))}, nullptr, true));
+    QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
+    QListWidget& list = *form->ListBoxMusic;
+    QTRY_VERIFY(list.isVisible() && list.count() == 1);
+    const QRect row = list.visualItemRect(list.item(0));
+    ASSERT_GT(row.width(), 200);
+    const struct {
+        int x;
+        bool hand;
+    } cases[] = {{10, true}, {43, true}, {row.width() / 2, false}, {list.viewport()->width() - 20, true}};
+    for (const auto& c : cases) {
+        const QPoint at(c.x, row.center().y());
+        QMouseEvent move(QEvent::MouseMove, at, list.viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         {});
+        QApplication::sendEvent(list.viewport(), &move);
+        EXPECT_EQ(list.viewport()->cursor().shape() == Qt::PointingHandCursor, c.hand) << c.x;
+    }
+}
+
+// Only one handler answers the preview timer: one preview per selection.
+TEST_F(HostPages, ThePreviewTimerHasOneHandler) {
+    struct TPeek : QObject {
+        static int receiversOf(QObject* Object, const char* Signal) {
+            return static_cast<TPeek*>(Object)->receivers(Signal);
+        }
+    };
+    EXPECT_EQ(TPeek::receiversOf(form->TimerUpdatePreview, SIGNAL(timeout())), 1);
+    EXPECT_EQ(TPeek::receiversOf(form->TimerHelper, SIGNAL(timeout())), 1);
+}
+
+// The music dialog keeps the filter of the interface language, with every
+// format the player reads.
+TEST_F(HostPages, TheMusicDialogKeepsTheTranslatedFilter) {
+    form->ActionsMusic->OpenMusicFiles = nullptr;
+    QStringList filters;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    watch.start(20);
+    QTest::mouseClick(form->ButtonAddMusicFromFile, Qt::LeftButton);
+    ASSERT_EQ(filters.size(), 1);
+    for (const char* pattern : {"*.mp3", "*.m4a", "*.aac", "*.mp4", "*.flac", "*.wav"})
+        EXPECT_TRUE(filters.first().contains(QLatin1String(pattern))) << pattern;
+}
+
+// Closing the window stops sound it never started without opening the
+// device, also where no output can start.
+TEST(HostPagesExit, ClosingWhereSoundCannotStartOpensNoDeviceAndThrowsNothing) {
+    const QByteArray saved = qgetenv("SDL_AUDIODRIVER");
+    qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    {
+        auto form = std::make_unique<TMainForm>();
+        EXPECT_NO_THROW(form->ActionsMusic->Pause());
+        EXPECT_EQ(Audio::Holds(), 0);
+        form.reset(); // a throw from a destructor here would end the process
+    }
+    EXPECT_EQ(Audio::Holds(), 0);
+    qputenv("SDL_AUDIODRIVER", saved);
+}
+
+// The titles, effects and transitions pages over the timeline, at the
+// window's least and usual size, in English and German.
+TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
+    addPictures(3);
+    form->ActionsTransitions->ShowPage(nullptr, 1, nullptr, -1);
+    const struct {
+        QPushButton* page;
+        const char* name;
+        QWidget* mode;
+        TTimeLineV21::TTimeLineMode shown;
+    } pages[] = {
+        {form->ButtonPageTemplates, "Titles", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
+        {form->ButtonPageEffects, "Effects", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
+        {form->ButtonPageTrans, "Transitions", form->ButtonModeTimeLine2, TTimeLineV21::tlmTimeLine}};
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        form->ActionsLocalization->SetLanguage(language, true);
+        for (const QSize& size : {form->minimumSize(), QSize(1100, 760)}) {
+            form->resize(size);
+            for (const auto& p : pages) {
+                QTest::mouseClick(p.page, Qt::LeftButton);
+                QTest::mouseClick(p.mode, Qt::LeftButton, {}, p.mode->rect().center());
+                const QImage shot = wctest::grabShown(*form);
+                ASSERT_FALSE(shot.isNull());
+                wctest::saveScreenshot(shot, QStringLiteral("HostPage-%1-%2-%3x%4")
+                                                 .arg(QLatin1String(p.name), QLatin1String(tag))
+                                                 .arg(size.width())
+                                                 .arg(size.height()));
+                EXPECT_EQ(timeLine().Mode(), p.shown);
+            }
+        }
+    }
+    form->ActionsLocalization->SetLanguage(0, true);
+}
