@@ -177,7 +177,9 @@ void TRenderThread::Resize(int32_t aWidth, int32_t aHeight) {
     mWindowHeight = aHeight;
     mWindowWidth = aWidth;
     mWasResize = true;
-    if (isStopped()) renderOneFrameAndStop();
+    // Also when a single frame is under way: it may have read the viewport
+    // before these lines, and the pause after it would keep the old one.
+    renderOneFrameIfPaused();
     WakeRenderThreads();
 }
 
@@ -575,12 +577,14 @@ void TRenderThread::RenderFrame() {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         return;
     }
-    if (mHeight.load() == 0) mHeight = 1;
-    // The viewport is read once: a Resize from the user-interface thread may
-    // change it while this frame is drawn, and a capture must cut out what was drawn.
-    int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = mHeight.load();
-    int32_t windowWidth = mWindowWidth.load(), windowHeight = mWindowHeight.load();
+    // The resize flag is taken before the viewport is read: a Resize that
+    // comes in between leaves its flag for the next frame, which draws its
+    // size. The viewport is read once, into locals: a Resize from the
+    // user-interface thread may change it while this frame is drawn, a
+    // capture must cut out what was drawn, and only Resize writes it.
     bool resized = mWasResize.exchange(false);
+    int32_t x = mX.load(), y = mY.load(), w = mWidth.load(), h = std::max(1, mHeight.load());
+    int32_t windowWidth = mWindowWidth.load(), windowHeight = mWindowHeight.load();
     if (windowWidth <= 0 && windowHeight <= 0) {
         // A window with no size at all (not laid out yet, or hidden) is drawn
         // at a stand-in size, letterboxed to the show; only Resize sets the

@@ -329,8 +329,9 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
         // before cannot be the one read.
         for (int i = 0; i < 2; ++i) {
             if (!waitFor([&] { return e.RenderThread->isStopped(); })) return false;
-            e.TrackBarChangePosMoving(e.TrackBar, msProgress, e.TrackBar->Max() / 10);
-            if (!nextFrame()) return false;
+            if (!frameAfter(
+                    [&] { e.TrackBarChangePosMoving(e.TrackBar, msProgress, e.TrackBar->Max() / 10); }))
+                return false;
         }
         const QImage frame = e.PanelPlayer->Frame();
         const TRenderThread& t = *e.RenderThread;

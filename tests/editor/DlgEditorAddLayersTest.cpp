@@ -795,8 +795,7 @@ TEST_F(AnimationChooser, OneSecondFadeInShowsTheLayerHalfWayAtHalfASecond) {
         // Asked twice, so a frame of the instant before cannot be the one read.
         for (int i = 0; i < 2; ++i) {
             EXPECT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
-            e.TrackBarChangePosMoving(e.TrackBar, msProgress, position);
-            EXPECT_TRUE(nextFrame());
+            EXPECT_TRUE(frameAfter([&] { e.TrackBarChangePosMoving(e.TrackBar, msProgress, position); }));
         }
         const QImage frame = e.PanelPlayer->Frame();
         const TRenderThread& t = *e.RenderThread;

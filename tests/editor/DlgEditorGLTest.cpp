@@ -241,8 +241,8 @@ TEST_F(EditorPlayback, PausedSeekRendersThatInstantAndStopRewinds) {
     slideWithBackground(2.0);
     TFormEditor& e = open();
     ASSERT_TRUE(e.RenderThread->isStopped() || waitFor([&] { return e.RenderThread->isStopped(); }));
-    e.TrackBarChangePosMoving(e.TrackBar, msProgress, 5000);
-    EXPECT_TRUE(nextFrame()) << "a paused seek draws one frame";
+    EXPECT_TRUE(frameAfter([&] { e.TrackBarChangePosMoving(e.TrackBar, msProgress, 5000); }))
+        << "a paused seek draws one frame";
     EXPECT_NEAR(clockTime(), 1.0, 1e-6);
     e.ButtonStopClick();
     EXPECT_EQ(e.TrackBar->Position(), 0);

@@ -476,8 +476,7 @@ TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
     // A paused preview draws only the frames asked for: ask until the
     // rectangle's texture is in.
     ASSERT_TRUE(waitFor([&] {
-        e.RenderThread->renderOneFrameAndStop();
-        return nextFrame() && redCentre() > 0;
+        return frameAfter([&] { e.RenderThread->renderOneFrameAndStop(); }) && redCentre() > 0;
     })) << "the rectangle is drawn";
     const double before = redCentre();
     const int width = e.RenderThread->mWidth;
@@ -485,8 +484,8 @@ TEST_F(EditorKeyFrames, TypedPositionMovesTheLayerInThePreview) {
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_NEAR(r->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueTranslateX], 0.84, 1e-9);
     EXPECT_TRUE(waitFor([&] {
-        e.RenderThread->renderOneFrameAndStop();
-        return nextFrame() && redCentre() > before + width * 0.02;
+        return frameAfter([&] { e.RenderThread->renderOneFrameAndStop(); }) &&
+               redCentre() > before + width * 0.02;
     })) << "moved right: "
         << before << " -> " << redCentre() << " of " << width;
 }

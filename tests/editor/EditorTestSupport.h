@@ -150,9 +150,18 @@ protected:
         return *editor;
     }
 
-    // One more frame reaches the panel.
+    // One more frame reaches the panel (of a preview that draws by itself).
     bool nextFrame() {
         const int64_t before = editor->FramesToPanel();
+        return waitFor([&] { return editor->FramesToPanel() > before; });
+    }
+
+    // Does Ask, which asks the paused preview for a frame, and waits for a
+    // frame after it. The frames are counted before the ask: the render
+    // thread may deliver its answer before Ask even returns.
+    bool frameAfter(const std::function<void()>& Ask) {
+        const int64_t before = editor->FramesToPanel();
+        Ask();
         return waitFor([&] { return editor->FramesToPanel() > before; });
     }
 

@@ -62,6 +62,7 @@ struct Delivered {
     int32_t slot;
     uint32_t width, height, bpp;
     int index; // the frame's number, read back from its colour
+    std::chrono::steady_clock::time_point at;
 };
 
 std::mutex gMutex;
@@ -78,7 +79,8 @@ bool recordFrame(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t* pixels, 
                  uint32_t height, uint32_t bpp) {
     const uint8_t* centre = pixels + (size_t(height / 2) * width + width / 2) * (bpp / 8);
     std::lock_guard lock(gMutex);
-    gDelivered.push_back({k1, k2, slot, width, height, bpp, frameIndexOf(centre)});
+    gDelivered.push_back(
+        {k1, k2, slot, width, height, bpp, frameIndexOf(centre), std::chrono::steady_clock::now()});
     return true;
 }
 
@@ -637,17 +639,24 @@ TEST_F(ClipdeckTest, PausedPlayerShowsTheFrameOfTheTimeOnEveryContainer) {
 
 TEST_F(ClipdeckTest, PlayingStartsWithTheFirstFrame) {
     // Played at once after the player starts: the clock waits for the first
-    // frame, which holds only 10 ms, so it is shown.
+    // frame, which holds only 10 ms, so it is shown. The clock follows the
+    // system's ticks, though: it waits one second at most, and a machine
+    // late beyond that drops the frames the clock has passed. So a later
+    // first frame is wrong only when it came within that second.
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(90, 0, 0, recordFrame, &created));
     ASSERT_TRUE(lib.initTextureRenderer(90, 0, 0, file("fast720.mp4").c_str(), 0, 0, 1, 1, 0));
+    const auto played = std::chrono::steady_clock::now();
     ASSERT_TRUE(lib.runGraph(90, 0, 0, 0.0, 0, 1.0, 1.0));
     double position = 0;
     EXPECT_TRUE(waitFor(
         [&] { return deliveredCount() > 0 && lib.getCurPos(90, 0, 0, &position) && position > 0.3; }));
     EXPECT_TRUE(lib.destroyGraphBuilder(90, 0, 0));
     ASSERT_FALSE(delivered().empty());
-    EXPECT_EQ(delivered().front().index, 0);
+    const Delivered first = delivered().front();
+    const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(first.at - played).count();
+    EXPECT_TRUE(first.index == 0 || after >= 1000)
+        << "frame " << first.index << " came first, " << after << " ms after play";
 }
 
 double processCpuSeconds() {

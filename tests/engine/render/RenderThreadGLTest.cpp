@@ -173,6 +173,13 @@ public:
         colour[1] = green.load();
         return PaintSlide::renderSlide(pass);
     }
+    // The next drawing waits for release().
+    void arm() {
+        std::lock_guard hold(gateLock);
+        released = false;
+        inside = false;
+        armed = true;
+    }
     void release() {
         {
             std::lock_guard hold(gateLock);
@@ -188,9 +195,9 @@ public:
 
 } // namespace
 
-// A scene changed while a single frame is under way: the frame began with the
-// old scene, so a new frame asked then is drawn after it rather than lost;
-// a playing thread is left playing.
+// A scene changed or the window resized while a single frame is under way:
+// the frame began with the old scene and viewport, so a new frame asked then
+// is drawn after it rather than lost; a playing thread is left playing.
 TEST(RenderThreadGLTest, AFrameAskedWhileASingleFrameIsDrawnFollowsIt) {
     SceneGlobals globals;
     auto* slide = new GatedSlide();
@@ -204,7 +211,7 @@ TEST(RenderThreadGLTest, AFrameAskedWhileASingleFrameIsDrawnFollowsIt) {
     thread->renderOneFrameAndWait();
     ASSERT_TRUE(waitFor([&] { return thread->isStopped(); }));
 
-    slide->armed = true;
+    slide->arm();
     thread->renderOneFrameAndStop();
     ASSERT_TRUE(waitFor([&] { return slide->inside.load(); }));
     EXPECT_FALSE(thread->isStopped());
@@ -214,6 +221,14 @@ TEST(RenderThreadGLTest, AFrameAskedWhileASingleFrameIsDrawnFollowsIt) {
     EXPECT_TRUE(waitFor([&] {
         return thread->isStopped() && nearColour(sink.last().pixel(32, 18), 200, 180, 0);
     })) << describe(sink.last().pixel(32, 18));
+
+    slide->arm();
+    thread->renderOneFrameAndStop();
+    ASSERT_TRUE(waitFor([&] { return slide->inside.load(); }));
+    thread->Resize(80, 36);
+    slide->release();
+    EXPECT_TRUE(waitFor([&] { return thread->isStopped() && sink.last().size() == QSize(80, 36); }))
+        << "the resize stayed undrawn";
 
     thread->Play();
     thread->renderOneFrameIfPaused();
