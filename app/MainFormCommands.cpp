@@ -640,36 +640,33 @@ void TMainForm::WireCommands() {
     QPushButton* blackBorders =
         button(QStringLiteral("ButtonBlackBorders"), PanelPlayerBottom, QStringLiteral("Положение фото"));
     onButton(blackBorders, [blackBorders, fit] { fit->popup(blackBorders->mapToGlobal(QPoint(0, 0))); });
-    // The music page's two add buttons open their menus under themselves.
-    const auto popupUnder = [](QPushButton* Button, QMenu* Menu) {
-        Menu->popup(Button->mapToGlobal(QPoint(0, Button->height())));
-    };
-    QMenu* addMusic = Named(new QMenu(this), "PopupMenuAddMusic");
     onItem(QStringLiteral("ItemMusicLibrary1"), QStringLiteral("Коллекция музыки..."), [this] {
         if (ActionsMusic) ActionsMusic->AddMusicFromLibrary(this);
     });
     onItem(QStringLiteral("ItemAddMusic2"), QStringLiteral("Выбрать файл..."), [this] {
         if (ActionsMusic) ActionsMusic->AddMusic(true);
     });
-    addMusic->addAction(item(QStringLiteral("ItemMusicLibrary1")));
-    addMusic->addAction(item(QStringLiteral("ItemAddMusic2")));
-    QPushButton* addMusicButton =
-        button(QStringLiteral("ButtonAddMusic"), PanelMusic, QStringLiteral("Добавить музыку"));
-    onButton(addMusicButton,
-             [popupUnder, addMusicButton, addMusic] { popupUnder(addMusicButton, addMusic); });
-    QMenu* addRecord = Named(new QMenu(this), "PopupMenuAddRecord");
     onItem(QStringLiteral("ItemAddRecord1"), QStringLiteral("Записать с микрофона..."), [this] {
         if (ActionsMusic) ActionsMusic->AddRecordAudio();
     });
     onItem(QStringLiteral("ItemAddRecordFromFile1"), QStringLiteral("Добавить звук из файла"), [this] {
         if (ActionsMusic) ActionsMusic->AddMusic(false);
     });
-    addRecord->addAction(item(QStringLiteral("ItemAddRecord1")));
-    addRecord->addAction(item(QStringLiteral("ItemAddRecordFromFile1")));
-    QPushButton* addRecordButton =
-        button(QStringLiteral("ButtonAddRecord"), PanelRecords, QStringLiteral("Добавить комментарий"));
-    onButton(addRecordButton,
-             [popupUnder, addRecordButton, addRecord] { popupUnder(addRecordButton, addRecord); });
+    // The music page's two add buttons open their menus under themselves.
+    const auto menuButton = [&](const char* MenuName, const QString& ButtonName, QWidget* Panel,
+                                const QString& Caption, const QStringList& Items) {
+        QMenu* menu = Named(new QMenu(this), MenuName);
+        for (const QString& name : Items)
+            menu->addAction(item(name));
+        QPushButton* b = button(ButtonName, Panel, Caption);
+        onButton(b, [b, menu] { menu->popup(b->mapToGlobal(QPoint(0, b->height()))); });
+    };
+    menuButton("PopupMenuAddMusic", QStringLiteral("ButtonAddMusic"), PanelMusic,
+               QStringLiteral("Добавить музыку"),
+               {QStringLiteral("ItemMusicLibrary1"), QStringLiteral("ItemAddMusic2")});
+    menuButton("PopupMenuAddRecord", QStringLiteral("ButtonAddRecord"), PanelRecords,
+               QStringLiteral("Добавить комментарий"),
+               {QStringLiteral("ItemAddRecord1"), QStringLiteral("ItemAddRecordFromFile1")});
     // The audio commands' keys, wherever the focus is in the window.
     ItemMoveAudio1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Home));
     ItemMoveAudio2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_End));

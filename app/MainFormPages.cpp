@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int kCategoryWidth = 180;
-constexpr int kTitleHeight = 32;
+constexpr int kPageTitleHeight = 32;
 constexpr int kBottomHeight = 48;
 
 // A page of a category panel at the left and, right of it, an optional title
@@ -49,7 +49,7 @@ private:
         const int bottomTop = std::max(0, h - kBottomHeight);
         const int categories = std::min(kCategoryWidth, w / 3);
         F.Categories->setGeometry(0, 0, categories, bottomTop);
-        const int titleHeight = F.TitleRows.empty() ? 0 : kTitleHeight;
+        const int titleHeight = F.TitleRows.empty() ? 0 : kPageTitleHeight;
         for (QWidget* row : F.TitleRows)
             row->setGeometry(categories, 0, std::max(0, w - categories), titleHeight);
         F.Browser->setGeometry(categories, titleHeight, std::max(0, w - categories),
@@ -122,7 +122,7 @@ void TMainForm::arrangeCategoryPages() {
 }
 
 void TMainForm::layoutEffectsPage() {
-    const int buttons = kTitleHeight - 6;
+    const int buttons = kPageTitleHeight - 6;
     const int w = PanelTitleEffects->width();
     ButtonEffectsFavorites->setGeometry(w - buttons - 4, 3, buttons, buttons);
     ButtonEffectsFindBegin->setGeometry(w - 2 * buttons - 8, 3, buttons, buttons);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kTitleHeight = 30;
+constexpr int kWindowTitleBarHeight = 30;
 
 enum class TTitleGlyph { Minimize, Restore, Close };
 
@@ -95,7 +95,7 @@ private:
 void TMainForm::buildTitleBar() {
     ImageTitleBg = new QWidget(PanelClient);
     ImageTitleBg->setObjectName(QStringLiteral("ImageTitleBg"));
-    ImageTitleBg->setFixedHeight(kTitleHeight);
+    ImageTitleBg->setFixedHeight(kWindowTitleBarHeight);
     ImageTitleBg->setAutoFillBackground(true);
     QPalette palette = ImageTitleBg->palette();
     palette.setColor(QPalette::Window, QColor(45, 48, 54));
@@ -115,7 +115,7 @@ void TMainForm::buildTitleBar() {
         b->setIcon(titleGlyph(glyph));
         b->setFlat(true);
         b->setFocusPolicy(Qt::NoFocus);
-        b->setFixedSize(44, kTitleHeight);
+        b->setFixedSize(44, kWindowTitleBarHeight);
         b->setToolTip(QString::fromUtf8(hint));
         row->addWidget(b);
         *slot = b;
@@ -129,7 +129,7 @@ void TMainForm::buildTitleBar() {
     LabelMenuExample->setContentsMargins(8, 0, 8, 0);
     LabelMenuExample->setStyleSheet(QStringLiteral("color: rgb(230, 230, 230);"));
     LabelMenuExample->adjustSize();
-    LabelMenuExample->move(8, (kTitleHeight - LabelMenuExample->height()) / 2);
+    LabelMenuExample->move(8, (kWindowTitleBarHeight - LabelMenuExample->height()) / 2);
     LabelMenuExample->hide();
     auto* mouse = new TTitleBarMouse(this);
     for (QWidget* surface : {ImageTitleBg, PanelMainTop, PanelClient})
