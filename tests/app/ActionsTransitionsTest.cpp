@@ -467,7 +467,11 @@ TEST_F(TransitionsPage, OverlayAppearsOnlyBeyondThreePixels) {
     EXPECT_TRUE(dragDrop->isVisible());
     EXPECT_EQ(dragDrop->size(), QSize(page->ThumbWidth, page->ThumbHeight));
     // Released away from the timeline: nothing applied, the overlay gone.
-    transitions->BrowserTransitionsMouseUp(begin + QPoint(0, 4));
+    // (The hidden window's pages and timeline may overlap on the screen, so
+    // the point is taken beside the timeline, not under the thumbnail.)
+    const QPoint away = form->TimeLine->mapToGlobal(QPoint(-20, -20));
+    ASSERT_FALSE(form->TimeLine->rect().contains(form->TimeLine->mapFromGlobal(away)));
+    transitions->BrowserTransitionsMouseUp(away);
     EXPECT_FALSE(dragDrop->isVisible());
     EXPECT_EQ(form->TimeLine->FrameList().GetFrame(0)->EffectGroup, -1);
 }

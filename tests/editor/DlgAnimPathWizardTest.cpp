@@ -391,11 +391,13 @@ TEST_F(AnimPathFromEditor, RouteFrameTimesWidthUndoGroupingAndDelete) {
     now += 1000;
     // The wheel over the stay edit, one notch up.
     {
-        QLineEdit* edit = f.EditTimePause->Edit();
-        const QPointF at(edit->rect().center());
-        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+        // (A turn over the edit reaches the spin edit the way the window
+        // system delivers it: the line edit leaves wheels to its parent.)
+        QWidget* spin = f.EditTimePause;
+        const QPointF at(spin->rect().center());
+        QWheelEvent wheel(at, spin->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(edit, &wheel);
+        QApplication::sendEvent(spin, &wheel);
     }
     f.LayerAnimPathToComponents();
     EXPECT_DOUBLE_EQ(f.EditTimePause->Value(), 1.5);

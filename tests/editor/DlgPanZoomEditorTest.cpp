@@ -201,11 +201,13 @@ TEST_F(PanZoomEditor, EscAndCloseBoxCancelAndSpinGesturesCountAsChanges) {
         QTest::mouseClick(e.EditDurationSlide->UpButton(), Qt::LeftButton);
     };
     const auto wheelDown = [](TFormPanZoomEditor& e) {
-        QLineEdit* edit = e.EditDurationSlide->Edit();
-        const QPointF at(edit->rect().center());
-        QWheelEvent wheel(at, edit->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        // (The line edit leaves wheels to its spin edit, where the window
+        // system's propagation brings them.)
+        QWidget* spin = e.EditDurationSlide;
+        const QPointF at(spin->rect().center());
+        QWheelEvent wheel(at, spin->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                           Qt::NoScrollPhase, false);
-        QApplication::sendEvent(edit, &wheel);
+        QApplication::sendEvent(spin, &wheel);
     };
     struct Case {
         const char* name;

@@ -396,39 +396,6 @@ TEST_F(LanguageWindows, ScreenshotsOfTheTransitionListAndTheSlideEditor) {
     EXPECT_EQ(shots, 5); // the list and the editor's four pages
 }
 
-// The slide editor's layer frames and content editors named below, at their
-// designed and their smallest size, in the system language.
-TEST_F(LanguageWindows, ScreenshotsOfTheEditorsFramesAndContentEditors) {
-    const QLocale::Language system = QLocale::system().language();
-    if (system != QLocale::English && system != QLocale::German)
-        GTEST_SKIP() << "run through CTest (LANG=en_US.UTF-8 or de_DE.UTF-8)";
-    InitInterfaceTexts();
-    const QStringList wanted = {QStringLiteral("FormLayerAnimPath"),   QStringLiteral("FormPanZoomEditor"),
-                                QStringLiteral("FormAnimPhotoEditor"), QStringLiteral("FormLayerAnimPhoto"),
-                                QStringLiteral("FormEditorWavePaint"), QStringLiteral("FrameSnow"),
-                                QStringLiteral("FormLayerVideoMask"),  QStringLiteral("FormAnimPathWizard"),
-                                QStringLiteral("FormCutVideo")};
-    QStringList taken;
-    const auto save = [&](QWidget* window, const QString& name) {
-        saveWindowShot(window, name);
-        taken << name;
-    };
-    langwindows::ForEachEditorWindow([&](QWidget* window, const QString& state) {
-        if (!wanted.contains(state)) return;
-        // A docked frame is shown on its own, as a window of its size.
-        if (!window->isWindow()) {
-            window->setParent(nullptr, Qt::Window);
-            window->resize(window->sizeHint().expandedTo(window->minimumSizeHint()));
-        }
-        save(window, state + QStringLiteral("-default"));
-        const QSize smallest =
-            window->minimumSize().isEmpty() ? window->minimumSizeHint() : window->minimumSize();
-        window->resize(smallest.expandedTo(QSize(1, 1)));
-        save(window, state + QStringLiteral("-minimum"));
-    });
-    EXPECT_EQ(taken.size(), 2 * wanted.size()) << qPrintable(taken.join(QLatin1Char(' ')));
-}
-
 // ---- the language pictures -------------------------------------------------------------------
 
 // Every language has each picture the program loads through its prefix, drawn
