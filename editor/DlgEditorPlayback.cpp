@@ -66,6 +66,7 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
         }
     }
     ButtonPlay->SetDown(!clock->isPause());
+    WakeTick();
 }
 
 void TFormEditor::PausePlaying() {
