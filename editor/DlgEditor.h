@@ -45,6 +45,11 @@
 #include <memory>
 #include <vector>
 
+// The editor tick's pace while something may change, and its pace once a
+// paused editor has found nothing to do for a second.
+inline constexpr int kEditorTickMs = 16;
+inline constexpr int kEditorQuietTickMs = 250;
+
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -147,6 +152,11 @@ public:
 
     // ---- tick (DlgEditorTick.cpp) ----
     void TimerOpenGLTimer() override;
+    // Brings a tick that slowed down while nothing changed back to its full
+    // pace at once (input, a refresh asked for, play).
+    void WakeTick();
+    // Any input to the program wakes the tick (made with the timers).
+    void WakeTickOnInput();
     void TimerPlayPreviewTimer();
     void TimerPreviewLayersTimer();
     // Shows the source picture of a texture of context 1 in Image (its
@@ -256,7 +266,10 @@ public:
     int32_t TrackBarPosition() const override;
     void SetTrackBarPosition(int32_t Position) override;
     void TrackBarChangePosMoving(int32_t Position) override;
-    void RequestLayerPanelsRebuild() override { mSelectedUpdate = 1; }
+    void RequestLayerPanelsRebuild() override {
+        mSelectedUpdate = 1;
+        WakeTick();
+    }
     // The snow and glow frames, when they exist (FrameSnow.cpp, FrameParticles.cpp).
     void SnowToComponents() override;
     void ParticlesToComponents() override;
@@ -278,6 +291,10 @@ public:
     int32_t mSelectedLayer = -1;
     int32_t mSelectedUpdate = 0;
     int32_t mWasCreate = 0;
+    // Ticks in a row that found nothing to do with the clock paused, and the
+    // time the labels show: a quiet editor ticks slowly.
+    int mQuietTicks = 0;
+    double mTickShownTime = -1, mTickShownLength = -1;
     bool mWasNotChange = false;
     bool mRestore = false;
     bool UpdatingBackground = false, UpdatingPhoto = false, UpdatingClipart = false,

@@ -400,10 +400,12 @@ void TFormEditor::createStripMarks() {
 
 // The timers.
 void TFormEditor::createTimers() {
-    TimerOpenGL = timer(this, "TimerOpenGL", 16);
+    TimerOpenGL = timer(this, "TimerOpenGL", kEditorTickMs);
     // A coarse 16 ms poll: the grain a 1 ms timer really fires at, so every
-    // fifth tick keeps its pace while an idle editor leaves the cores alone.
+    // fifth tick keeps its pace; a paused editor where nothing changes slows
+    // it down (DlgEditorTick.cpp) and leaves the cores alone.
     TimerOpenGL->setTimerType(Qt::CoarseTimer);
+    WakeTickOnInput();
     TimerUpdateKeyFrame = timer(this, "TimerUpdateKeyFrame", 100);
     TimerUpdateShape = timer(this, "TimerUpdateShape", 100);
     TimerUpdateText = timer(this, "TimerUpdateText", 400);

@@ -66,6 +66,7 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
         }
     }
     ShowPlayState(!clock->isPause());
+    WakeTick();
 }
 
 void TFormEditor::ShowPlayState(bool Running) {

@@ -28,9 +28,12 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
 
@@ -38,6 +41,9 @@
 #include <mutex>
 
 namespace {
+
+// About a second of the full pace.
+constexpr int kQuietTicksBeforeSlowing = 60;
 
 // What the thumbnails of a kind show: the layer's picture, its mask, or
 // nothing; the photo kind also keeps the other pages' thumbnails.
@@ -156,6 +162,8 @@ void TFormEditor::TimerOpenGLTimer() {
     if (!RenderThread) return;
     TimerOpenGL->stop();
     SetTag(TimerOpenGL, Tag(TimerOpenGL) + 1);
+    // Counted as quiet unless a step below finds something to do.
+    ++mQuietTicks;
     struct TRearm {
         TFormEditor* F;
         ~TRearm() {
@@ -164,7 +172,12 @@ void TFormEditor::TimerOpenGLTimer() {
                 F->FormPaint();
                 F->KeyFrameArea.UpdateButtonsState();
             }
-            if (F->RenderThread) F->TimerOpenGL->start();
+            if (!F->RenderThread) return;
+            // A second of quiet ticks slows the tick down; WakeTick (input,
+            // a refresh asked for, play) brings its pace back at once.
+            F->TimerOpenGL->setInterval(F->mQuietTicks > kQuietTicksBeforeSlowing ? kEditorQuietTickMs
+                                                                                  : kEditorTickMs);
+            F->TimerOpenGL->start();
         }
     } rearm{this};
 
@@ -211,6 +224,8 @@ void TFormEditor::TimerOpenGLTimer() {
         }
     }
 
+    if (view.LayersChanged || mWasCreate == 1 || mSelectedUpdate == 1 || view.Selected != mSelectedLayer)
+        mQuietTicks = 0;
     // 2. The layer list after layers came or went.
     if (view.LayersChanged || mWasCreate == 1) {
         LayerListArea.UpdateLayerList(view.ListRows, view.ListNames, view.ListTags);
@@ -306,6 +321,9 @@ void TFormEditor::TimerOpenGLTimer() {
     const bool running = !clock->isPause();
     const double t = clock->Get() - view.BeginTime;
     const double length = view.Length;
+    if (running || t != mTickShownTime || length != mTickShownLength) mQuietTicks = 0;
+    mTickShownTime = t;
+    mTickShownLength = length;
     const bool hours = length > 3600;
     LabelTime1->setText(MsToTimeText(std::max<int64_t>(0, std::llround(t * 1000)), true, hours, true));
     LabelTime2->setText(MsToTimeText(std::max<int64_t>(0, std::llround(length * 1000)), true, hours, true));
@@ -321,6 +339,54 @@ void TFormEditor::TimerOpenGLTimer() {
         ButtonPlayClick(ButtonPlay);
         TrackBarChangePosMoving(TrackBar, msProgress, TrackBar->Position());
     }
+}
+
+void TFormEditor::WakeTick() {
+    mQuietTicks = 0;
+    // A tick paused by its owner (a modal step, a running tick) stays paused.
+    if (TimerOpenGL && TimerOpenGL->isActive() && TimerOpenGL->interval() != kEditorTickMs)
+        TimerOpenGL->setInterval(kEditorTickMs);
+}
+
+namespace {
+
+// Watches the whole program's input: a click, a key or a wheel anywhere
+// (the editor, a dialog it opened, its menus) may change what the controls
+// show, so the tick takes its full pace again.
+class TTickInputWaker : public QObject {
+public:
+    explicit TTickInputWaker(TFormEditor* Editor) : QObject(Editor), mEditor(Editor) {}
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Drop:
+            mEditor->WakeTick();
+            break;
+        case QEvent::MouseMove:
+            if (static_cast<QMouseEvent*>(Event)->buttons() != Qt::NoButton) mEditor->WakeTick();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    TFormEditor* mEditor;
+};
+
+} // namespace
+
+void TFormEditor::WakeTickOnInput() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(new TTickInputWaker(this));
 }
 
 void TFormEditor::TimerPlayPreviewTimer() {

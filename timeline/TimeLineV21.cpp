@@ -148,6 +148,8 @@ uint32_t TTimeLineV21::Tick() const {
 // Painting and layout
 
 void TTimeLineV21::InvalidateComponent(bool checkTime) {
+    // Whatever changed may be a track that wants its peaks.
+    if (FThreadExtractWaves) FThreadExtractWaves->Wake();
     const uint32_t now = Tick();
     if (checkTime && std::llabs(int64_t(now) - int64_t(LastInvalidate)) <= kRepaintThrottleMs) return;
     update();

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -327,6 +328,23 @@ protected:
                                                       0x1908, w, h, w2, h2);
     }
 };
+
+// A paused editor where nothing changes slows its tick down, yet still
+// follows the scene; a click anywhere brings the full pace back at once.
+TEST_F(EditorTick, AQuietPausedEditorTicksSlowlyUntilInput) {
+    TSlide* slide = slideWithBackground();
+    addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
+    TFormEditor& e = open();
+    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
+    EXPECT_TRUE(e.TimerOpenGL->isActive());
+    SlideContainer->setSelectedLayer(slide->Count() - 1);
+    ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpPhoto; }))
+        << "the slow tick did not follow a new selection";
+    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
+    QTest::mouseClick(e.LabelTime1, Qt::LeftButton);
+    EXPECT_EQ(e.TimerOpenGL->interval(), kEditorTickMs);
+    EXPECT_TRUE(e.TimerOpenGL->isActive());
+}
 
 TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {
     TSlide* slide = slideWithBackground();

@@ -7,11 +7,12 @@
 #include <QMetaObject>
 
 #include <chrono>
-#include <thread>
 
 namespace {
 constexpr int64_t kHandOverUs = 10000000; // hand the peaks over every 10 s of audio
-constexpr int kIdleMs = 400;
+// A track changed without a ring (straight on the model) is still found
+// within this time.
+constexpr std::chrono::milliseconds kIdleLookMs{2000};
 } // namespace
 
 void RepaintControl(QObject* control) {
@@ -83,6 +84,7 @@ TThreadExtractWaves::TThreadExtractWaves(QObject* parentControl, TTrackList* tra
 
 TThreadExtractWaves::~TThreadExtractWaves() {
     Terminate();
+    Wake();
     if (Started()) WaitFor();
     TrackListMusic = TrackListRecords = nullptr;
 }
@@ -129,14 +131,15 @@ void TThreadExtractWaves::Execute() {
     if (!TrackListMusic || !TrackListRecords) return;
     while (!Terminated()) {
         bool found = false;
+        // Read before the search: a ring during it is not slept through.
+        const uint64_t seen = mBell.count();
         try {
             Synchronize([this] { FindNextTrack(); });
             found = FindTrack != nullptr;
         } catch (...) {
         }
         if (!found) {
-            for (int slept = 0; slept < kIdleMs && !Terminated(); slept += 20)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (!Terminated()) mBell.waitFor(seen, kIdleLookMs);
             continue;
         }
         ++mExtractions;

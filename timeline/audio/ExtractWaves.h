@@ -37,7 +37,13 @@ public:
     // The timeline pauses the extraction while a mouse button is held on it;
     // a decoding under way runs to its end, no new one starts.
     void PauseExtract() { IsPauseExtract.store(true); }
-    void ResumeExtract() { IsPauseExtract.store(false); }
+    void ResumeExtract() {
+        IsPauseExtract.store(false);
+        Wake();
+    }
+    // The worker sleeps while no track wants peaks; whoever changes the track
+    // lists (a track added, cut, replaced) rings here so it looks again.
+    void Wake() { mBell.ring(); }
     std::atomic<bool> IsPauseExtract{false};
 
     // Searches made and decodings started (for the views' diagnostics and tests).
@@ -60,6 +66,7 @@ private:
     std::unique_ptr<TAudioDecoder> FFDecoder;
     std::atomic<int> mPasses{0};
     std::atomic<int> mExtractions{0};
+    TDoorbell mBell;
 };
 
 class TThreadExtractWaveForTrack : public TThread {

@@ -153,8 +153,10 @@ TEST_F(AllTracksTest, GoodTracksAreNotMarkedAndGrowWithTheirCut) {
     EXPECT_FALSE(song->WavePaintData.IsErrorOpen);
     EXPECT_FALSE(voice->WavePaintData.IsErrorOpen);
     // A longer cut needs more of the file: extracted again.
+    // The timeline rings the worker after a change, as here.
     song->CutEnd = 11000;
     const int before = thread.Extractions();
+    thread.Wake();
     // (Partial peaks are handed over every 10 s of audio: waited for to the end.)
     ASSERT_TRUE(wctest::waitFor([&] {
         return thread.Extractions() > before && song->WavePaintData.WaveDataPos > 11000 * 882 / 1000 - 100;
@@ -169,13 +171,17 @@ TEST_F(AllTracksTest, UnopenableFilesAreMarkedAndNotTriedAgain) {
     thread.Start();
     ASSERT_TRUE(wctest::waitFor([&] { return voice->WavePaintData.IsErrorOpen; }));
     EXPECT_TRUE(song->WavePaintData.IsErrorOpen);
-    // Idle passes follow (each after its pause) without a new decoding.
+    // Each ring brings a pass, without a new decoding.
     const int passes = thread.Passes();
-    ASSERT_TRUE(wctest::waitFor([&] { return thread.Passes() >= passes + 3; }));
+    ASSERT_TRUE(wctest::waitFor([&] {
+        thread.Wake();
+        return thread.Passes() >= passes + 3;
+    }));
     EXPECT_EQ(thread.Extractions(), 2);
     // Another file clears the mark.
     voice->FileName = dir->file("mono.wav");
     voice->CutEnd = 2000;
+    thread.Wake();
     ASSERT_TRUE(wctest::waitFor(
         [&] { return !voice->WavePaintData.IsErrorOpen && !voice->WavePaintData.IsEmpty(); }));
 }
@@ -185,7 +191,10 @@ TEST_F(AllTracksTest, PauseTakesNoNewTrack) {
     TThreadExtractWaves thread(nullptr, &music, &records);
     thread.PauseExtract();
     thread.Start();
-    ASSERT_TRUE(wctest::waitFor([&] { return thread.Passes() >= 3; }));
+    ASSERT_TRUE(wctest::waitFor([&] {
+        thread.Wake();
+        return thread.Passes() >= 3;
+    }));
     EXPECT_EQ(thread.Extractions(), 0);
     EXPECT_TRUE(song->WavePaintData.IsEmpty());
     thread.ResumeExtract();
