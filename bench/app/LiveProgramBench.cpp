@@ -70,10 +70,15 @@ Usage exitRun(const std::vector<std::string>& probe) {
 
 void BM_ProgramExit(benchmark::State& state) {
     benchruns::compare(
-        state, kRuns, [] { return exitRun({BenchBinDir() + "/LiveProgramProbe", "exit"}); },
-        [] { return exitRun({BenchBinDir() + "/BareWindowProbe", "exit"}); },
-        [](const Usage& u) { return u.wall; }, "exit after the main window closed: the program / a bare Qt window",
-        "program_s", "bare_s");
+        state, kRuns,
+        [] {
+            return exitRun({BenchBinDir() + "/LiveProgramProbe", "exit"});
+        },
+        [] {
+            return exitRun({BenchBinDir() + "/BareWindowProbe", "exit"});
+        },
+        [](const Usage& u) { return u.wall; },
+        "exit after the main window closed: the program / a bare Qt window", "program_s", "bare_s");
 }
 
 BENCHMARK(BM_ProgramExit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -83,10 +88,8 @@ BENCHMARK(BM_ProgramExit)->Unit(benchmark::kMillisecond)->UseManualTime()->Itera
 int main(int argc, char** argv) {
     gHome = fs::temp_directory_path() / ("wc-paused-editor-bench-" + std::to_string(getuid()));
     fs::create_directories(gHome / "tmp");
-    gEnv = {"HOME=" + gHome.string(),
-            "XDG_CONFIG_HOME=" + (gHome / "config").string(),
-            "XDG_DATA_HOME=" + (gHome / "data").string(),
-            "XDG_CACHE_HOME=" + (gHome / "cache").string(),
+    gEnv = {"HOME=" + gHome.string(), "XDG_CONFIG_HOME=" + (gHome / "config").string(),
+            "XDG_DATA_HOME=" + (gHome / "data").string(), "XDG_CACHE_HOME=" + (gHome / "cache").string(),
             "TMPDIR=" + (gHome / "tmp").string()};
     if (!std::getenv("DISPLAY")) gEnv.push_back("QT_QPA_PLATFORM=offscreen");
     benchmark::Initialize(&argc, argv);
