@@ -108,17 +108,18 @@ public:
         Form->SplitterTimeLine->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* Event) override {
-        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        // Only mouse events are QMouseEvents: the cast waits for the type.
+        const auto mouse = [Event] { return static_cast<QMouseEvent*>(Event); };
         switch (Event->type()) {
         case QEvent::MouseButtonPress:
-            if (mouse->button() != Qt::LeftButton) return false;
-            FStartY = mouse->globalPosition().toPoint().y();
+            if (mouse()->button() != Qt::LeftButton) return false;
+            FStartY = mouse()->globalPosition().toPoint().y();
             FStartHeight = FForm->TimeLine->height();
             FDragging = true;
             return true;
         case QEvent::MouseMove:
             if (!FDragging) return false;
-            resizeTo(FStartHeight - (mouse->globalPosition().toPoint().y() - FStartY));
+            resizeTo(FStartHeight - (mouse()->globalPosition().toPoint().y() - FStartY));
             return true;
         case QEvent::MouseButtonRelease:
             FDragging = false;

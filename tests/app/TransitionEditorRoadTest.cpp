@@ -27,6 +27,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -69,12 +70,25 @@ struct TRoad {
         // new-project timer runs out while the layers are added below and has
         // to wait for the editor to close.
         EXPECT_TRUE(wctest::waitFor([&] { return MainForm && !MainForm->IsFirstActivation; }));
+        // A check that fails below must not leave the editor's loop running.
+        const auto closeEditor = qScopeGuard([&E] {
+            if (E.isVisible()) QTest::mouseClick(E.ButtonCancel, Qt::LeftButton);
+        });
         CaptionsAtStart = layersOf<TVeyLayerText>(E);
         PhotosAtStart = layersOf<TVeyLayerImage>(E);
-        QMenu* menu = E.ButtonAddLayer->menu();
+        // The Add layer button drops its menu under itself; an item chosen
+        // closes the menu first.
+        QMenu* menu = E.PopupMenuLayers;
         ASSERT_TRUE(menu);
+        const auto dropMenu = [&] {
+            QTest::mouseClick(E.ButtonAddLayer, Qt::LeftButton);
+            const bool shown = wctest::waitFor([&] { return menu->isVisible(); });
+            menu->hide();
+            return shown;
+        };
         ASSERT_TRUE(menu->actions().contains(E.AddArea.ItemAddText));
         ASSERT_TRUE(menu->actions().contains(E.AddArea.ItemAddImage));
+        ASSERT_TRUE(dropMenu());
 
         // Add layer › Caption › "Add to slide".
         bool chooser = false;
@@ -98,6 +112,7 @@ struct TRoad {
             QMetaObject::invokeMethod(dialog, "accept");
             return true;
         });
+        ASSERT_TRUE(dropMenu());
         E.AddArea.ItemAddImage->trigger();
         PhotosAdded = layersOf<TVeyLayerImage>(E) - PhotosAtStart;
         if (TSlide* slide = E.GetCurrentSlide())

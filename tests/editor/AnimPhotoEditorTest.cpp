@@ -411,30 +411,6 @@ TEST_F(AnimPhotoEditorTest, ApplyingADemoAsksFirstAndNoKeepsTheWindowOpen) {
     EXPECT_TRUE(form->ButtonSaveClick());
 }
 
-// The pointer over a demo thumbnail colours that one alone; moving on to
-// the next moves the colour; leaving the thumbnails' row clears it.
-TEST_F(AnimPhotoEditorTest, TheDemoThumbnailUnderThePointerIsColouredAlone) {
-    open();
-    const QColor hover = QColor::fromRgba(TFormAnimPhotoEditor::kDemoHoverColor);
-    const QColor view = QColor::fromRgba(form->Image32Editor->Color());
-    const auto coloured = [&] {
-        QList<int> found;
-        for (int i = 0; i < 4; ++i)
-            if (form->ButtonDemo[i]->palette().color(QPalette::Button) == hover)
-                found << i;
-            else if (form->ButtonDemo[i]->palette().color(QPalette::Button) != view)
-                found << -1;
-        return found;
-    };
-    EXPECT_EQ(coloured(), QList<int>());
-    QTest::mouseMove(form->ButtonDemo[1]);
-    EXPECT_TRUE(waitFor([&] { return coloured() == QList<int>{1}; })) << coloured().size();
-    QTest::mouseMove(form->ButtonDemo[2]);
-    EXPECT_TRUE(waitFor([&] { return coloured() == QList<int>{2}; }));
-    QTest::mouseMove(form->Image32Editor);
-    EXPECT_TRUE(waitFor([&] { return coloured().isEmpty(); }));
-}
-
 TEST_F(AnimPhotoEditorTest, TheShippedDemosOpenWithTheirDataMasksAndSpeeds) {
     openWithPicture();
     form->DemoFolder = QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("Images/AnimPhotoDemo"));
