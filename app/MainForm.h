@@ -509,6 +509,10 @@ public:
     // The two wizards begin as a new project does, without its offer: false
     // when the save prompt abandoned the command.
     bool WizardStart();
+    // Asks to save a changed project, reports the current one's end (when
+    // asked to and the window is shown) and starts an empty project; false
+    // when the user cancelled.
+    bool ClearForNewProject(bool ReportProjectEnd);
     // "Слайд-шоу за 5 минут" (Sender: the control; a show-template entry
     // carries its template's identifier in kTemplateIdProperty).
     void ItemWizardProjectClick(QObject* Sender);

@@ -76,10 +76,10 @@ bool TMainForm::AskSaveModifiedProject() {
     }
 }
 
-void TMainForm::ItemNewProjectClick(QObject* Sender) {
+bool TMainForm::ClearForNewProject(bool ReportProjectEnd) {
     const bool modified = ActionsProject && ActionsProject->IsModified;
-    if (!AskSaveModifiedProject()) return;
-    if (!PanelMain->isHidden() && Sender) {
+    if (!AskSaveModifiedProject()) return false;
+    if (!PanelMain->isHidden() && ReportProjectEnd) {
         if (StandIns().EndCurrentProject)
             StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
                                                   : QStringLiteral("CancelNoChange"));
@@ -87,6 +87,11 @@ void TMainForm::ItemNewProjectClick(QObject* Sender) {
     }
     runSlot(CommandSlots().BrowserShowClearPreview);
     if (ActionsProject) ActionsProject->NewProject(true, true);
+    return true;
+}
+
+void TMainForm::ItemNewProjectClick(QObject* Sender) {
+    if (!ClearForNewProject(Sender != nullptr)) return;
     for (QWidget* w : QApplication::topLevelWidgets())
         w->update();
     HideStartFrame();
@@ -104,17 +109,7 @@ void TMainForm::ItemOpenProjectClick() {
 }
 
 bool TMainForm::WizardStart() {
-    const bool modified = ActionsProject && ActionsProject->IsModified;
-    if (!AskSaveModifiedProject()) return false;
-    if (!PanelMain->isHidden()) {
-        if (StandIns().EndCurrentProject)
-            StandIns().EndCurrentProject(modified ? QStringLiteral("Cancel")
-                                                  : QStringLiteral("CancelNoChange"));
-        if (StandIns().ResetLastTypeProject) StandIns().ResetLastTypeProject();
-    }
-    runSlot(CommandSlots().BrowserShowClearPreview);
-    if (ActionsProject) ActionsProject->NewProject(true, true);
-    return true;
+    return ClearForNewProject(true);
 }
 
 void TMainForm::ItemWizardProjectClick(QObject* Sender) {
