@@ -72,7 +72,9 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     // second dialog it opened anyway is seen and cancelled.
     auto nested = std::make_shared<bool>(false);
     answerNameDialog(QStringLiteral("Wave"), [&e, nested](TFormSaveTemplateSlide* first) {
-        QTimer::singleShot(0, [nested, first] {
+        // Bound to the first dialog: once it is gone the check is dropped,
+        // never run against a later test's dialog.
+        QTimer::singleShot(0, first, [nested, first] {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<TFormSaveTemplateSlide*>(w); d && d != first && d->isVisible()) {
                     *nested = true;
@@ -111,7 +113,7 @@ TEST_F(EditorSave, YesToTheCloseQuestionSavesAndClosesOnceOrStaysWhenNothingWasW
     answers << 6;
     answerNameDialog(QStringLiteral("Taken"));
     e.CloseWith(erClosed);
-    ASSERT_EQ(asked.size(), 2);
+    ASSERT_EQ(asked.size(), 2) << qPrintable(asked.join(QLatin1Char('\n')));
     EXPECT_EQ(asked[0], QStringLiteral("Переход был изменен. Сохранить изменения?"));
     EXPECT_TRUE(asked[1].startsWith(MSG_ERR_SAVE_TEMPLATE)) << qPrintable(asked[1]);
     EXPECT_TRUE(e.isVisible());

@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -58,6 +59,9 @@ void whenModalShown(std::function<bool(QWidget*)> act) {
             poll->start();
     });
     poll->start();
+    // An answer still waiting when its test ends is dropped: it would answer
+    // the next test's dialog.
+    atTestEnd([guard = QPointer<QTimer>(poll)] { delete guard.data(); });
 }
 
 bool saveScreenshot(const QImage& shot, const QString& name) {

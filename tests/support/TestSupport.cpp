@@ -14,6 +14,7 @@
 #include <cstring>
 #include <iostream>
 #include <string>
+#include <vector>
 
 namespace wctest {
 
@@ -108,8 +109,31 @@ std::string takeTestFile(int& argc, char** argv) {
     return file;
 }
 
+namespace {
+
+std::vector<std::function<void()>>& testEndWork() {
+    static std::vector<std::function<void()>> work;
+    return work;
+}
+
+class TTestEndListener : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        auto work = std::move(testEndWork());
+        testEndWork().clear();
+        for (auto& w : work)
+            w();
+    }
+};
+
+} // namespace
+
+void atTestEnd(std::function<void()> work) {
+    testEndWork().push_back(std::move(work));
+}
+
 int runTests(int argc, char** argv, const std::string& file) {
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new TTestEndListener);
     if (file.empty()) return RUN_ALL_TESTS();
 
     // The positive filter of every test whose source file is the one asked

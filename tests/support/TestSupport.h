@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -54,6 +55,11 @@ bool runProgram(const QString& program, const QStringList& arguments, QString* o
 // talks to this one, such as a window-message sender).
 bool runProgramServingEvents(const QString& program, const QStringList& arguments, QString* output = nullptr,
                              int timeoutMs = 30000);
+
+// Runs work once the current test has ended (passed or failed), before the
+// next one starts: what a test left pending, such as an answer to a dialog
+// that never came, must not act in the next test.
+void atTestEnd(std::function<void()> work);
 
 // Removes --wc-test-file=Name.cpp from the arguments and returns Name.cpp
 // (empty without it). Called first, before the application object sees argv.
