@@ -405,7 +405,7 @@ void TFormWizard::UpdateComponents() {
     if (page == PageTemplatesIndex) ButtonNext->setEnabled(templateSelected());
     if (page == PageImagesIndex) ButtonNext->setEnabled(BrowserPhotos2->FoundNotEmptyImages() > 0);
     static const char* const headers[] = {"Wizard.Header1", "Wizard.Header2", "Wizard.Header3",
-                                          "Wizard.Header1", "Wizard.Header1"};
+                                          "Wizard.HeaderDone", "Wizard.HeaderDone"};
     ImageHeader->setPixmap(QPixmap::fromImage(ControlArt(QLatin1String(headers[std::clamp(page, 0, 4)]))));
     switch (page) {
     case PageTemplatesIndex:

@@ -262,8 +262,8 @@ void TFormWizardEmpty::UpdateComponents(bool IgnoreCountTemplates) {
     ButtonNext->setEnabled(!last);
     if (page == PageTemplatesIndex) ButtonNext->setEnabled(SelectedTemplate() >= 0);
     if (page == PageImagesIndex) ButtonNext->setEnabled(!Items.empty());
-    static const char* const headers[] = {"Wizard.Header1", "Wizard.Header2", "Wizard.Header3",
-                                          "Wizard.Header1", "Wizard.Header1", "Wizard.Header1"};
+    static const char* const headers[] = {"Wizard.Header1",    "Wizard.Header2",    "Wizard.Header3",
+                                          "Wizard.HeaderDone", "Wizard.HeaderDone", "Wizard.HeaderDone"};
     ImagePage->setPixmap(QPixmap::fromImage(ControlArt(QLatin1String(headers[std::clamp(page, 0, 5)]))));
     const QString titles[] = {CAPTION_WIZARD_PAGE_1,       CAPTION_WIZARD_PAGE_2,
                               CAPTION_WIZARD_PAGE_3,       CAPTION_WIZARD_EMPTY_PAGE_4,

@@ -1603,15 +1603,19 @@ void WizardPictures() {
         p.setPen(Qt::white);
         p.drawText(r, Qt::AlignCenter, QStringLiteral("?"));
     });
-    for (int step = 1; step <= 3; ++step) {
-        const QByteArray name = "Wizard.Header" + QByteArray::number(step);
+    // The three steps with the current one marked; "Done" marks all three,
+    // for the pages after the last step (settings, preview, finish).
+    for (int step = 0; step <= 3; ++step) {
+        const QByteArray name =
+            step == 0 ? QByteArray("Wizard.HeaderDone") : "Wizard.Header" + QByteArray::number(step);
         Save(name.constData(), 132, 36, [step](QPainter& p, QRectF) {
             for (int i = 1; i <= 3; ++i) {
                 const QRectF c(4 + (i - 1) * 44, 4, 28, 28);
-                p.setPen(QPen(i == step ? kAccentDark : kEdge, 1.5));
-                p.setBrush(i == step ? kAccent : kFace);
+                const bool marked = step == 0 || i == step;
+                p.setPen(QPen(marked ? kAccentDark : kEdge, 1.5));
+                p.setBrush(marked ? kAccent : kFace);
                 p.drawEllipse(c);
-                p.setPen(i == step ? Qt::white : kText);
+                p.setPen(marked ? Qt::white : kText);
                 QFont f(QStringLiteral("DejaVu Sans"));
                 f.setPixelSize(14);
                 f.setBold(true);
