@@ -68,6 +68,21 @@ int roundEven(double v) {
     return int(std::nearbyint(v));
 }
 
+// A demo thumbnail: its framed picture on its own background colour (the
+// palette's button colour, which the hover sets), with none of the style's
+// raised-button look drawn over it.
+class TDemoThumb : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        icon().paint(&p, rect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
 } // namespace
 
 int AnimSpeedToTrackBar(int v) {
@@ -309,7 +324,7 @@ void TFormAnimPhotoEditor::createControls() {
     auto* strip = new QHBoxLayout(PanelDemosClient);
     strip->setContentsMargins(0, 0, 0, 0);
     auto thumb = [this](const QString& Name, int Tag) {
-        auto* b = new QToolButton(PanelDemosClient);
+        auto* b = new TDemoThumb(PanelDemosClient);
         b->setObjectName(Name);
         b->setProperty("Tag", Tag);
         b->setCursor(Qt::PointingHandCursor);
