@@ -72,13 +72,18 @@ QStringList unreadable(QWidget* Frame) {
             text = g->title();
         } else if (auto* c = qobject_cast<QComboBox*>(w)) {
             for (int i = 0; i < c->count(); ++i)
-                if (hasCyrillic(c->itemText(i))) found << w->objectName() + QStringLiteral(" item: ") + c->itemText(i);
+                if (hasCyrillic(c->itemText(i)))
+                    found << w->objectName() + QStringLiteral(" item: ") + c->itemText(i);
             text = c->currentText();
         }
         if (hasCyrillic(text) || hasCyrillic(w->toolTip()))
-            found << w->objectName() + QStringLiteral(" in Russian: ") + text + QLatin1Char('|') + w->toolTip();
+            found << w->objectName() + QStringLiteral(" in Russian: ") + text + QLatin1Char('|') +
+                         w->toolTip();
         if (room > 0 && need > room)
-            found << QStringLiteral("%1 cut: \"%2\" needs %3 of %4").arg(w->objectName(), text).arg(need).arg(room);
+            found << QStringLiteral("%1 cut: \"%2\" needs %3 of %4")
+                         .arg(w->objectName(), text)
+                         .arg(need)
+                         .arg(room);
     }
     return found;
 }
@@ -117,8 +122,8 @@ protected:
 
     struct TFrame {
         const char* Name;
-        TLayer* Layer;            // selected to show the frame; none: the sound panel
-        QWidget* (*Shown)();      // the frame, once made
+        TLayer* Layer;       // selected to show the frame; none: the sound panel
+        QWidget* (*Shown)(); // the frame, once made
     };
 
     // A 6-s slide with a photo, a mask, a video mask, a living photo and a
@@ -169,8 +174,9 @@ protected:
                     return area.width() > 100 && showsFrame(S, &e, area) &&
                            wctest::distinctColours(S, area, 2) > 12 && unreadable(frame).isEmpty();
                 });
-                ASSERT_TRUE(wctest::saveScreenshot(
-                    shot, QStringLiteral("slide-editor-frame-%1-%2-%3").arg(QLatin1String(f.Name), QLatin1String(Code), tag)));
+                ASSERT_TRUE(
+                    wctest::saveScreenshot(shot, QStringLiteral("slide-editor-frame-%1-%2-%3")
+                                                     .arg(QLatin1String(f.Name), QLatin1String(Code), tag)));
                 EXPECT_TRUE(showsFrame(shot, &e, area)) << "the frame was never shown";
                 EXPECT_GT(wctest::distinctColours(shot, area, 2), 12) << "the frame was never drawn";
                 EXPECT_TRUE(QRect(QPoint(0, 0), e.size()).contains(area)) << "the frame leaves the window";
