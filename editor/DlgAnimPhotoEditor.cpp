@@ -125,6 +125,8 @@ TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
     OfferTutorial = [](QWidget* Editor) { ShowAnimPhotoEditorVideo(Editor); };
     createControls();
     TranslateForm(this, QStringLiteral("VERSION1950"));
+    // "Reset all" is as wide as its caption in the user's language.
+    LabelClear->setFixedWidth(LabelClear->fontMetrics().horizontalAdvance(LabelClear->text()) + 2);
     ImageFileName.clear();
     MaskFileName.clear();
     DataAnimFileName1.clear();
@@ -198,7 +200,6 @@ void TFormAnimPhotoEditor::createControls() {
     LabelClear = new QLabel(QStringLiteral("Сбросить всё"), this);
     LabelClear->setObjectName(QStringLiteral("LabelClear"));
     LabelClear->setCursor(Qt::PointingHandCursor);
-    LabelClear->setFixedWidth(LabelClear->fontMetrics().horizontalAdvance(LabelClear->text()) + 2);
     LabelClear->installEventFilter(this);
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));

@@ -1,11 +1,22 @@
-// The slide editor's docked frames as a person sees them, in English and in
-// German (kept in build/screenshots/ as artefacts, also run as real X windows
-// under Xvfb), at the window's minimum and default size: the mask, video-mask,
-// living-photo and route frames on their layer pages, and the sound panel
-// the "audio settings" button opens. Each frame is grabbed once it is drawn;
-// it lies inside the window, its captions fit their controls and none shows
-// a Cyrillic letter.
+// The slide editor's docked frames and the content editors it opens as a
+// person sees them, in English and in German (kept in build/screenshots/ as
+// artefacts, also run as real X windows under Xvfb), at the window's minimum
+// and default size: the mask, video-mask, living-photo and route frames on
+// their layer pages, the sound panel the "audio settings" button opens, the
+// living-photo, pan-and-zoom and video-trim editors, the travel-map wizard,
+// the snow settings and the frame gallery. Each is grabbed once the screen
+// shows it; a frame lies inside the window, and no caption is wider than its
+// control or shows a Cyrillic letter.
 #include "EditorTestSupport.h"
+
+#include "DlgAnimPathWizard.h"
+#include "DlgAnimPhotoEditor.h"
+#include "DlgCutVideo.h"
+#include "DlgGalleryFrames.h"
+#include "DlgPanZoomEditor.h"
+#include "DlgSnowParams.h"
+#include "EffectsAndCropData.h"
+#include "SlideAnimation.h"
 
 #include "FrameAnimPhotoLayers.h"
 #include "FrameLayerAnimPath.h"
@@ -27,6 +38,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
@@ -194,6 +206,95 @@ TEST_F(EditorFramesScreenshot, InEnglish) {
 
 TEST_F(EditorFramesScreenshot, InGerman) {
     shootFrames(2, "de");
+}
+
+// The content editors, each made as the editor makes it (translated as it is
+// made) and shown on its own.
+class ContentEditorsScreenshot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!editortest::prepareDocument()) GTEST_SKIP() << "run through CTest";
+        SlideContainer = std::make_unique<TSlideContainer>();
+    }
+    void TearDown() override { SlideContainer.reset(); }
+
+    wctest::TempDir dir;
+
+    // Window at its minimum and default size, saved as Name-Code-size.
+    void shoot(QWidget& Window, const QString& Name, const char* Code) {
+        const QSize defaultSize = Window.size();
+        for (const bool smallest : {true, false}) {
+            const QString tag = smallest ? QStringLiteral("minimum") : QStringLiteral("default");
+            SCOPED_TRACE((Name + QLatin1Char(' ') + tag).toStdString());
+            const QSize smallestSize =
+                Window.minimumSize().isEmpty() ? Window.minimumSizeHint() : Window.minimumSize();
+            Window.resize(smallest ? smallestSize : defaultSize);
+            // Wholly on the screen, as the program places it.
+            Window.move(Window.screen()->availableGeometry().topLeft());
+            if (!Window.isVisible()) Window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+            const QImage shot = wctest::grabWhen(Window, [&](const QImage& S) {
+                return showsFrame(S, &Window, Window.rect()) && unreadable(&Window).isEmpty();
+            });
+            ASSERT_TRUE(
+                wctest::saveScreenshot(shot, QStringLiteral("%1-%2-%3").arg(Name, QLatin1String(Code), tag)));
+            EXPECT_TRUE(showsFrame(shot, &Window, Window.rect())) << "the window was never shown";
+            EXPECT_EQ(unreadable(&Window), QStringList());
+        }
+    }
+
+    void shootAll(int Language, const char* Code) {
+        wctest::LanguageScope scope(Language);
+        {
+            TFormAnimPhotoEditor window(nullptr);
+            window.OfferTutorial = nullptr;
+            shoot(window, QStringLiteral("living-photo-editor"), Code);
+        }
+        {
+            // A photo's motion from its left third to its right third.
+            QImage image(800, 450, QImage::Format_RGB32);
+            image.fill(QColor(30, 60, 160));
+            const QString file = dir.file(QStringLiteral("wide.png"));
+            image.save(file);
+            SlideContainer->mSlideAnimation[0]->mScreenWidth = 640;
+            SlideContainer->mSlideAnimation[0]->mScreenHeight = 360;
+            auto* slide = new TSlide();
+            SlideContainer->Add(slide, true);
+            auto layer = std::make_unique<TVeyLayerImage>();
+            layer->EffectsAndCropData->FileName = file;
+            layer->mTextureId[0] = TID{1, 1, {}}; // no texture groups: releasing it touches nothing
+            TVeyLayerImage* photo = layer.get();
+            slide->Add(std::move(layer));
+            TFormPanZoomEditor window(nullptr);
+            window.LoadFromLayer(0, photo);
+            window.SetFrames(FloatRect(0, 0, 320, 180), FloatRect(400, 225, 720, 405));
+            shoot(window, QStringLiteral("pan-zoom-editor"), Code);
+        }
+        {
+            TFormAnimPathWizard window(nullptr);
+            shoot(window, QStringLiteral("travel-map-wizard"), Code);
+        }
+        {
+            TFormCutVideo window;
+            shoot(window, QStringLiteral("video-trim"), Code);
+        }
+        {
+            TFormSnowParams window;
+            shoot(window, QStringLiteral("snow-settings"), Code);
+        }
+        {
+            TFormGalleryFrames window;
+            shoot(window, QStringLiteral("frame-gallery"), Code);
+        }
+    }
+};
+
+TEST_F(ContentEditorsScreenshot, InEnglish) {
+    shootAll(0, "en");
+}
+
+TEST_F(ContentEditorsScreenshot, InGerman) {
+    shootAll(2, "de");
 }
 
 } // namespace
