@@ -734,6 +734,7 @@ void wireTemplates(TMainForm& Form) {
     page.Browser = Form.BrowserTemplates;
     page.ButtonAddTemplates = Form.ButtonAddTemplates;
     page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
+    page.PanelHintAnimation = Form.PanelHintAnimation;
     page.TimeLine = Form.TimeLine;
     page.AfterDrop = [] {
         if (hostBoard()) hostBoard()->UpdateAttachSlides(false);

@@ -19,10 +19,13 @@
 #include "TImage32.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
+#include "VeyLabelTime.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -148,6 +151,76 @@ private:
     bool FDragging = false;
 };
 
+// The player's bottom bar along the right panel's bottom edge: play and
+// stop at its left, the position bar in the middle, the time, the
+// proportions and the full-screen button at its right. The time's second
+// half hides on a narrow bar (PanelRightResize).
+class TPlayerBarArranger : public QObject {
+public:
+    explicit TPlayerBarArranger(TMainForm* Form) : QObject(Form), FForm(Form) {
+        Form->PanelRight->installEventFilter(this);
+        Form->PanelPlayerBottom->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Resize) return false;
+        if (Watched == FForm->PanelRight)
+            placeBar();
+        else
+            arrange();
+        return false;
+    }
+
+private:
+    void placeBar() {
+        TMainForm& f = *FForm;
+        // Full screen moves the bar itself.
+        if (f.IsFullscreen()) return;
+        constexpr int barHeight = 40;
+        const QRect bar(0, std::max(0, f.PanelRight->height() - barHeight), f.PanelRight->width(), barHeight);
+        if (f.PanelPlayerBottom->geometry() != bar)
+            f.PanelPlayerBottom->setGeometry(bar);
+        else
+            arrange();
+        if (f.ActionsOpenGL) f.ActionsOpenGL->MainFormOnResize();
+    }
+    void arrange() {
+        TMainForm& f = *FForm;
+        constexpr int button = 32, gap = 4;
+        const int w = f.PanelPlayerBottom->width(), h = f.PanelPlayerBottom->height();
+        const int top = (h - button) / 2;
+        int left = 8;
+        for (QPushButton* b : {f.ButtonPlay, f.ButtonStop}) {
+            b->setGeometry(left, top, button, button);
+            left += button + gap;
+        }
+        int right = w - 8;
+        for (QWidget* b : {static_cast<QWidget*>(f.ButtonFullscreen), f.ButtonProportions}) {
+            right -= button;
+            b->setGeometry(right, top, button, button);
+            right -= gap;
+        }
+        const QFontMetrics metrics(f.LabelTime1->font());
+        const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 4;
+        const int sepWidth = metrics.horizontalAdvance(QStringLiteral("/")) + 6;
+        const int timeHeight = metrics.height() + 4;
+        const int timeTop = (h - timeHeight) / 2;
+        // The second time first gives way on a narrow bar.
+        const int times = 2 * timeWidth + sepWidth;
+        const bool both = right - left - times >= 120;
+        int x = right - (both ? times : timeWidth) - gap;
+        f.LabelTime1->setGeometry(x, timeTop, timeWidth, timeHeight);
+        f.LabelTimeSep->setGeometry(x + timeWidth, timeTop, sepWidth, timeHeight);
+        f.LabelTime2->setGeometry(both ? x + timeWidth + sepWidth : right + 1, timeTop, timeWidth,
+                                  timeHeight);
+        f.LabelTime2->setVisible(both);
+        f.LabelTimeSep->setVisible(both);
+        f.TrackBar->setGeometry(left + gap, (h - 20) / 2, std::max(0, x - left - 3 * gap), 20);
+        for (TVeyLabelTime* label : {f.LabelSlideShowTime1, f.LabelSlideShowTime2})
+            label->hide();
+    }
+    TMainForm* FForm;
+};
+
 // The hand over a music row's play and remove areas.
 class TMusicListHand : public QObject {
 public:
@@ -187,6 +260,22 @@ void TMainForm::Image32PreviewResize() {
     ButtonPlayTemplate->move(outer.x() + (outer.width() - ButtonPlayTemplate->width()) / 2,
                              outer.y() + (outer.height() - ButtonPlayTemplate->height()) / 2);
     ButtonPlayTemplate->raise();
+    if (!PanelHintAnimation) return;
+    const int width = std::min(outer.width() - 16, LabelHintAnimation->sizeHint().width() + 48);
+    PanelHintAnimation->setGeometry(outer.x() + (outer.width() - width) / 2,
+                                    ButtonPlayTemplate->geometry().bottom() + 12, std::max(0, width), 32);
+    LabelHintAnimation->setGeometry(8, 0, std::max(0, width - 40), 32);
+    ButtonCloseVideo->setGeometry(width - 28, 6, 20, 20);
+    PanelHintAnimation->raise();
+}
+
+void TMainForm::ButtonStopClick() {
+    if (ActionsOpenGL) ActionsOpenGL->Stop(ButtonStop, false);
+}
+
+void TMainForm::ButtonCloseVideoClick() {
+    ButtonPlayTemplate->setProperty("Tag", ButtonPlayTemplate->property("Tag").toInt() + 1);
+    PanelHintAnimation->hide();
 }
 
 int TMainForm::SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight) {
@@ -414,12 +503,18 @@ void TMainForm::WireViews() {
         const bool hidden = ButtonPlayTemplate->isHidden();
         ButtonPlayTemplate->setParent(Image32Preview->parentWidget());
         ButtonPlayTemplate->setVisible(!hidden);
+        PanelHintAnimation->setParent(Image32Preview->parentWidget());
+        PanelHintAnimation->hide();
         const auto centre = [this] { Image32PreviewResize(); };
         new TEventHook(Image32Preview, QEvent::Resize, centre);
         new TEventHook(Image32Preview, QEvent::Move, centre);
         new TEventHook(ButtonPlayTemplate, QEvent::Show, centre);
+        new TEventHook(PanelHintAnimation, QEvent::Show, centre);
     }
     new TTimeLineSplitterDrag(this);
+    new TPlayerBarArranger(this);
+    connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
+    connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
     for (QListWidget* list : {ListBoxMusic, ListBoxRecords})
         if (list) new TMusicListHand(list);
     TimeLine->SetOnSelectFrame([this](TFrame*) { TimeLineSelectFrame(); });
