@@ -468,6 +468,7 @@ void TMainForm::buildTitlesPage() {
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
+    ButtonAddTemplates->setText(QStringLiteral("Добавить в проект"));
     ButtonDel2 = named<QPushButton>(PanelTemplatesBottom, "ButtonDel2");
     ButtonDel2->setText(QStringLiteral("Удалить из проекта"));
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
@@ -658,6 +659,7 @@ void TMainForm::buildPreviewAndTimeline() {
     ButtonStop->setToolTip(CAPTION_STOP);
     ButtonFullscreen = named<QPushButton>(PanelPlayerBottom, "ButtonFullscreen");
     ButtonFullscreen->setProperty("ImageIndex", kFullscreenOffPicture);
+    ButtonFullscreen->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     PanelButtonEdit = named<QWidget>(PanelRight, "PanelButtonEdit");
     PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
@@ -882,6 +884,7 @@ void TMainForm::LayoutPage(int Index) {
     case 1:
         AlignThumbnailGrid(BrowserTemplates);
         LayoutTitlesBottom();
+        LayoutBottomRow(1);
         break;
     case 2:
         AlignThumbnailGrid(BrowserEffects);
@@ -891,6 +894,7 @@ void TMainForm::LayoutPage(int Index) {
                 {ButtonRandomEffects, 607,
                  layoutText("VERSION235", "CAPTION_RANDOM_EFFECTS", "Случайные эффекты"), 180},
                 {ButtonApplyEffect, 467, shownCaption(ButtonApplyEffect), 185}});
+        LayoutBottomRow(2);
         break;
     case 3:
         AlignThumbnailGrid(BrowserTransitions);
@@ -900,6 +904,7 @@ void TMainForm::LayoutPage(int Index) {
                 {ButtonRandomTransitions, 614,
                  layoutText("VERSION235", "CAPTION_RANDOM_TRANS", "Случайные переходы"), 180},
                 {ButtonApplyTransition, 469, shownCaption(ButtonApplyTransition), 185}});
+        LayoutBottomRow(3);
         break;
     case 4: {
         // The two always show their captions.
@@ -1518,6 +1523,7 @@ void TMainForm::PanelRightResize() {
     if (PanelRight->width() < 320)
         PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
                                 PageControlMain->height());
+    LayoutPlayerBar();
     LabelTime2->setVisible(ButtonProportions->x() >= LabelTime2->geometry().right() + 1);
     LabelTimeSep->setVisible(LabelTime2->isVisibleTo(PanelPlayerBottom));
     QFont font = LabelTime1->font();

@@ -182,6 +182,13 @@ public:
     // of its bottom row with or without captions, the music page arranged.
     void LayoutPage(int Index);
     void LayoutTitlesBottom();
+    // The bottom row of the titles (1), effects (2) or transitions (3) page:
+    // its buttons from the right edge leftwards, the first the page's main
+    // command; a button without its caption shows its picture.
+    void LayoutBottomRow(int Index);
+    // The player's bottom bar: play, stop and save-frame at its left, the
+    // position bar, the time, the proportions and full screen at its right.
+    void LayoutPlayerBar();
     // The drawn title bar's buttons: minimize; restore (with a Sender: a
     // window not in its normal state becomes normal; else it is maximized).
     void ButtonTitleMinimizeClick();

@@ -12,6 +12,7 @@
 #include "BassPlayer.h"
 #include "FormOnboarding.h"
 #include "FrameEffectInfo.h"
+#include "ImageButton.h"
 #include "MainForm.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
@@ -32,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,7 +79,8 @@ private:
             b->setGeometry(x, 0, b->width(), buttons);
             x += b->width();
         }
-        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter));
+        // The player keeps at least 320 pixels; the pages give way.
+        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter - 320));
         f.PageControlMain->setGeometry(0, buttons, pageWidth, std::max(0, top - buttons));
         f.SplitterLeft->setGeometry(pageWidth, 0, splitter, top);
         f.PanelRight->setGeometry(pageWidth + splitter, 0, std::max(0, w - pageWidth - splitter), top);
@@ -151,10 +154,8 @@ private:
     bool FDragging = false;
 };
 
-// The player's bottom bar along the right panel's bottom edge: play and
-// stop at its left, the position bar in the middle, the time, the
-// proportions and the full-screen button at its right. The time's second
-// half hides on a narrow bar (PanelRightResize).
+// The player's bottom bar along the right panel's bottom edge, its
+// controls placed again on every resize.
 class TPlayerBarArranger : public QObject {
 public:
     explicit TPlayerBarArranger(TMainForm* Form) : QObject(Form), FForm(Form) {
@@ -183,41 +184,7 @@ private:
             arrange();
         if (f.ActionsOpenGL) f.ActionsOpenGL->MainFormOnResize();
     }
-    void arrange() {
-        TMainForm& f = *FForm;
-        constexpr int button = 32, gap = 4;
-        const int w = f.PanelPlayerBottom->width(), h = f.PanelPlayerBottom->height();
-        const int top = (h - button) / 2;
-        int left = 8;
-        for (QPushButton* b : {f.ButtonPlay, f.ButtonStop}) {
-            b->setGeometry(left, top, button, button);
-            left += button + gap;
-        }
-        int right = w - 8;
-        for (QWidget* b : {static_cast<QWidget*>(f.ButtonFullscreen), f.ButtonProportions}) {
-            right -= button;
-            b->setGeometry(right, top, button, button);
-            right -= gap;
-        }
-        const QFontMetrics metrics(f.LabelTime1->font());
-        const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 4;
-        const int sepWidth = metrics.horizontalAdvance(QStringLiteral("/")) + 6;
-        const int timeHeight = metrics.height() + 4;
-        const int timeTop = (h - timeHeight) / 2;
-        // The second time first gives way on a narrow bar.
-        const int times = 2 * timeWidth + sepWidth;
-        const bool both = right - left - times >= 120;
-        int x = right - (both ? times : timeWidth) - gap;
-        f.LabelTime1->setGeometry(x, timeTop, timeWidth, timeHeight);
-        f.LabelTimeSep->setGeometry(x + timeWidth, timeTop, sepWidth, timeHeight);
-        f.LabelTime2->setGeometry(both ? x + timeWidth + sepWidth : right + 1, timeTop, timeWidth,
-                                  timeHeight);
-        f.LabelTime2->setVisible(both);
-        f.LabelTimeSep->setVisible(both);
-        f.TrackBar->setGeometry(left + gap, (h - 20) / 2, std::max(0, x - left - 3 * gap), 20);
-        for (TVeyLabelTime* label : {f.LabelSlideShowTime1, f.LabelSlideShowTime2})
-            label->hide();
-    }
+    void arrange() { FForm->LayoutPlayerBar(); }
     TMainForm* FForm;
 };
 
@@ -254,6 +221,52 @@ void refreshPageButtons(bool Transitions) {
 }
 
 } // namespace
+
+void TMainForm::LayoutPlayerBar() {
+    constexpr int button = 32, gap = 4;
+    QWidget* bar = PanelPlayerBottom;
+    const int w = bar->width(), h = bar->height();
+    const int top = (h - button) / 2;
+    // Save-frame shows its picture; its caption becomes its hint.
+    auto* saveFrame = bar->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
+    if (saveFrame && !saveFrame->text().isEmpty()) {
+        saveFrame->setToolTip(saveFrame->text());
+        saveFrame->setText(QString());
+        saveFrame->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    }
+    int left = 8;
+    for (QPushButton* b : {ButtonPlay, ButtonStop, saveFrame}) {
+        if (!b) continue;
+        b->setGeometry(left, top, button, button);
+        left += button + gap;
+    }
+    int right = w - 8;
+    for (QWidget* b : {static_cast<QWidget*>(ButtonFullscreen), ButtonProportions}) {
+        right -= button;
+        b->setGeometry(right, top, button, button);
+        right -= gap;
+    }
+    const QFontMetrics metrics(LabelTime1->font());
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 4;
+    const int sepWidth = metrics.horizontalAdvance(QStringLiteral("/")) + 6;
+    const int timeHeight = metrics.height() + 4;
+    const int timeTop = (h - timeHeight) / 2;
+    // On a narrow bar the show's length gives way first.
+    const int times = 2 * timeWidth + sepWidth;
+    const bool both = right - left - times >= 120;
+    // On the narrowest bar the position bar keeps its room, the time goes.
+    const bool one = both || right - left - timeWidth >= 120;
+    const int x = both ? right - times - gap : one ? right - timeWidth - gap : right;
+    LabelTime1->setVisible(one);
+    LabelTime1->setGeometry(x, timeTop, timeWidth, timeHeight);
+    LabelTimeSep->setGeometry(x + timeWidth, timeTop, sepWidth, timeHeight);
+    LabelTime2->setGeometry(both ? x + timeWidth + sepWidth : right + 1, timeTop, timeWidth, timeHeight);
+    LabelTime2->setVisible(both);
+    LabelTimeSep->setVisible(both);
+    TrackBar->setGeometry(left + gap, (h - 20) / 2, std::max(0, x - left - 3 * gap), 20);
+    for (TVeyLabelTime* label : {LabelSlideShowTime1, LabelSlideShowTime2})
+        label->hide();
+}
 
 void TMainForm::Image32PreviewResize() {
     const QRect outer = Image32Preview->geometry();
@@ -513,6 +526,12 @@ void TMainForm::WireViews() {
     }
     new TTimeLineSplitterDrag(this);
     new TPlayerBarArranger(this);
+    // The two mode buttons stand at the timeline's bottom left, before its
+    // scroll bar, clear of the slides and the tracks.
+    new TEventHook(TimeLine, QEvent::Resize, [this] {
+        for (TImageButton* b : {ButtonModeTimeLine1, ButtonModeTimeLine2})
+            b->move(b->x(), TimeLine->height() - b->height());
+    });
     connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
     connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
     for (QListWidget* list : {ListBoxMusic, ListBoxRecords})

@@ -22,6 +22,7 @@
 #include "TimeLineLayerSlides.h"
 #include "TimeLineLayerTracks.h"
 #include "TimeLineModel.h"
+#include "VeyAppDataUtils.h"
 #include "VolumeMapControl.h"
 #include "Waiting.h"
 
@@ -47,6 +48,8 @@ protected:
         TMainForm::CommandSlots().SendUsageEvent = [this](const QString& Name, const QStringList& Values) {
             events << Name + QLatin1Char(':') + Values.join(QLatin1Char(','));
         };
+        // The program's data folder, as at its start: the pages list from it.
+        if (!AppDataManager) InitAppDataManager();
         savedHintKey = MusicHints::KeyOpener();
         MusicHints::KeyOpener() = [](TRegistry*) { return false; };
         ProjectFixture::SetUp();
@@ -379,12 +382,17 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
     const struct {
         QPushButton* page;
         const char* name;
+        TThumbnailGrid* browser;
         QWidget* mode;
         TTimeLineV21::TTimeLineMode shown;
-    } pages[] = {
-        {form->ButtonPageTemplates, "Titles", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
-        {form->ButtonPageEffects, "Effects", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
-        {form->ButtonPageTrans, "Transitions", form->ButtonModeTimeLine2, TTimeLineV21::tlmTimeLine}};
+        // The titles come with the program's first start into its data folder,
+        // which this test leaves empty: that page lists nothing here.
+    } pages[] = {{form->ButtonPageTemplates, "Titles", nullptr, form->ButtonModeTimeLine1,
+                  TTimeLineV21::tlmStoryBoard},
+                 {form->ButtonPageEffects, "Effects", form->BrowserEffects, form->ButtonModeTimeLine1,
+                  TTimeLineV21::tlmStoryBoard},
+                 {form->ButtonPageTrans, "Transitions", form->BrowserTransitions, form->ButtonModeTimeLine2,
+                  TTimeLineV21::tlmTimeLine}};
     for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
         form->ActionsLocalization->SetLanguage(language, true);
         // The usual size fits the test screen (1024 x 768) whole.
@@ -395,6 +403,10 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
                 QTest::mouseClick(p.page, Qt::LeftButton);
                 QTest::mouseClick(p.mode, Qt::LeftButton, {}, p.mode->rect().center());
                 ASSERT_EQ(timeLine().Mode(), p.shown);
+                // The page's list fills after the page shows.
+                if (p.browser) {
+                    ASSERT_TRUE(wctest::waitFor([&] { return p.browser->Count() > 0; })) << p.name;
+                }
                 QWidget* page = form->PageControlMain->currentWidget();
                 const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
                     return form->size() == size && s.size() == size && showsOwnDrawing(s, *form, *page) &&
