@@ -37,6 +37,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -528,9 +529,17 @@ void TMainForm::WireViews() {
     new TPlayerBarArranger(this);
     // The two mode buttons stand at the timeline's bottom left, before its
     // scroll bar, clear of the slides and the tracks.
+    // The zoom buttons and their label take the room the scroll bar leaves
+    // at the right in the time-scale mode.
     new TEventHook(TimeLine, QEvent::Resize, [this] {
+        const int w = TimeLine->width(), h = TimeLine->height();
         for (TImageButton* b : {ButtonModeTimeLine1, ButtonModeTimeLine2})
-            b->move(b->x(), TimeLine->height() - b->height());
+            b->move(b->x(), h - b->height());
+        const std::pair<const char*, QRect> zoom[] = {{"ButtonScaleDown", QRect(w - 90, h - 20, 16, 16)},
+                                                      {"LabelScaleValue", QRect(w - 72, h - 20, 52, 16)},
+                                                      {"ButtonScaleUp", QRect(w - 20, h - 20, 16, 16)}};
+        for (const auto& [name, place] : zoom)
+            if (auto* part = TimeLine->findChild<QWidget*>(QLatin1String(name))) part->setGeometry(place);
     });
     connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
     connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
