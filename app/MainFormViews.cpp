@@ -12,6 +12,7 @@
 #include "BassPlayer.h"
 #include "FormOnboarding.h"
 #include "FrameEffectInfo.h"
+#include "ImageButton.h"
 #include "MainForm.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
@@ -19,19 +20,24 @@
 #include "TImage32.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
+#include "VeyLabelTime.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -74,7 +80,8 @@ private:
             b->setGeometry(x, 0, b->width(), buttons);
             x += b->width();
         }
-        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter));
+        // The player keeps at least 320 pixels; the pages give way.
+        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter - 320));
         f.PageControlMain->setGeometry(0, buttons, pageWidth, std::max(0, top - buttons));
         f.SplitterLeft->setGeometry(pageWidth, 0, splitter, top);
         f.PanelRight->setGeometry(pageWidth + splitter, 0, std::max(0, w - pageWidth - splitter), top);
@@ -148,6 +155,40 @@ private:
     bool FDragging = false;
 };
 
+// The player's bottom bar along the right panel's bottom edge, its
+// controls placed again on every resize.
+class TPlayerBarArranger : public QObject {
+public:
+    explicit TPlayerBarArranger(TMainForm* Form) : QObject(Form), FForm(Form) {
+        Form->PanelRight->installEventFilter(this);
+        Form->PanelPlayerBottom->installEventFilter(this);
+    }
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() != QEvent::Resize) return false;
+        if (Watched == FForm->PanelRight)
+            placeBar();
+        else
+            arrange();
+        return false;
+    }
+
+private:
+    void placeBar() {
+        TMainForm& f = *FForm;
+        // Full screen moves the bar itself.
+        if (f.IsFullscreen()) return;
+        constexpr int barHeight = 40;
+        const QRect bar(0, std::max(0, f.PanelRight->height() - barHeight), f.PanelRight->width(), barHeight);
+        if (f.PanelPlayerBottom->geometry() != bar)
+            f.PanelPlayerBottom->setGeometry(bar);
+        else
+            arrange();
+        if (f.ActionsOpenGL) f.ActionsOpenGL->MainFormOnResize();
+    }
+    void arrange() { FForm->LayoutPlayerBar(); }
+    TMainForm* FForm;
+};
+
 // The hand over a music row's play and remove areas.
 class TMusicListHand : public QObject {
 public:
@@ -182,11 +223,73 @@ void refreshPageButtons(bool Transitions) {
 
 } // namespace
 
+void TMainForm::LayoutPlayerBar() {
+    constexpr int button = 32, gap = 4;
+    QWidget* bar = PanelPlayerBottom;
+    const int w = bar->width(), h = bar->height();
+    const int top = (h - button) / 2;
+    // Save-frame shows its picture; its caption becomes its hint.
+    auto* saveFrame = bar->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
+    if (saveFrame && !saveFrame->text().isEmpty()) {
+        saveFrame->setToolTip(saveFrame->text());
+        saveFrame->setText(QString());
+        saveFrame->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    }
+    int left = 8;
+    for (QPushButton* b : {ButtonPlay, ButtonStop, saveFrame}) {
+        if (!b) continue;
+        b->setGeometry(left, top, button, button);
+        left += button + gap;
+    }
+    int right = w - 8;
+    for (QWidget* b : {static_cast<QWidget*>(ButtonFullscreen), ButtonProportions}) {
+        right -= button;
+        b->setGeometry(right, top, button, button);
+        right -= gap;
+    }
+    const QFontMetrics metrics(LabelTime1->font());
+    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 4;
+    const int sepWidth = metrics.horizontalAdvance(QStringLiteral("/")) + 6;
+    const int timeHeight = metrics.height() + 4;
+    const int timeTop = (h - timeHeight) / 2;
+    // On a narrow bar the show's length gives way first.
+    const int times = 2 * timeWidth + sepWidth;
+    const bool both = right - left - times >= 120;
+    // On the narrowest bar the position bar keeps its room, the time goes.
+    const bool one = both || right - left - timeWidth >= 120;
+    const int x = both ? right - times - gap : one ? right - timeWidth - gap : right;
+    LabelTime1->setVisible(one);
+    LabelTime1->setGeometry(x, timeTop, timeWidth, timeHeight);
+    LabelTimeSep->setGeometry(x + timeWidth, timeTop, sepWidth, timeHeight);
+    LabelTime2->setGeometry(both ? x + timeWidth + sepWidth : right + 1, timeTop, timeWidth, timeHeight);
+    LabelTime2->setVisible(both);
+    LabelTimeSep->setVisible(both);
+    TrackBar->setGeometry(left + gap, (h - 20) / 2, std::max(0, x - left - 3 * gap), 20);
+    for (TVeyLabelTime* label : {LabelSlideShowTime1, LabelSlideShowTime2})
+        label->hide();
+}
+
 void TMainForm::Image32PreviewResize() {
     const QRect outer = Image32Preview->geometry();
     ButtonPlayTemplate->move(outer.x() + (outer.width() - ButtonPlayTemplate->width()) / 2,
                              outer.y() + (outer.height() - ButtonPlayTemplate->height()) / 2);
     ButtonPlayTemplate->raise();
+    if (!PanelHintAnimation) return;
+    const int width = std::min(outer.width() - 16, LabelHintAnimation->sizeHint().width() + 48);
+    PanelHintAnimation->setGeometry(outer.x() + (outer.width() - width) / 2,
+                                    ButtonPlayTemplate->geometry().bottom() + 12, std::max(0, width), 32);
+    LabelHintAnimation->setGeometry(8, 0, std::max(0, width - 40), 32);
+    ButtonCloseVideo->setGeometry(width - 28, 6, 20, 20);
+    PanelHintAnimation->raise();
+}
+
+void TMainForm::ButtonStopClick() {
+    if (ActionsOpenGL) ActionsOpenGL->Stop(ButtonStop, false);
+}
+
+void TMainForm::ButtonCloseVideoClick() {
+    ButtonPlayTemplate->setProperty("Tag", ButtonPlayTemplate->property("Tag").toInt() + 1);
+    PanelHintAnimation->hide();
 }
 
 int TMainForm::SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight) {
@@ -414,12 +517,32 @@ void TMainForm::WireViews() {
         const bool hidden = ButtonPlayTemplate->isHidden();
         ButtonPlayTemplate->setParent(Image32Preview->parentWidget());
         ButtonPlayTemplate->setVisible(!hidden);
+        PanelHintAnimation->setParent(Image32Preview->parentWidget());
+        PanelHintAnimation->hide();
         const auto centre = [this] { Image32PreviewResize(); };
         new TEventHook(Image32Preview, QEvent::Resize, centre);
         new TEventHook(Image32Preview, QEvent::Move, centre);
         new TEventHook(ButtonPlayTemplate, QEvent::Show, centre);
+        new TEventHook(PanelHintAnimation, QEvent::Show, centre);
     }
     new TTimeLineSplitterDrag(this);
+    new TPlayerBarArranger(this);
+    // The two mode buttons stand at the timeline's bottom left, before its
+    // scroll bar, clear of the slides and the tracks.
+    // The zoom buttons and their label take the room the scroll bar leaves
+    // at the right in the time-scale mode.
+    new TEventHook(TimeLine, QEvent::Resize, [this] {
+        const int w = TimeLine->width(), h = TimeLine->height();
+        for (TImageButton* b : {ButtonModeTimeLine1, ButtonModeTimeLine2})
+            b->move(b->x(), h - b->height());
+        const std::pair<const char*, QRect> zoom[] = {{"ButtonScaleDown", QRect(w - 90, h - 20, 16, 16)},
+                                                      {"LabelScaleValue", QRect(w - 72, h - 20, 52, 16)},
+                                                      {"ButtonScaleUp", QRect(w - 20, h - 20, 16, 16)}};
+        for (const auto& [name, place] : zoom)
+            if (auto* part = TimeLine->findChild<QWidget*>(QLatin1String(name))) part->setGeometry(place);
+    });
+    connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
+    connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
     for (QListWidget* list : {ListBoxMusic, ListBoxRecords})
         if (list) new TMusicListHand(list);
     TimeLine->SetOnSelectFrame([this](TFrame*) { TimeLineSelectFrame(); });
