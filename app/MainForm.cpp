@@ -457,6 +457,7 @@ void TMainForm::buildFilesPage() {
     BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
     PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+    ButtonAddFiles->setText(QStringLiteral("Добавить в проект"));
 }
 
 void TMainForm::buildTitlesPage() {
@@ -466,6 +467,7 @@ void TMainForm::buildTitlesPage() {
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
+    ButtonAddTemplates->setText(QStringLiteral("Добавить в проект"));
     ButtonDel2 = named<QPushButton>(PanelTemplatesBottom, "ButtonDel2");
     ButtonDel2->setText(QStringLiteral("Удалить из проекта"));
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
@@ -643,6 +645,8 @@ void TMainForm::buildPreviewAndTimeline() {
     PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
+    ButtonEdit->setText(QStringLiteral("Редактировать слайд"));
+    ButtonEditText->setText(QStringLiteral("Редактировать текст"));
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
     // Its two views; the storyboard's pieces are the window's own pictures.
     InstallTimeLineViews(*TimeLine);

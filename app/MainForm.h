@@ -604,6 +604,9 @@ private:
     void buildFilesPage();
     void buildTitlesPage();
     void buildTitleBar();
+    // The button rows of the player, the titles page and the music lists.
+    void arrangeToolBars();
+    void arrangePlayerBar();
     void buildEffectsPage();
     void buildMusicPage();
     void buildTransitionsPage();

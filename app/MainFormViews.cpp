@@ -382,7 +382,9 @@ void TMainForm::WireViews() {
         if (!item) {
             item = new QAction(QStringLiteral("Просмотр"), this);
             item->setObjectName(QLatin1String(name));
-            addAction(item);
+            // One item per key on the window itself: three window-wide
+            // holders of Ctrl+F5 would make the key ambiguous, and it would run none.
+            if (name[14] <= '2') addAction(item);
         }
         item->setShortcut(name[14] == '1' ? QKeySequence(Qt::Key_F5) : QKeySequence(Qt::CTRL | Qt::Key_F5));
         if (name[14] != '1') item->setText(QStringLiteral("Просмотр с выделенного слайда"));
