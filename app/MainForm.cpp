@@ -1487,8 +1487,9 @@ void TMainForm::PanelRightResize() {
     if (PanelRight->width() < 320)
         PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
                                 PageControlMain->height());
-    LabelTime2->setVisible(ButtonProportions->x() >= LabelTime2->geometry().right() + 1);
-    LabelTimeSep->setVisible(LabelTime2->isVisibleTo(PanelPlayerBottom));
+    // The bar's buttons take their places again (a language switch gives
+    // the picture buttons their captions back).
+    arrangePlayerBar();
     QFont font = LabelTime1->font();
     if (LabelTime2->Caption().size() >= 10 && PanelPlayerBottom->width() < 324)
         font.setPointSize(10);

@@ -148,8 +148,14 @@ void TMainForm::arrangeToolBars() {
     // ---- the titles page's bottom row ----
     QPushButton* editSlide = findChild<QPushButton*>(QStringLiteral("ButtonEditSlide"));
     QPushButton* deleteSlide = findChild<QPushButton*>(QStringLiteral("ButtonDeleteSlide"));
-    editSlide->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
-    deleteSlide->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    // Every button of the row has a picture for when its caption gives way.
+    const std::pair<QPushButton*, QStyle::StandardPixmap> titlePictures[] = {
+        {editSlide, QStyle::SP_FileDialogDetailedView},
+        {deleteSlide, QStyle::SP_TrashIcon},
+        {ButtonDel2, QStyle::SP_DialogDiscardButton},
+        {ButtonNewSlide, QStyle::SP_FileIcon}};
+    for (auto [b, picture] : titlePictures)
+        if (b->icon().isNull()) b->setIcon(style()->standardIcon(picture));
     for (QPushButton* b : {editSlide, deleteSlide})
         b->show();
     new TRowArranger(PanelTemplatesBottom, [this, editSlide, deleteSlide] {
