@@ -904,8 +904,11 @@ void TMainForm::LayoutPage(int Index) {
         ButtonAddRecordBig->move(records.x() + centred(records.width(), ButtonAddRecordBig->width()),
                                  records.y() + centred(records.height(), ButtonAddRecordBig->height()));
         const QRect category = CategoriesTracksList->geometry();
-        PageControlMusic->setGeometry(category.x() + category.width() - 4, category.y() - 11,
-                                      PageMusic->width() - category.width() + 5, category.height() + 16);
+        // Never past the page's bottom: the rows under the lists stay in sight.
+        const int listsTop = category.y() - 11;
+        PageControlMusic->setGeometry(
+            category.x() + category.width() - 4, listsTop, PageMusic->width() - category.width() + 5,
+            std::min(category.height() + 16, std::max(0, PageMusic->height() - listsTop)));
         break;
     }
     default:

@@ -504,7 +504,11 @@ TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
             const QString where = QLatin1String(p.name) + QLatin1Char('-') + Size;
             ASSERT_TRUE(wctest::waitFor([&] { return p.row->isVisible(); })) << qPrintable(where);
             expectApart(p.row, where);
-            expectApart(form->PanelPlayerBottom, where);
+            // The row itself is not cut off at the bottom of its page.
+            if (p.row != form->PanelTemplatesBottom) {
+                const int bottom = p.row->mapTo(form->PageMusic, QPoint(0, p.row->height() - 1)).y();
+                EXPECT_LT(bottom, form->PageMusic->height()) << qPrintable(where);
+            }
             // On a real screen: once the row is drawn as the window draws it.
             const QRect rowArea(p.row->mapTo(form.get(), QPoint(0, 0)), p.row->size());
             const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
