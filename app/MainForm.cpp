@@ -459,6 +459,7 @@ void TMainForm::buildFilesPage() {
     BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
     PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+    ButtonAddFiles->setText(QStringLiteral("Добавить в проект"));
 }
 
 void TMainForm::buildTitlesPage() {
@@ -664,6 +665,8 @@ void TMainForm::buildPreviewAndTimeline() {
     PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
+    ButtonEdit->setText(QStringLiteral("Редактировать слайд"));
+    ButtonEditText->setText(QStringLiteral("Редактировать текст"));
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
     // Its two views; the storyboard's pieces are the window's own pictures.
     InstallTimeLineViews(*TimeLine);
@@ -924,8 +927,11 @@ void TMainForm::LayoutPage(int Index) {
         ButtonAddRecordBig->move(records.x() + centred(records.width(), ButtonAddRecordBig->width()),
                                  records.y() + centred(records.height(), ButtonAddRecordBig->height()));
         const QRect category = CategoriesTracksList->geometry();
-        PageControlMusic->setGeometry(category.x() + category.width() - 4, category.y() - 11,
-                                      PageMusic->width() - category.width() + 5, category.height() + 16);
+        // Never past the page's bottom: the rows under the lists stay in sight.
+        const int listsTop = category.y() - 11;
+        PageControlMusic->setGeometry(
+            category.x() + category.width() - 4, listsTop, PageMusic->width() - category.width() + 5,
+            std::min(category.height() + 16, std::max(0, PageMusic->height() - listsTop)));
         break;
     }
     default:
@@ -1523,9 +1529,9 @@ void TMainForm::PanelRightResize() {
     if (PanelRight->width() < 320)
         PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
                                 PageControlMain->height());
-    LayoutPlayerBar();
-    LabelTime2->setVisible(ButtonProportions->x() >= LabelTime2->geometry().right() + 1);
-    LabelTimeSep->setVisible(LabelTime2->isVisibleTo(PanelPlayerBottom));
+    // The bar's buttons take their places again (a language switch gives
+    // the picture buttons their captions back).
+    arrangePlayerBar();
     QFont font = LabelTime1->font();
     if (LabelTime2->Caption().size() >= 10 && PanelPlayerBottom->width() < 324)
         font.setPointSize(10);

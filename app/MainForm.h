@@ -186,9 +186,6 @@ public:
     // its buttons from the right edge leftwards, the first the page's main
     // command; a button without its caption shows its picture.
     void LayoutBottomRow(int Index);
-    // The player's bottom bar: play, stop and save-frame at its left, the
-    // position bar, the time, the proportions and full screen at its right.
-    void LayoutPlayerBar();
     // The drawn title bar's buttons: minimize; restore (with a Sender: a
     // window not in its normal state becomes normal; else it is maximized).
     void ButtonTitleMinimizeClick();
@@ -621,6 +618,9 @@ private:
     void buildFilesPage();
     void buildTitlesPage();
     void buildTitleBar();
+    // The button rows of the player, the titles page and the music lists.
+    void arrangeToolBars();
+    void arrangePlayerBar();
     void buildEffectsPage();
     void buildMusicPage();
     void buildTransitionsPage();

@@ -155,40 +155,6 @@ private:
     bool FDragging = false;
 };
 
-// The player's bottom bar along the right panel's bottom edge, its
-// controls placed again on every resize.
-class TPlayerBarArranger : public QObject {
-public:
-    explicit TPlayerBarArranger(TMainForm* Form) : QObject(Form), FForm(Form) {
-        Form->PanelRight->installEventFilter(this);
-        Form->PanelPlayerBottom->installEventFilter(this);
-    }
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() != QEvent::Resize) return false;
-        if (Watched == FForm->PanelRight)
-            placeBar();
-        else
-            arrange();
-        return false;
-    }
-
-private:
-    void placeBar() {
-        TMainForm& f = *FForm;
-        // Full screen moves the bar itself.
-        if (f.IsFullscreen()) return;
-        constexpr int barHeight = 40;
-        const QRect bar(0, std::max(0, f.PanelRight->height() - barHeight), f.PanelRight->width(), barHeight);
-        if (f.PanelPlayerBottom->geometry() != bar)
-            f.PanelPlayerBottom->setGeometry(bar);
-        else
-            arrange();
-        if (f.ActionsOpenGL) f.ActionsOpenGL->MainFormOnResize();
-    }
-    void arrange() { FForm->LayoutPlayerBar(); }
-    TMainForm* FForm;
-};
-
 // The hand over a music row's play and remove areas.
 class TMusicListHand : public QObject {
 public:
@@ -222,52 +188,6 @@ void refreshPageButtons(bool Transitions) {
 }
 
 } // namespace
-
-void TMainForm::LayoutPlayerBar() {
-    constexpr int button = 32, gap = 4;
-    QWidget* bar = PanelPlayerBottom;
-    const int w = bar->width(), h = bar->height();
-    const int top = (h - button) / 2;
-    // Save-frame shows its picture; its caption becomes its hint.
-    auto* saveFrame = bar->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
-    if (saveFrame && !saveFrame->text().isEmpty()) {
-        saveFrame->setToolTip(saveFrame->text());
-        saveFrame->setText(QString());
-        saveFrame->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    }
-    int left = 8;
-    for (QPushButton* b : {ButtonPlay, ButtonStop, saveFrame}) {
-        if (!b) continue;
-        b->setGeometry(left, top, button, button);
-        left += button + gap;
-    }
-    int right = w - 8;
-    for (QWidget* b : {static_cast<QWidget*>(ButtonFullscreen), ButtonProportions}) {
-        right -= button;
-        b->setGeometry(right, top, button, button);
-        right -= gap;
-    }
-    const QFontMetrics metrics(LabelTime1->font());
-    const int timeWidth = metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 4;
-    const int sepWidth = metrics.horizontalAdvance(QStringLiteral("/")) + 6;
-    const int timeHeight = metrics.height() + 4;
-    const int timeTop = (h - timeHeight) / 2;
-    // On a narrow bar the show's length gives way first.
-    const int times = 2 * timeWidth + sepWidth;
-    const bool both = right - left - times >= 120;
-    // On the narrowest bar the position bar keeps its room, the time goes.
-    const bool one = both || right - left - timeWidth >= 120;
-    const int x = both ? right - times - gap : one ? right - timeWidth - gap : right;
-    LabelTime1->setVisible(one);
-    LabelTime1->setGeometry(x, timeTop, timeWidth, timeHeight);
-    LabelTimeSep->setGeometry(x + timeWidth, timeTop, sepWidth, timeHeight);
-    LabelTime2->setGeometry(both ? x + timeWidth + sepWidth : right + 1, timeTop, timeWidth, timeHeight);
-    LabelTime2->setVisible(both);
-    LabelTimeSep->setVisible(both);
-    TrackBar->setGeometry(left + gap, (h - 20) / 2, std::max(0, x - left - 3 * gap), 20);
-    for (TVeyLabelTime* label : {LabelSlideShowTime1, LabelSlideShowTime2})
-        label->hide();
-}
 
 void TMainForm::Image32PreviewResize() {
     const QRect outer = Image32Preview->geometry();
@@ -485,7 +405,9 @@ void TMainForm::WireViews() {
         if (!item) {
             item = new QAction(QStringLiteral("Просмотр"), this);
             item->setObjectName(QLatin1String(name));
-            addAction(item);
+            // One item per key on the window itself: three window-wide
+            // holders of Ctrl+F5 would make the key ambiguous, and it would run none.
+            if (name[14] <= '2') addAction(item);
         }
         item->setShortcut(name[14] == '1' ? QKeySequence(Qt::Key_F5) : QKeySequence(Qt::CTRL | Qt::Key_F5));
         if (name[14] != '1') item->setText(QStringLiteral("Просмотр с выделенного слайда"));
@@ -526,7 +448,6 @@ void TMainForm::WireViews() {
         new TEventHook(PanelHintAnimation, QEvent::Show, centre);
     }
     new TTimeLineSplitterDrag(this);
-    new TPlayerBarArranger(this);
     // The two mode buttons stand at the timeline's bottom left, before its
     // scroll bar, clear of the slides and the tracks.
     // The zoom buttons and their label take the room the scroll bar leaves
