@@ -6,6 +6,7 @@
 #include "DlgEditor.h"
 
 #include "ActionsEditorPageSlide.h"
+#include "ActionsPreviewLayers.h"
 
 #include "CommonUtils.h"
 #include "EffectsAndCropData.h"
@@ -172,6 +173,9 @@ void TFormEditor::TimerOpenGLTimer() {
                 F->FormPaint();
                 F->KeyFrameArea.UpdateButtonsState();
             }
+            // A tick that found something to do may have changed what the
+            // layer thumbnails show; their workers sleep otherwise.
+            if (F->mQuietTicks == 0) WakeLayerThumbnails();
             if (!F->RenderThread) return;
             // A second of quiet ticks slows the tick down; WakeTick (input,
             // a refresh asked for, play) brings its pace back at once.
@@ -343,6 +347,7 @@ void TFormEditor::TimerOpenGLTimer() {
 
 void TFormEditor::WakeTick() {
     mQuietTicks = 0;
+    WakeLayerThumbnails();
     // A tick paused by its owner (a modal step, a running tick) stays paused.
     if (TimerOpenGL && TimerOpenGL->isActive() && TimerOpenGL->interval() != kEditorTickMs)
         TimerOpenGL->setInterval(kEditorTickMs);
