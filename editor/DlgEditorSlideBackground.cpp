@@ -28,6 +28,7 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StylePreviews.h"
 #include "TextStyle.h"
 #include "VeyAppDataUtils.h"
 #include "VeyFilesUtils.h"
@@ -773,10 +774,10 @@ void TFormEditor::ButtonTextStylesSaveClick() {
     const QString styleFile = folder + base + QStringLiteral(".txtst");
     QString reason;
     if (!style.SaveToFile(styleFile, &reason)) return failed(styleFile, reason);
+    // The galleries draw the preview again in the language they are shown in;
+    // the stored one is their entry and its paper.
     TBitmap32 preview;
-    style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
-                              animated ? CAPTION_DEFAULT_TEXT + QStringLiteral(" ABC")
-                                       : CAPTION_DEFAULT_TEXT);
+    preview.LoadFromImage(DrawTextStylePreview(style, animated ? 0xFF000000u : 0xFFFFFFFFu));
     const QString previewFile = folder + base + QStringLiteral(".png");
     if (!SaveBitmap32ToFile(&preview, previewFile)) {
         // The catalogue lists styles by their pictures: one without is lost.
