@@ -372,7 +372,11 @@ void TFormEditor::createAnimationPage() {
     KeyFrameArea.EditKeyFrameTime = make<QLineEdit>(KeyFrameArea.PanelListKeyFrames, "EditKeyFrameTime");
     KeyFrameArea.EditKeyFrameTime->setVisible(false);
     KeyFrameArea.PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
-    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera", QString());
+    // What camera mode does, until the user closes the hint for good.
+    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera",
+                                         QStringLiteral("Камера двигает весь слайд: задайте её приближение, "
+                                                        "поворот и положение в каждом ключевом кадре."));
+    KeyFrameArea.LabelHintCamera->setWordWrap(true);
     ButtonVideoCamera = button(KeyFrameArea.PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
     KeyFrameArea.PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
     KeyFrameArea.ComboBoxAnimation6 =

@@ -28,6 +28,7 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StylePreviews.h"
 #include "TextStyle.h"
 #include "VeyAppDataUtils.h"
 #include "VeyFilesUtils.h"
@@ -770,10 +771,10 @@ void TFormEditor::ButtonTextStylesSaveClick() {
             .completeBaseName();
     TTextStyle style;
     style.LoadFromLayer(layer);
+    // The galleries draw the preview again in the language they are shown in;
+    // the stored one is their entry and its paper.
     TBitmap32 preview;
-    style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
-                              animated ? CAPTION_DEFAULT_TEXT + QStringLiteral(" ABC")
-                                       : CAPTION_DEFAULT_TEXT);
+    preview.LoadFromImage(DrawTextStylePreview(style, animated ? 0xFF000000u : 0xFFFFFFFFu));
     QString failedFile, reason;
     if (!style.SaveCatalogueEntry(folder, base, preview, &failedFile, &reason))
         return failed(failedFile, reason);
