@@ -447,6 +447,7 @@ private:
     void createSlideBackgroundPanel();
     void createAudioPage();
     void createLayerPages();
+    void arrangeLayerPages();
     void createAnimationPage();
     void createStripMarks();
     void createTimers();
