@@ -290,6 +290,42 @@ TEST_F(EditorPlayback, SavedFrameLeavesOutTheSelection) {
     EXPECT_GT(red, 50) << "the layer itself is saved";
 }
 
+// Playing hides the selection frame; pausing, by the Play button or by
+// Stop, selects the same layer again and its page comes back.
+TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
+    TSlide* slide = slideWithBackground(4.0);
+    TLayer* shape = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        shape = AddRectangleLayer(slide, nullptr);
+    }
+    TFormEditor& e = open();
+    selectLayer(shape);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+    const auto shapeShown = [&] {
+        return slide->GetCurrentLayer() == shape && e.PageControlLayers->currentIndex() == int(lpShape) &&
+               e.LayerListArea.ListBoxLayers->selectedItems().size() == 1;
+    };
+    for (TImageButton* ending : {e.ButtonPlay, e.ButtonStop}) {
+        SCOPED_TRACE(qPrintable(ending->objectName()));
+        QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+        ASSERT_TRUE(e.IsPlaying());
+        EXPECT_FALSE(slide->isSelectedLayer()) << "no selection frame while playing";
+        QTest::mouseClick(ending, Qt::LeftButton);
+        EXPECT_FALSE(e.IsPlaying());
+        EXPECT_TRUE(waitFor(shapeShown)) << "the layer is selected again, its page shown";
+    }
+    // A layer deleted while playing is not brought back.
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->DeleteLayer(shape);
+    }
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    EXPECT_FALSE(slide->isSelectedLayer());
+    EXPECT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(lpEmptyLayer); }));
+}
+
 TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
     {
         TRegistry reg;
