@@ -65,10 +65,10 @@ sanitizer_builds=$!
 # setsid has made their group, the process itself is stopped.
 trap 'kill -- -"$sanitizer_builds" 2>/dev/null || kill "$sanitizer_builds" 2>/dev/null || true' EXIT
 
-# A suite that fails is run once more before the run counts as failed: two
-# window suites (the onboarding tour's screenshots, the slide editor's saving)
-# still fail now and then on a loaded machine and their causes are being
-# looked for; a real fault fails both times, and both runs are printed.
+# A suite that fails is run once more before the run counts as failed: on a
+# heavily loaded machine a window suite on the virtual display has failed now
+# and then without a cause found yet; a real fault fails both times, and both
+# runs are printed.
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
 builds_status=0
 wait "$sanitizer_builds" || builds_status=$?
