@@ -61,14 +61,14 @@ struct TTemplateTarget {
     bool UserMode = false, AutoCrop = false, SupportVideo = false;
 };
 
-// The name dialog with the editor's name check; false when it was not
-// confirmed.
-bool askTemplateName(TFormEditor& Editor, TTemplateTarget& Target) {
+// The name dialog with the editor's name check, Offered in its field; false
+// when it was not confirmed.
+bool askTemplateName(TFormEditor& Editor, TTemplateTarget& Target, const QString& Offered) {
     TFormSaveTemplateSlide dialog(&Editor);
     const auto check = [&Editor](TFormSaveTemplateSlide* Sender, const QString& Text) {
         return Editor.CheckSaveTemplate(Sender, Text);
     };
-    if (dialog.ShowModalEx(check, QString(), QString(), QString()) != 1) return false;
+    if (dialog.ShowModalEx(check, Offered, QString(), QString()) != 1) return false;
     Target.Name = dialog.Edit->text();
     Target.Version = dialog.GetSelectedVersion();
     Target.Date = dialog.GetSelectedVersionDate();
@@ -132,10 +132,10 @@ void TEditorSaveArea::ButtonSaveClick() {
     if (TFormEditor::Tag(W.ButtonSave) != 0) return;
     TBusyMark busy(W.ButtonSave);
     TSaveOutcome outcome = TSaveOutcome::Failed;
-    // The folder and the cause of a failed template save.
-    QString failure;
+    // The folder and the cause of a failed template save, and the name typed.
+    QString failure, typedName;
     try {
-        outcome = [this, &failure] {
+        outcome = [this, &failure, &typedName] {
             if (W.IsPlaying()) {
                 W.ButtonStopClick();
                 QApplication::processEvents();
@@ -153,8 +153,10 @@ void TEditorSaveArea::ButtonSaveClick() {
                                       : QFileInfo(W.TemplateName).absoluteDir().dirName();
                     target.Version = W.TemplateAppVer;
                     target.Date = W.TemplateAppDate;
-                } else if (!askTemplateName(W, target)) {
+                } else if (!askTemplateName(W, target, FFailedName)) {
                     return TSaveOutcome::Cancelled;
+                } else {
+                    typedName = target.Name;
                 }
             }
 
@@ -212,9 +214,11 @@ void TEditorSaveArea::ButtonSaveClick() {
     W.mSelectedUpdate = 1;
     if (outcome == TSaveOutcome::Cancelled) return;
     if (outcome == TSaveOutcome::Failed) {
+        if (!typedName.isEmpty()) FFailedName = typedName;
         saveFailed(W, QStringLiteral("Save"), failure);
         return;
     }
+    FFailedName.clear();
     // Only now is there nothing to put back.
     W.mRestore = false;
     W.setResult(erSaved);
@@ -227,7 +231,7 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
     W.PausePlaying();
     if (W.RenderThread) W.RenderThread->renderOneFrameAndWait();
     TTemplateTarget target;
-    if (!askTemplateName(W, target)) return;
+    if (!askTemplateName(W, target, FFailedName)) return;
     bool saved = false;
     QString failure;
     try {
@@ -261,8 +265,10 @@ void TEditorSaveArea::ButtonAddTemplateClick() {
         saved = false;
     }
     if (!saved) {
+        FFailedName = target.Name;
         saveFailed(W, QStringLiteral("AddTemplate"), failure);
         return;
     }
+    FFailedName.clear();
     if (W.Host) W.Host->ShowTemplatesPage(QStringLiteral("screens-user"));
 }

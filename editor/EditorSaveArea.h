@@ -4,6 +4,7 @@
 // the window builds; the area connects and runs them.
 
 #include <QObject>
+#include <QString>
 
 class TFormEditor;
 
@@ -23,4 +24,7 @@ public:
 
 private:
     TFormEditor& W;
+    // The name typed for a save that then failed: the next name dialog
+    // offers it again instead of an empty field.
+    QString FFailedName;
 };

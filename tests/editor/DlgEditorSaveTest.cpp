@@ -1,7 +1,8 @@
 // Saving from the slide editor with its real render thread on headless EGL:
 // a new transition named in the dialog (the slide's thumbnail, the template's
 // preview, camera mode, a second Save meanwhile, a cancelled dialog), an
-// edited template whose file is gone, a write that fails, and "Добавить в
+// edited template whose file is gone, a write that fails (its name offered
+// again), and "Добавить в
 // шаблоны".
 #include "EditorSaveTestSupport.h"
 #include "EditorTestSupport.h"
@@ -187,6 +188,12 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
     EXPECT_TRUE(e.mRestore);
     EXPECT_EQ(folderBytes(userTransitions()), before);
     EXPECT_EQ(TFormEditor::Tag(e.ButtonSave), 0);
+    // Save again: the dialog offers the name typed before; cancelled here.
+    QString offered;
+    answerNameDialog(QString(),
+                     [&offered](TFormSaveTemplateSlide* dialog) { offered = dialog->Edit->text(); });
+    e.ButtonSave->click();
+    EXPECT_EQ(offered, QStringLiteral("Wave")) << "the name typed for the failed save is offered again";
     e.ButtonCancel->click();
     EXPECT_EQ(e.result(), erCancel);
     EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1")})
