@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test suite; then the suites
-# that need no display, GL, sound or network again under AddressSanitizer and
+# that need no display, GL, sound or network, and the slide editor's road
+# through the program's menus, again under AddressSanitizer and
 # UndefinedBehaviorSanitizer, the fuzz seeds under both, and the suites of our
 # threads (the video library's, the render thread's, the texture cache's)
 # under ThreadSanitizer. With CI=true a warning in our code fails the build.
@@ -44,8 +45,11 @@ setsid bash -c '
     set -euo pipefail
     tsan=$1
     # (The normal build judges the warnings.)
+    # Beside the pure suites it builds one window suite: the road from
+    # "Create transition" through the Add layer menu, in a fresh home.
     nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
-        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -- pure_tests fuzz_replay fuzz_targets
+        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
+        -- pure_tests wctests_app_gui fuzz_replay fuzz_targets
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
     # The build runs its own generators (the language pictures, the galleries),
@@ -74,6 +78,9 @@ cat "$sanitizer_log"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
+# The editor's road under the sanitizers, on the software GL driver, with the
+# content the normal build laid out.
+(cd build-asan && WC_TEST_PROGRAM_DIR="$PWD/../build/bin" ctest --output-on-failure -R '^TransitionEditorRoadTest$' --timeout 900)
 
 # Fuzz replay: every seed and every input that once crashed a loader, under
 # the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).

@@ -643,6 +643,7 @@ void TActionsBrowser::OnSelectImage() {
         ClearImagePreview();
         return;
     }
+    if (FForm.PanelHintAnimation) FForm.PanelHintAnimation->hide();
     if (FForm.PanelCrossSales)
         FForm.PanelCrossSales->setVisible(FForm.PanelCrossSales->property("Tag").toInt() == 1);
     TBitmap32& bitmap = preview->Bitmap();
@@ -682,6 +683,7 @@ void TActionsBrowser::ClearImagePreview() {
         preview->Changed();
     }
     if (FForm.ButtonPlayTemplate) FForm.ButtonPlayTemplate->hide();
+    if (FForm.PanelHintAnimation) FForm.PanelHintAnimation->hide();
     if (FForm.PanelCrossSales) FForm.PanelCrossSales->hide();
     HidePanZoomInfo();
     HideAnimPhotoInfo();
@@ -692,6 +694,7 @@ void TActionsBrowser::HideImagePreview() {
     if (!SlideContainer || SlideContainer->Count() == 0) return;
     if (FForm.TimerUpdatePreview) FForm.TimerUpdatePreview->stop();
     if (FForm.Image32Preview) FForm.Image32Preview->hide();
+    if (FForm.PanelHintAnimation) FForm.PanelHintAnimation->hide();
     if (FForm.PanelCrossSales) FForm.PanelCrossSales->hide();
     HidePanZoomInfo();
     HideAnimPhotoInfo();

@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 
+#include <algorithm>
+
 namespace {
 
 int tagOf(const QObject* o) {
@@ -132,6 +134,12 @@ void TActionsGUI::ShowMenu(int Tag) {
 bool TActionsGUI::FormShortCut(QKeyEvent* Key) {
     if (MainMenuItems.empty() || !Key) return false;
     const QKeySequence key = keyOf(Key);
+    // A key of some command brings the commands' states up to date first, as
+    // opening a menu does: undo, redo and the clipboard items change state
+    // with every edit, not only when a menu opens.
+    const auto ofKey = [&key](const QAction* a) { return !a->shortcut().isEmpty() && a->shortcut() == key; };
+    const QList<QAction*> actions = FForm->findChildren<QAction*>();
+    if (std::any_of(actions.begin(), actions.end(), ofKey)) FForm->MenuFileClick();
     for (const TMainMenuItem& item : MainMenuItems) {
         if (QAction* a = item.PopupMenu ? commandOf(item.PopupMenu, key) : nullptr) {
             a->trigger();
@@ -139,8 +147,8 @@ bool TActionsGUI::FormShortCut(QKeyEvent* Key) {
         }
     }
     // The window's own actions, those in no popup.
-    for (QAction* a : FForm->findChildren<QAction*>()) {
-        if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == key) {
+    for (QAction* a : actions) {
+        if (a->isEnabled() && ofKey(a)) {
             a->trigger();
             return true;
         }

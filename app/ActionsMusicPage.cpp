@@ -791,8 +791,13 @@ void TActionsMusic::ConnectPage(TMainForm& Form) {
     onItem(f->ItemCopyAudio, [this, f] { CopyMusic(musicItemTag(f->ItemCopyAudio)); });
     onItem(f->ItemCutAudio, [this, f] { ShowCutForm(musicItemTag(f->ItemCutAudio)); });
     onItem(f->ItemReplaceAudio, [this, f] { ReplaceMusic(musicItemTag(f->ItemReplaceAudio)); });
-    onItem(f->ItemMoveAudio1, [this, f] { MoveMusicToBegin(musicItemTag(f->ItemMoveAudio1)); });
-    onItem(f->ItemMoveAudio2, [this, f] { MoveMusicToEnd(musicItemTag(f->ItemMoveAudio2)); });
+    // Ctrl+Home and Ctrl+End reach these without the popup having set their
+    // Tag: a music track selected on the timeline is music too.
+    const auto moveIsMusic = [f](QAction* Item) {
+        return (f->TimeLine && f->TimeLine->TrackIndex() >= 0) || musicItemTag(Item);
+    };
+    onItem(f->ItemMoveAudio1, [this, f, moveIsMusic] { MoveMusicToBegin(moveIsMusic(f->ItemMoveAudio1)); });
+    onItem(f->ItemMoveAudio2, [this, f, moveIsMusic] { MoveMusicToEnd(moveIsMusic(f->ItemMoveAudio2)); });
     onItem(f->ItemAddSoundMarker, [this] { AddVolumePoint(); });
     onItem(f->ItemDelSoundMarker, [this] { DelVolumePoint(); });
     onItem(f->ItemAudioProject, [f] {

@@ -60,12 +60,24 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QStringList>
+#include <QStyle>
 #include <QTimer>
 
 #include <functional>
 #include <vector>
 
 namespace {
+
+// The edit and delete buttons over a template's thumbnail are too small for
+// their captions: the caption (also after a change of language) is the hint.
+void templateEditButtonsPictureOnly(TMainForm& Form) {
+    for (const char* name : {"ButtonEditSlide", "ButtonDeleteSlide"})
+        if (auto* button = Form.findChild<QPushButton*>(QLatin1String(name));
+            button && !button->text().isEmpty()) {
+            button->setToolTip(button->text());
+            button->setText(QString());
+        }
+}
 
 // ---- binding and the unbound calls ---------------------------------------------------
 
@@ -463,6 +475,7 @@ void wireStandIns() {
     // After a language change the templates page lists its category again in the new texts.
     bindSlot(s.ShowTemplates, [] {
         if (!MainForm || !MainForm->ActionsTitles) return;
+        templateEditButtonsPictureOnly(*MainForm);
         MainForm->FillTemplatesCategorys();
         MainForm->ActionsTitles->ShowSelectedCategory();
     });
@@ -734,6 +747,24 @@ void wireTemplates(TMainForm& Form) {
     page.Browser = Form.BrowserTemplates;
     page.ButtonAddTemplates = Form.ButtonAddTemplates;
     page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
+    page.PanelHintAnimation = Form.PanelHintAnimation;
+    // The edit and delete buttons of a user's own template lie over its
+    // thumbnail, shown while it is selected.
+    page.PanelEdit = new QWidget(Form.BrowserTemplates->viewport());
+    page.PanelEdit->setObjectName(QStringLiteral("ImagePanelTemplatesEdit"));
+    page.PanelEdit->resize(60, 26);
+    page.PanelEdit->hide();
+    const std::pair<const char*, QStyle::StandardPixmap> editButtons[] = {
+        {"ButtonEditSlide", QStyle::SP_FileDialogDetailedView}, {"ButtonDeleteSlide", QStyle::SP_TrashIcon}};
+    for (const auto& [name, picture] : editButtons)
+        if (auto* button = Form.findChild<QPushButton*>(QLatin1String(name))) {
+            button->setParent(Form.BrowserTemplates->viewport());
+            button->setIcon(Form.style()->standardIcon(picture));
+            button->hide();
+            (QLatin1String(name) == QLatin1String("ButtonEditSlide") ? page.ButtonEditSlide
+                                                                     : page.ButtonDeleteSlide) = button;
+        }
+    templateEditButtonsPictureOnly(Form);
     page.TimeLine = Form.TimeLine;
     page.AfterDrop = [] {
         if (hostBoard()) hostBoard()->UpdateAttachSlides(false);

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QPainter>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -160,8 +159,8 @@ void TThreadPreview::Execute() {
     while (!FStop.load()) {
         if (FPause.load() || !View) {
             std::unique_lock<std::mutex> lock(FWakeLock);
-            FWake.wait_for(lock, std::chrono::milliseconds(100),
-                           [this] { return FStop.load() || !FPause.load(); });
+            // ResumeLoad and StopLoad change these under the lock and ring.
+            FWake.wait(lock, [this] { return FStop.load() || !FPause.load(); });
             continue;
         }
         const int counter = FFolderCounter.load();

@@ -225,7 +225,11 @@ QStringList& StartFrameRecentProjects() {
 }
 
 void CreateStartFrame(QWidget* Owner) {
-    if (!FormStart) FormStart = new TFormStart(Owner);
+    if (FormStart) return;
+    // Hidden until it is docked and shown: a host window shown before its
+    // first-show work must not carry the frame over its title row.
+    FormStart = new TFormStart(Owner);
+    FormStart->hide();
 }
 
 void FreeStartFrame() {

@@ -46,8 +46,10 @@
 #include "StartupOffers.h"
 #include "StoryBoardBlockV21.h"
 #include "TBitmap32.h"
+#include "TBitmap32List.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "TimeLineBitmaps.h"
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "TrackingSDK.h"
@@ -457,6 +459,7 @@ void TMainForm::buildFilesPage() {
     BrowserImages = named<TThumbnailGrid>(PageAdd, "BrowserImages");
     PanelFilesBottom = named<QWidget>(PageAdd, "PanelFilesBottom");
     ButtonAddFiles = named<QPushButton>(PanelFilesBottom, "ButtonAddFiles");
+    ButtonAddFiles->setText(QStringLiteral("Добавить в проект"));
 }
 
 void TMainForm::buildTitlesPage() {
@@ -466,6 +469,7 @@ void TMainForm::buildTitlesPage() {
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
+    ButtonAddTemplates->setText(QStringLiteral("Добавить в проект"));
     ButtonDel2 = named<QPushButton>(PanelTemplatesBottom, "ButtonDel2");
     ButtonDel2->setText(QStringLiteral("Удалить из проекта"));
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
@@ -618,6 +622,19 @@ void TMainForm::buildPreviewAndTimeline() {
     PanelPlayerTop = named<QWidget>(PanelRight, "PanelPlayerTop");
     PanelPlayer = named<TPanelEngine3D>(PanelRight, "PanelPlayer");
     Image32Preview = named<TImage32>(PanelRight, "Image32Preview");
+    PanelHintAnimation = named<QWidget>(PanelRight, "PanelHintAnimation");
+    PanelHintAnimation->setAttribute(Qt::WA_StyledBackground);
+    PanelHintAnimation->setStyleSheet(
+        QStringLiteral("#PanelHintAnimation { background: rgba(0, 0, 0, 170); border-radius: 6px; }"));
+    PanelHintAnimation->hide();
+    LabelHintAnimation = named<QLabel>(PanelHintAnimation, "LabelHintAnimation");
+    LabelHintAnimation->setText(QStringLiteral("Нажмите, чтобы посмотреть анимацию"));
+    LabelHintAnimation->setStyleSheet(QStringLiteral("color: white;"));
+    ButtonCloseVideo = named<QPushButton>(PanelHintAnimation, "ButtonCloseVideo");
+    ButtonCloseVideo->setText(QStringLiteral("×"));
+    ButtonCloseVideo->setFlat(true);
+    ButtonCloseVideo->setStyleSheet(QStringLiteral("color: white; border: none;"));
+    ButtonCloseVideo->setToolTip(CAPTION_CLOSE);
     // The effects page's play picture, placed over a moving effect's preview.
     ButtonPlayEffect = named<QPushButton>(PanelRight, "ButtonPlayEffect");
     ButtonPlayEffect->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
@@ -637,12 +654,19 @@ void TMainForm::buildPreviewAndTimeline() {
     LabelSlideShowTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime1");
     LabelSlideShowTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime2");
     ButtonPlay = named<QPushButton>(PanelPlayerBottom, "ButtonPlay");
+    ButtonPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
+    ButtonStop = named<QPushButton>(PanelPlayerBottom, "ButtonStop");
+    ButtonStop->setIcon(style()->standardIcon(QStyle::SP_MediaStop));
+    ButtonStop->setToolTip(CAPTION_STOP);
     ButtonFullscreen = named<QPushButton>(PanelPlayerBottom, "ButtonFullscreen");
     ButtonFullscreen->setProperty("ImageIndex", kFullscreenOffPicture);
+    ButtonFullscreen->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
     PanelButtonEdit = named<QWidget>(PanelRight, "PanelButtonEdit");
     PanelButtonEditText = named<QWidget>(PanelRight, "PanelButtonEditText");
     ButtonEdit = named<QPushButton>(PanelButtonEdit, "ButtonEdit");
     ButtonEditText = named<QPushButton>(PanelButtonEditText, "ButtonEditText");
+    ButtonEdit->setText(QStringLiteral("Редактировать слайд"));
+    ButtonEditText->setText(QStringLiteral("Редактировать текст"));
     TimeLine = named<TTimeLineV21>(PanelMain, "TimeLine");
     // Its two views; the storyboard's pieces are the window's own pictures.
     InstallTimeLineViews(*TimeLine);
@@ -863,6 +887,7 @@ void TMainForm::LayoutPage(int Index) {
     case 1:
         AlignThumbnailGrid(BrowserTemplates);
         LayoutTitlesBottom();
+        LayoutBottomRow(1);
         break;
     case 2:
         AlignThumbnailGrid(BrowserEffects);
@@ -872,6 +897,7 @@ void TMainForm::LayoutPage(int Index) {
                 {ButtonRandomEffects, 607,
                  layoutText("VERSION235", "CAPTION_RANDOM_EFFECTS", "Случайные эффекты"), 180},
                 {ButtonApplyEffect, 467, shownCaption(ButtonApplyEffect), 185}});
+        LayoutBottomRow(2);
         break;
     case 3:
         AlignThumbnailGrid(BrowserTransitions);
@@ -881,6 +907,7 @@ void TMainForm::LayoutPage(int Index) {
                 {ButtonRandomTransitions, 614,
                  layoutText("VERSION235", "CAPTION_RANDOM_TRANS", "Случайные переходы"), 180},
                 {ButtonApplyTransition, 469, shownCaption(ButtonApplyTransition), 185}});
+        LayoutBottomRow(3);
         break;
     case 4: {
         // The two always show their captions.
@@ -900,8 +927,11 @@ void TMainForm::LayoutPage(int Index) {
         ButtonAddRecordBig->move(records.x() + centred(records.width(), ButtonAddRecordBig->width()),
                                  records.y() + centred(records.height(), ButtonAddRecordBig->height()));
         const QRect category = CategoriesTracksList->geometry();
-        PageControlMusic->setGeometry(category.x() + category.width() - 4, category.y() - 11,
-                                      PageMusic->width() - category.width() + 5, category.height() + 16);
+        // Never past the page's bottom: the rows under the lists stay in sight.
+        const int listsTop = category.y() - 11;
+        PageControlMusic->setGeometry(
+            category.x() + category.width() - 4, listsTop, PageMusic->width() - category.width() + 5,
+            std::min(category.height() + 16, std::max(0, PageMusic->height() - listsTop)));
         break;
     }
     default:
@@ -1453,6 +1483,22 @@ void TMainForm::MainWindowSetup() {
         // Picture 41 of the window's bitmap list marks the volume points.
         TimeLine->TimeLineBitmaps().Bitmap32List = &TimeLineBitmaps32();
         TimeLine->TimeLineBitmaps().SetIndex(spSoundLineMarker, 41);
+        // Pictures 38 to 40: the transition cells (normal, under the mouse,
+        // pressed), lower than the slide row, so that the slides' borders
+        // stay free above and below them: there a drag sets a slide's length.
+        const TColor32 cellFills[3] = {Color32(150, 150, 150), Color32(172, 172, 172),
+                                       Color32(120, 140, 160)};
+        for (int i = 0; i < 3; ++i) {
+            TBitmap32* cell = TimeLineBitmaps32().Bitmap(38 + i);
+            if (cell && cell->Empty()) {
+                cell->SetSize(38, 40);
+                cell->Clear(cellFills[i]);
+                cell->FrameRectS(0, 0, 38, 40, Color32(100, 100, 100));
+            }
+            TimeLine->TimeLineBitmaps().SetIndex(TSkinPicture(spTransitionNormal + i), 38 + i);
+        }
+        TimeLine->TimeLineBitmaps().ColorTrackWaveNormal = TColor(133 | 147 << 8 | 156 << 16);
+        TimeLine->TimeLineBitmaps().ColorTrackWaveMove = TColor(133 | 147 << 8 | 156 << 16);
         TimeLine->HintTimeLineAdd =
             GetLangText(QStringLiteral("VERSION715"), QStringLiteral("CAPTION_TIMELINE_ADD_FILES"),
                         QStringLiteral("Перетащите\r\nфото или видео\r\nиз списка выше"));
@@ -1483,8 +1529,9 @@ void TMainForm::PanelRightResize() {
     if (PanelRight->width() < 320)
         PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
                                 PageControlMain->height());
-    LabelTime2->setVisible(ButtonProportions->x() >= LabelTime2->geometry().right() + 1);
-    LabelTimeSep->setVisible(LabelTime2->isVisibleTo(PanelPlayerBottom));
+    // The bar's buttons take their places again (a language switch gives
+    // the picture buttons their captions back).
+    arrangePlayerBar();
     QFont font = LabelTime1->font();
     if (LabelTime2->Caption().size() >= 10 && PanelPlayerBottom->width() < 324)
         font.setPointSize(10);

@@ -182,6 +182,10 @@ public:
     // of its bottom row with or without captions, the music page arranged.
     void LayoutPage(int Index);
     void LayoutTitlesBottom();
+    // The bottom row of the titles (1), effects (2) or transitions (3) page:
+    // its buttons from the right edge leftwards, the first the page's main
+    // command; a button without its caption shows its picture.
+    void LayoutBottomRow(int Index);
     // The drawn title bar's buttons: minimize; restore (with a Sender: a
     // window not in its normal state becomes normal; else it is maximized).
     void ButtonTitleMinimizeClick();
@@ -424,6 +428,7 @@ public:
     TVeyLabelTime* LabelSlideShowTime1 = nullptr;
     TVeyLabelTime* LabelSlideShowTime2 = nullptr;
     QPushButton* ButtonPlay = nullptr;
+    QPushButton* ButtonStop = nullptr;
     QPushButton* ButtonFullscreen = nullptr;
     QWidget* PanelButtonEdit = nullptr;
     QWidget* PanelButtonEditText = nullptr;
@@ -436,6 +441,11 @@ public:
     QPushButton* ButtonAddFiles = nullptr;
     QPushButton* ButtonAddTemplates = nullptr;
     QPushButton* ButtonPlayTemplate = nullptr;
+    // The hint under the play picture of an animated title or effect, until
+    // the picture was used or the hint closed.
+    QWidget* PanelHintAnimation = nullptr;
+    QLabel* LabelHintAnimation = nullptr;
+    QPushButton* ButtonCloseVideo = nullptr;
     TFileDialogSlot OpenDialogMusic;
     TFileDialogSlot SaveDialogStopFrame;
     TFileDialogSlot OpenDialogImages;
@@ -581,8 +591,12 @@ public:
     // least its least height, at most five quarters of that (six quarters on
     // screens taller than 768 pixels).
     static int SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight);
-    // The play picture centred over the preview picture.
+    // The play picture centred over the preview picture, its hint below it.
     void Image32PreviewResize();
+    // The player's stop button: playback stops at the selected slide.
+    void ButtonStopClick();
+    // The hint's close box: counted as a use of the play picture.
+    void ButtonCloseVideoClick();
     void BassPlayerSimpleEndPlaying(TBassPlayer* Player);
     // Where the cursor is (tests place it); none: the real cursor.
     std::function<QPoint()> CursorPosition;
@@ -604,6 +618,9 @@ private:
     void buildFilesPage();
     void buildTitlesPage();
     void buildTitleBar();
+    // The button rows of the player, the titles page and the music lists.
+    void arrangeToolBars();
+    void arrangePlayerBar();
     void buildEffectsPage();
     void buildMusicPage();
     void buildTransitionsPage();

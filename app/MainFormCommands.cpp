@@ -28,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -349,6 +350,8 @@ void TMainForm::WireCommands() {
     QPushButton* saveVideo =
         button(QStringLiteral("ButtonSaveVideo"), PanelMainTop, QStringLiteral("Сохранить видео"));
     saveVideo->show();
+    // In the title row, before the events button.
+    static_cast<QBoxLayout*>(PanelMainTop->layout())->insertWidget(0, saveVideo);
     onButton(saveVideo, [this] {
         if (ActionsProject) ActionsProject->StartVideoEncoding(0);
     });
@@ -670,6 +673,7 @@ void TMainForm::WireCommands() {
     // The settings menu's way to the favourite folders.
     onItem(QStringLiteral("ItemFavoritesFolders"), QStringLiteral("Избранные папки"),
            [&commandSlots] { runSlot(commandSlots.BrowserShowFavoritesEditor); });
+    arrangeToolBars();
 }
 
 void TMainForm::FillMainMenus() {

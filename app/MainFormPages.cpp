@@ -16,6 +16,8 @@
 #include <QStyle>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -111,14 +113,64 @@ void TMainForm::buildEffectsFindAndTitle() {
                                BrowserEffects,
                                PanelEffectsBottom,
                                {PanelTitleEffects, PanelEffectsFind},
-                               [this] { layoutEffectsPage(); }});
+                               [this] {
+                                   layoutEffectsPage();
+                                   LayoutBottomRow(2);
+                               }});
 }
 
 void TMainForm::arrangeCategoryPages() {
     new TCategoryPageArranger(
-        {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, {}});
-    new TCategoryPageArranger(
-        {PageTransitions, CategorysTransitions, BrowserTransitions, PanelTransitionsBottom, {}, {}});
+        {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, [this] {
+             LayoutBottomRow(1);
+         }});
+    new TCategoryPageArranger({PageTransitions,
+                               CategorysTransitions,
+                               BrowserTransitions,
+                               PanelTransitionsBottom,
+                               {LabelTitleTransitions},
+                               [this] { LayoutBottomRow(3); }});
+    // Pictures for the buttons that lose their captions on a narrow page.
+    const std::pair<QPushButton*, QStyle::StandardPixmap> pictures[] = {
+        {ButtonApplyEffect, QStyle::SP_DialogApplyButton},
+        {ButtonApplyTransition, QStyle::SP_DialogApplyButton},
+        {ButtonRandomEffects, QStyle::SP_BrowserReload},
+        {ButtonRandomTransitions, QStyle::SP_BrowserReload},
+        {ButtonResetAnimation, QStyle::SP_DialogResetButton},
+        {ButtonNewTransitions, QStyle::SP_FileDialogNewFolder},
+        {ButtonDel2, QStyle::SP_TrashIcon},
+        {ButtonNewSlide, QStyle::SP_FileIcon}};
+    for (const auto& [button, picture] : pictures)
+        button->setIcon(style()->standardIcon(picture));
+}
+
+void TMainForm::LayoutBottomRow(int Index) {
+    QWidget* row = nullptr;
+    std::vector<QPushButton*> buttons;
+    switch (Index) {
+    case 1:
+        row = PanelTemplatesBottom;
+        buttons = {ButtonAddTemplates, ButtonDel2, ButtonNewSlide};
+        break;
+    case 2:
+        row = PanelEffectsBottom;
+        buttons = {ButtonApplyEffect, ButtonRandomEffects, ButtonResetAnimation};
+        break;
+    case 3:
+        row = PanelTransitionsBottom;
+        buttons = {ButtonApplyTransition, ButtonRandomTransitions, ButtonNewTransitions};
+        break;
+    default:
+        return;
+    }
+    constexpr int gap = 6, height = 32;
+    int right = row->width() - 8;
+    for (QPushButton* b : buttons) {
+        if (b->isHidden()) continue;
+        const int width = b->minimumWidth() > 0 ? b->width() : std::max(40, b->sizeHint().width());
+        b->setGeometry(right - width, (row->height() - height) / 2, width, height);
+        right -= width + gap;
+    }
 }
 
 void TMainForm::layoutEffectsPage() {

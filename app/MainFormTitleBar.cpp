@@ -3,6 +3,8 @@
 // buttons, and lets the window be dragged and maximized by a double-click.
 #include "MainForm.h"
 
+#include "VeyEventsButton.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -105,6 +107,14 @@ void TMainForm::buildTitleBar() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addStretch(1);
+    // The top panel's buttons (saving the video, the news) stand before the window's own.
+    PanelMainTop->setParent(ImageTitleBg);
+    auto* top = new QHBoxLayout(PanelMainTop);
+    top->setContentsMargins(0, 0, 8, 0);
+    top->setSpacing(6);
+    VeyEventsButton->setFixedSize(34, kWindowTitleBarHeight);
+    top->addWidget(VeyEventsButton);
+    row->addWidget(PanelMainTop);
     const std::tuple<QPushButton**, const char*, TTitleGlyph, const char*> buttons[] = {
         {&ButtonTitleMinimize, "ButtonTitleMinimize", TTitleGlyph::Minimize, "Свернуть"},
         {&ButtonTitleRestore, "ButtonTitleRestore", TTitleGlyph::Restore, "Развернуть"},

@@ -12,6 +12,7 @@
 #include "BassPlayer.h"
 #include "FormOnboarding.h"
 #include "FrameEffectInfo.h"
+#include "ImageButton.h"
 #include "MainForm.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
@@ -19,19 +20,24 @@
 #include "TImage32.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
+#include "VeyLabelTime.h"
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -74,7 +80,8 @@ private:
             b->setGeometry(x, 0, b->width(), buttons);
             x += b->width();
         }
-        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter));
+        // The player keeps at least 320 pixels; the pages give way.
+        const int pageWidth = std::clamp(f.PageControlMain->width(), 0, std::max(0, w - splitter - 320));
         f.PageControlMain->setGeometry(0, buttons, pageWidth, std::max(0, top - buttons));
         f.SplitterLeft->setGeometry(pageWidth, 0, splitter, top);
         f.PanelRight->setGeometry(pageWidth + splitter, 0, std::max(0, w - pageWidth - splitter), top);
@@ -187,6 +194,22 @@ void TMainForm::Image32PreviewResize() {
     ButtonPlayTemplate->move(outer.x() + (outer.width() - ButtonPlayTemplate->width()) / 2,
                              outer.y() + (outer.height() - ButtonPlayTemplate->height()) / 2);
     ButtonPlayTemplate->raise();
+    if (!PanelHintAnimation) return;
+    const int width = std::min(outer.width() - 16, LabelHintAnimation->sizeHint().width() + 48);
+    PanelHintAnimation->setGeometry(outer.x() + (outer.width() - width) / 2,
+                                    ButtonPlayTemplate->geometry().bottom() + 12, std::max(0, width), 32);
+    LabelHintAnimation->setGeometry(8, 0, std::max(0, width - 40), 32);
+    ButtonCloseVideo->setGeometry(width - 28, 6, 20, 20);
+    PanelHintAnimation->raise();
+}
+
+void TMainForm::ButtonStopClick() {
+    if (ActionsOpenGL) ActionsOpenGL->Stop(ButtonStop, false);
+}
+
+void TMainForm::ButtonCloseVideoClick() {
+    ButtonPlayTemplate->setProperty("Tag", ButtonPlayTemplate->property("Tag").toInt() + 1);
+    PanelHintAnimation->hide();
 }
 
 int TMainForm::SplitterTimeLineCanResize(int NewHeight, int MinHeight, int ScreenHeight) {
@@ -382,7 +405,9 @@ void TMainForm::WireViews() {
         if (!item) {
             item = new QAction(QStringLiteral("Просмотр"), this);
             item->setObjectName(QLatin1String(name));
-            addAction(item);
+            // One item per key on the window itself: three window-wide
+            // holders of Ctrl+F5 would make the key ambiguous, and it would run none.
+            if (name[14] <= '2') addAction(item);
         }
         item->setShortcut(name[14] == '1' ? QKeySequence(Qt::Key_F5) : QKeySequence(Qt::CTRL | Qt::Key_F5));
         if (name[14] != '1') item->setText(QStringLiteral("Просмотр с выделенного слайда"));
@@ -414,12 +439,31 @@ void TMainForm::WireViews() {
         const bool hidden = ButtonPlayTemplate->isHidden();
         ButtonPlayTemplate->setParent(Image32Preview->parentWidget());
         ButtonPlayTemplate->setVisible(!hidden);
+        PanelHintAnimation->setParent(Image32Preview->parentWidget());
+        PanelHintAnimation->hide();
         const auto centre = [this] { Image32PreviewResize(); };
         new TEventHook(Image32Preview, QEvent::Resize, centre);
         new TEventHook(Image32Preview, QEvent::Move, centre);
         new TEventHook(ButtonPlayTemplate, QEvent::Show, centre);
+        new TEventHook(PanelHintAnimation, QEvent::Show, centre);
     }
     new TTimeLineSplitterDrag(this);
+    // The two mode buttons stand at the timeline's bottom left, before its
+    // scroll bar, clear of the slides and the tracks.
+    // The zoom buttons and their label take the room the scroll bar leaves
+    // at the right in the time-scale mode.
+    new TEventHook(TimeLine, QEvent::Resize, [this] {
+        const int w = TimeLine->width(), h = TimeLine->height();
+        for (TImageButton* b : {ButtonModeTimeLine1, ButtonModeTimeLine2})
+            b->move(b->x(), h - b->height());
+        const std::pair<const char*, QRect> zoom[] = {{"ButtonScaleDown", QRect(w - 90, h - 20, 16, 16)},
+                                                      {"LabelScaleValue", QRect(w - 72, h - 20, 52, 16)},
+                                                      {"ButtonScaleUp", QRect(w - 20, h - 20, 16, 16)}};
+        for (const auto& [name, place] : zoom)
+            if (auto* part = TimeLine->findChild<QWidget*>(QLatin1String(name))) part->setGeometry(place);
+    });
+    connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
+    connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
     for (QListWidget* list : {ListBoxMusic, ListBoxRecords})
         if (list) new TMusicListHand(list);
     TimeLine->SetOnSelectFrame([this](TFrame*) { TimeLineSelectFrame(); });

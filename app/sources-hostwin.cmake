@@ -7,6 +7,7 @@ list(APPEND WC_APP_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/MainFormCommands.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFormViews.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFormTitleBar.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainFormToolBars.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainFormPages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormOnboarding.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AppWiring.cpp

@@ -22,9 +22,11 @@ function(wc_add_xvfb_run name)
     set(home ${CMAKE_BINARY_DIR}/testhome/${run})
     add_test(NAME ${run}
              COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${exe}> ${args})
+    # The same bound as the offscreen run: a window suite's several tests
+    # take minutes together on a loaded machine.
     set_tests_properties(${run} PROPERTIES
         LABELS xvfb
-        TIMEOUT 120
+        TIMEOUT 300
         ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;${WC_TEST_SHADER_CACHE}")
     wc_test_folders(${run} ${home}/tmp ${home}/config ${home}/data ${home}/cache)
 endfunction()

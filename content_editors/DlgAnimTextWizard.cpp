@@ -1,4 +1,5 @@
 #include "DlgAnimTextWizard.h"
+#include "StylePreviews.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsSkins.h"
@@ -58,11 +59,14 @@ QLabel* emptyNote(TThumbnailGrid* Grid, const char* Name) {
 }
 
 // A picture as a thumbnail of Grid's cell; false when it cannot be read.
-bool addWizardThumbnail(TThumbnailGrid* Grid, const QString& File) {
+// File's thumbnail; Drawn (the preview in the interface language) takes the
+// stored picture's place when there is one.
+bool addWizardThumbnail(TThumbnailGrid* Grid, const QString& File, const QImage& Drawn) {
     TThumbnailItem item;
     if (!LoadPictureToIEBitmap(&item.Picture, File, true, Grid->ThumbWidth, Grid->ThumbHeight).isEmpty() ||
         item.Picture.isNull())
         return false;
+    if (!Drawn.isNull()) item.Picture = Drawn;
     item.Picture = item.Picture.scaled(Grid->ThumbWidth, Grid->ThumbHeight, Qt::KeepAspectRatio,
                                        Qt::SmoothTransformation);
     item.FileName = File;
@@ -210,7 +214,7 @@ void TFormAnimTextWizard::FillAnimations() {
     BrowserAnimations->Clear();
     FAnimations.clear();
     for (const QString& file : GalleryPictures(QLatin1String(kAnimTextAnimationsFolder)))
-        if (addWizardThumbnail(BrowserAnimations, file)) FAnimations << file;
+        if (addWizardThumbnail(BrowserAnimations, file, AnimTextThumbnailOf(file))) FAnimations << file;
     if (BrowserAnimations->Count() > 0) BrowserAnimations->SetSelectedIndex(0);
 }
 
@@ -220,7 +224,7 @@ void TFormAnimTextWizard::FillStyles() {
     FUser.clear();
     for (int pass = 0; pass < 2; ++pass)
         for (const QString& file : StylePictures(StylesFolder(pass == 1)))
-            if (addWizardThumbnail(BrowserStyles, file)) {
+            if (addWizardThumbnail(BrowserStyles, file, StylePreviewOf(file))) {
                 FStyles << file;
                 FUser << (pass == 1);
             }
@@ -398,6 +402,8 @@ QMovie* LoadAnimTextPreview(const QString& Picture, QObject* Parent) {
         LogWarning(QStringLiteral("text animation preview unreadable: %1").arg(preview));
         return nullptr;
     }
+    // Drawn now with the interface language's sample; the stored GIF stands in.
+    if (QMovie* drawn = AnimTextPreviewMovieOf(Picture, Parent)) return drawn;
     return new QMovie(preview, "gif", Parent);
 }
 

@@ -7,6 +7,7 @@
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "SharedValues.h"
+#include "StylePreviews.h"
 #include "TThumbnailGrid.h"
 #include "TextStyle.h"
 #include "VeyAppDataUtils.h"
@@ -164,7 +165,13 @@ void TFormGalleryText::TabControlChange() {
         for (const QString& picture : StylePictures(TabFolder(tab, pass == 1))) {
             const int before = View->Count();
             AddThumbnail(picture);
-            if (View->Count() > before) FUser << (pass == 1);
+            if (View->Count() == before) continue;
+            FUser << (pass == 1);
+            // The sample text in the interface language, not the stored picture's.
+            const QImage drawn = StylePreviewOf(picture);
+            if (!drawn.isNull())
+                View->SetItemPicture(before, drawn.scaled(View->ThumbWidth, View->ThumbHeight,
+                                                          Qt::KeepAspectRatio, Qt::SmoothTransformation));
         }
     }
     if (View->Count() > 0) View->SetSelectedIndex(0);

@@ -342,9 +342,15 @@ void TSnowGroup::SetLayerTexture(TVeyLayerSnow* Layer, int Index) const {
 void TSnowGroup::FillImagesComboBox(QComboBox* Box) const {
     if (!Box) return;
     Box->clear();
-    for (qsizetype i = 0; i < TextureFiles.size(); ++i)
-        Box->addItem(QIcon(QPixmap::fromImage(TexturePreviews[size_t(i)])),
-                     QFileInfo(TextureFiles[i]).fileName());
+    for (qsizetype i = 0; i < TextureFiles.size(); ++i) {
+        // The objects are mostly white on clear: on a dusk-blue strip they
+        // show against the list's light background.
+        const QImage& preview = TexturePreviews[size_t(i)];
+        QImage strip(preview.size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+        strip.fill(QColor(62, 84, 120));
+        QPainter(&strip).drawImage(0, 0, preview);
+        Box->addItem(QIcon(QPixmap::fromImage(strip)), QFileInfo(TextureFiles[i]).fileName());
+    }
 }
 
 void TSnowGroup::FillParamsComboBox(QComboBox* Box) const {

@@ -1,4 +1,5 @@
 #include "TextStyle.h"
+#include "DeadSaves.h"
 
 #include "ImageUtils.h"
 #include "SceneLock.h"
@@ -9,7 +10,10 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <cmath>
@@ -194,6 +198,34 @@ bool TTextStyle::SaveToFile(const QString& FileName, QString* Error) const {
         if (Error) *Error = QStringLiteral("unknown error");
     }
     return false;
+}
+
+bool TTextStyle::SaveCatalogueEntry(const QString& Folder, const QString& Base, const TBitmap32& Preview,
+                                    QString* FailedFile, QString* Error) const {
+    const QString folder = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
+    const auto fail = [&](const QString& File, const QString& Reason) {
+        if (FailedFile) *FailedFile = File;
+        if (Error) *Error = Reason;
+        return false;
+    };
+    SweepDeadSaves(folder);
+    const QString staging = MakeSaveStaging(folder);
+    if (staging.isEmpty()) return fail(folder, QStringLiteral("no temporary folder could be made there"));
+    const auto dropStaging = qScopeGuard([&] { QDir(staging).removeRecursively(); });
+    const QString data = Base + QStringLiteral(".txtst"), picture = Base + QStringLiteral(".png");
+    QString reason;
+    if (!SaveToFile(staging + data, &reason)) return fail(folder + data, reason);
+    if (!SaveBitmap32ToFile(&Preview, staging + picture)) return fail(folder + picture, QString());
+    SaveStep(folder + data);
+    // The picture goes last: the catalogue lists styles by their pictures.
+    if (!QFile::rename(staging + data, folder + data))
+        return fail(folder + data, QStringLiteral("the file could not be moved into place"));
+    SaveStep(folder + picture);
+    if (!QFile::rename(staging + picture, folder + picture)) {
+        QFile::remove(folder + data);
+        return fail(folder + picture, QStringLiteral("the file could not be moved into place"));
+    }
+    return true;
 }
 
 void TTextStyle::ApplyToTextData(TTextData* TextData) const {

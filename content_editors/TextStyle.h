@@ -35,6 +35,13 @@ public:
     // survives a failed write. False on a failure, whose reason goes to Error
     // when given.
     bool SaveToFile(const QString& FileName, QString* Error = nullptr) const;
+    // The style as a catalogue entry: "<Base>.txtst" and its picture
+    // "<Base>.png" in Folder, both written aside and moved in together, so a
+    // catalogue never lists a style whose data is missing or half written,
+    // and what killed saves left aside is removed. False on a failure, with
+    // the file that failed in FailedFile and the reason in Error.
+    bool SaveCatalogueEntry(const QString& Folder, const QString& Base, const TBitmap32& Preview,
+                            QString* FailedFile = nullptr, QString* Error = nullptr) const;
 
     // Font, font styles, alignment, fill and contour; nothing for null.
     void ApplyToTextData(TTextData* TextData) const;

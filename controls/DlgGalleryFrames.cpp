@@ -93,6 +93,8 @@ TFormGalleryFrames::TFormGalleryFrames(QWidget* Owner) : QDialog(Owner) {
     SrcBitmap32.CreateResampler<TDraftResampler>();
     BuildForm();
     TranslateForm(this, QStringLiteral("VERSION1500"));
+    // Never narrower than the translated captions and the palette need.
+    if (layout()) setMinimumSize(minimumSize().expandedTo(layout()->totalMinimumSize()));
     FillPresets();
     FillRecents();
     ApplySkinIfAny(this);

@@ -28,6 +28,16 @@ TVeyShellTreeView::TVeyShellTreeView(QWidget* parent)
         if (!current.isEmpty() && (current == Path || current.startsWith(QDir(Path).filePath(QString()))))
             ShowCurrentFolder();
     });
+    // The model puts a loaded folder's rows in and sorts them a moment after
+    // it says the folder is loaded (later still on a busy machine): rows that
+    // arrive above the chosen folder, or a sort, move it again.
+    connect(FModel, &QAbstractItemModel::rowsInserted, this, [this](const QModelIndex& Parent) {
+        for (QModelIndex at = currentIndex().parent(); at.isValid(); at = at.parent())
+            if (at == Parent) return ShowCurrentFolder();
+    });
+    connect(FModel, &QAbstractItemModel::layoutChanged, this, [this] {
+        if (currentIndex().isValid()) ShowCurrentFolder();
+    });
 }
 
 void TVeyShellTreeView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {

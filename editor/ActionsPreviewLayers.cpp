@@ -5,6 +5,7 @@
 
 #include "BackgroundData.h"
 #include "DlgEditor.h"
+#include "Doorbell.h"
 #include "EffectsAndCropData.h"
 #include "LayerShapes.h"
 #include "ProgramFolder.h"
@@ -23,12 +24,17 @@
 
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 namespace layerthumbs {
 
 constexpr int kPreviewSize = 48;
-constexpr int kSleepMs = 500;
+// Passes keep at least this far apart: the editor rings on every busy tick.
+constexpr std::chrono::milliseconds kPassPace{500};
+
+TDoorbell& thumbnailsBell() {
+    static TDoorbell bell;
+    return bell;
+}
 
 // The one picture loader of the thumbnails, used only by the workers (the
 // source data objects render through it); lives until the program ends.
@@ -135,6 +141,10 @@ QImage renderPreview(TPreviewKind kind, const QString& data) {
 
 using namespace layerthumbs;
 
+void WakeLayerThumbnails() {
+    thumbnailsBell().ring();
+}
+
 std::function<void(const TPreviewLayerInfo&)> TPreviewLayerInfo::OnRender;
 
 // ---- TPreviewLayerInfo --------------------------------------------------------------------
@@ -192,6 +202,7 @@ TPreviewLayersThread::TPreviewLayersThread(bool CreateSuspended) {
 TPreviewLayersThread::~TPreviewLayersThread() {
     FormEditor.store(nullptr);
     Terminate();
+    WakeLayerThumbnails();
     if (Started()) WaitFor();
     ClearLayerInfos();
 }
@@ -244,7 +255,10 @@ void TPreviewLayersThread::UpdateLayersList() {
                     info->UpdateLayerData();
                     fresh.push_back(std::move(info));
                 } else {
-                    AddLayerInfo(layer);
+                    // Kinds other than a photo take their description on
+                    // the next pass, which then follows without a ring.
+                    const TPreviewKind kind = AddLayerInfo(layer)->Kind;
+                    if (kind != TPreviewKind::Photo && kind != TPreviewKind::None) FPassAgain = true;
                     fresh.push_back(std::move(ListLayers.back()));
                     ListLayers.pop_back();
                 }
@@ -290,11 +304,25 @@ void TPreviewLayersThread::RunPass() {
 }
 
 void TPreviewLayersThread::Execute() {
+    TDoorbell& bell = thumbnailsBell();
+    auto lastPass = std::chrono::steady_clock::now() - kPassPace;
     while (!Terminated()) {
+        // Kept to the pace; a stop (which rings) ends the wait.
+        for (;;) {
+            const auto now = std::chrono::steady_clock::now();
+            const uint64_t seen = bell.count();
+            if (Terminated() || now >= lastPass + kPassPace) break;
+            bell.waitFor(seen, std::chrono::ceil<std::chrono::milliseconds>(lastPass + kPassPace - now));
+        }
+        if (Terminated()) break;
+        // Read before the pass: a ring during it brings the next one.
+        const uint64_t seen = bell.count();
+        FPassAgain = false;
         RunPass();
-        // The pause between passes ends early when the thread is stopped.
-        for (int waited = 0; waited < kSleepMs && !Terminated(); waited += 20)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        lastPass = std::chrono::steady_clock::now();
+        // Asleep until the editor rings (something may have changed) or the
+        // thread is stopped.
+        if (!FPassAgain && !Terminated()) bell.wait(seen);
     }
 }
 
@@ -304,6 +332,7 @@ void StopPreviewLayersThread(std::unique_ptr<TPreviewLayersThread>& Thread) {
     thread->FormEditor.store(nullptr);
     try {
         thread->Terminate();
+        WakeLayerThumbnails();
         if (thread->Started()) thread->WaitFor();
         thread.reset();
     } catch (...) {

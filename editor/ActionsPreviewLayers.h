@@ -79,6 +79,7 @@ public:
     void ClearLayerInfos();
 
     // One pass of the loop without the sleep (tests drive passes with it).
+    // The loop sleeps between passes until WakeLayerThumbnails rings.
     void RunPass();
     // Passes finished so far.
     int Passes() const { return FPasses.load(); }
@@ -92,7 +93,15 @@ protected:
 
 private:
     std::atomic<int> FPasses{0};
+    // Set by a refresh that made entries whose description comes on the next
+    // pass (read by the worker after the refresh returned).
+    bool FPassAgain = false;
 };
+
+// Rung when the editor may have changed what a thumbnail shows (a tick that
+// found something to do, input, play): each thumbnail worker then makes a
+// pass; they sleep otherwise. Any thread.
+void WakeLayerThumbnails();
 
 // Stops and frees a list's thumbnail thread: its editor reference cleared
 // first (a refresh still pending then does nothing), told to end, waited for

@@ -45,6 +45,17 @@ QString noPhotoText() {
     return LangText("VERSION2200", "FormAnimPathWizard.ImagePhoto.Caption", "(фото не выбрано)");
 }
 
+// A route style's caption under its picture: the shipped styles say what they
+// show, a style the user saved is named as such.
+QString routeStyleCaption(const QString& File) {
+    const QString base = QFileInfo(File).completeBaseName();
+    if (base.compare(QLatin1String("Style1"), Qt::CaseInsensitive) == 0)
+        return LangText("VERSION2200", "MAP_ROUTE_STYLE_1", "Красный путь, самолёт");
+    if (base.compare(QLatin1String("Style2"), Qt::CaseInsensitive) == 0)
+        return LangText("VERSION2200", "MAP_ROUTE_STYLE_2", "Синий пунктир, машина");
+    return LangText("VERSION2200", "MAP_ROUTE_STYLE_USER", "Мой стиль");
+}
+
 // Application cursors 4 and 5: the open and the closed hand; the default
 // cursors stay when a file does not load.
 QCursor handCursor(const char* Name, Qt::CursorShape Fallback) {
@@ -553,7 +564,7 @@ void TFormAnimPathWizard::fillStyles() {
     const QStringList files =
         dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     for (const QString& f : files) {
-        auto* item = new QListWidgetItem(QIcon(dir.filePath(f)), QString(), BrowserStyles);
+        auto* item = new QListWidgetItem(QIcon(dir.filePath(f)), routeStyleCaption(f), BrowserStyles);
         item->setData(Qt::UserRole, dir.filePath(f));
         item->setSizeHint(QSize(240, 104));
     }

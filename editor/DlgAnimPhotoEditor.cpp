@@ -68,6 +68,21 @@ int roundEven(double v) {
     return int(std::nearbyint(v));
 }
 
+// A demo thumbnail: its framed picture on its own background colour (the
+// palette's button colour, which the hover sets), with none of the style's
+// raised-button look drawn over it.
+class TDemoThumb : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        icon().paint(&p, rect(), Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+    }
+};
+
 } // namespace
 
 int AnimSpeedToTrackBar(int v) {
@@ -110,6 +125,8 @@ TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
     OfferTutorial = [](QWidget* Editor) { ShowAnimPhotoEditorVideo(Editor); };
     createControls();
     TranslateForm(this, QStringLiteral("VERSION1950"));
+    // "Reset all" is as wide as its caption in the user's language.
+    LabelClear->setFixedWidth(LabelClear->fontMetrics().horizontalAdvance(LabelClear->text()) + 2);
     ImageFileName.clear();
     MaskFileName.clear();
     DataAnimFileName1.clear();
@@ -183,7 +200,6 @@ void TFormAnimPhotoEditor::createControls() {
     LabelClear = new QLabel(QStringLiteral("Сбросить всё"), this);
     LabelClear->setObjectName(QStringLiteral("LabelClear"));
     LabelClear->setCursor(Qt::PointingHandCursor);
-    LabelClear->setFixedWidth(LabelClear->fontMetrics().horizontalAdvance(LabelClear->text()) + 2);
     LabelClear->installEventFilter(this);
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
@@ -309,7 +325,7 @@ void TFormAnimPhotoEditor::createControls() {
     auto* strip = new QHBoxLayout(PanelDemosClient);
     strip->setContentsMargins(0, 0, 0, 0);
     auto thumb = [this](const QString& Name, int Tag) {
-        auto* b = new QToolButton(PanelDemosClient);
+        auto* b = new TDemoThumb(PanelDemosClient);
         b->setObjectName(Name);
         b->setProperty("Tag", Tag);
         b->setCursor(Qt::PointingHandCursor);

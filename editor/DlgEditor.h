@@ -323,6 +323,9 @@ public:
     uint64_t mEditsDrawn = 0; // IsModified.Edits() when the tick last asked for a frame
     bool UpdatingComponents = false, UpdatingAudio = false;
     bool PlayOnTrackBar = false;
+    // The layer selected when play started (its id; 0 none): playing hides
+    // the selection, pausing selects that layer again with its page.
+    uint32_t mPlaySelection = 0;
     bool OnlyPreviewMode = false;
     bool IsEditTemplateMode = false;
     bool IsTransitionTemplate = false;
@@ -444,6 +447,7 @@ private:
     void createSlideBackgroundPanel();
     void createAudioPage();
     void createLayerPages();
+    void arrangeLayerPages();
     void createAnimationPage();
     void createStripMarks();
     void createTimers();

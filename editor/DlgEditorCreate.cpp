@@ -168,6 +168,38 @@ void TFormEditor::createControls() {
     // The slide's own panels use the pages' controls too.
     createSlideBackgroundPanel();
     createAudioPage();
+    arrangeLayerPages();
+}
+
+// Once every area has put its controls on the layer pages: the pages the
+// window fills itself keep their controls at the top rather than spread
+// over a tall page; a title heads the picture it names; the video page
+// shows its clip and its mask side by side, the mask's note over the mask;
+// the 3-D text's box leaves room for the fill below it.
+void TFormEditor::arrangeLayerPages() {
+    auto* photo = qobject_cast<QBoxLayout*>(LayerPages[lpPhoto]->layout());
+    if (photo) {
+        photo->removeWidget(PagesArea.LabelTitlePhoto);
+        photo->insertWidget(0, PagesArea.LabelTitlePhoto);
+    }
+    if (auto* video = qobject_cast<QBoxLayout*>(LayerPages[lpVideo]->layout())) {
+        const int at = video->indexOf(Image32Video);
+        QWidget* pictures = panel(nullptr, "PanelVideoPictures", true);
+        for (QWidget* w : {static_cast<QWidget*>(Image32Video), static_cast<QWidget*>(ImageMask32Video)}) {
+            video->removeWidget(w);
+            pictures->layout()->addWidget(w);
+        }
+        static_cast<QBoxLayout*>(pictures->layout())->addStretch(1);
+        video->insertWidget(std::max(0, at), pictures);
+        video->removeWidget(LabelNoMaskVideo);
+        LabelNoMaskVideo->setParent(ImageMask32Video);
+        LabelNoMaskVideo->setWordWrap(true);
+        LabelNoMaskVideo->setGeometry(4, 4, ImageMask32Video->width() - 8, ImageMask32Video->height() - 8);
+        LabelNoMaskVideo->setAlignment(Qt::AlignCenter);
+    }
+    PagesArea.Memo3dText->setMaximumHeight(6 * PagesArea.Memo3dText->fontMetrics().lineSpacing());
+    for (TLayerPage page : {lpPhoto, lpClipart, lpShape, lp3dText, lpVideo})
+        if (auto* box = qobject_cast<QBoxLayout*>(LayerPages[page]->layout())) box->addStretch(1);
 }
 
 // The preview with its tool bar and the video note above it.
@@ -372,7 +404,11 @@ void TFormEditor::createAnimationPage() {
     KeyFrameArea.EditKeyFrameTime = make<QLineEdit>(KeyFrameArea.PanelListKeyFrames, "EditKeyFrameTime");
     KeyFrameArea.EditKeyFrameTime->setVisible(false);
     KeyFrameArea.PanelHintCamera = panel(PageAnimation, "PanelHintCamera", true);
-    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera", QString());
+    // What camera mode does, until the user closes the hint for good.
+    KeyFrameArea.LabelHintCamera = label(KeyFrameArea.PanelHintCamera, "LabelHintCamera",
+                                         QStringLiteral("Камера двигает весь слайд: задайте её приближение, "
+                                                        "поворот и положение в каждом ключевом кадре."));
+    KeyFrameArea.LabelHintCamera->setWordWrap(true);
     ButtonVideoCamera = button(KeyFrameArea.PanelHintCamera, "ButtonVideoCamera", QStringLiteral("Смотреть"));
     KeyFrameArea.PanelKeyFramesCamera = panel(this, "PanelKeyFramesCamera", false);
     KeyFrameArea.ComboBoxAnimation6 =

@@ -97,6 +97,8 @@ void TEditorKeyFrameArea::createKeyFrameCommands() {
     animation->insertWidget(animation->indexOf(PanelListKeyFrames), PanelTitleKeyFrame1);
     LabelKeyFrames1 =
         kfLabel(PanelTitleKeyFrame1, "LabelKeyFrames1", QStringLiteral("Ключевые кадры для анимации:"));
+    // A title line: it takes no room the panels above or the list below could use.
+    PanelTitleKeyFrame1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     // The commands stand one under the other: side by side their captions
     // would not fit the page's width.
     QWidget* commands = kfRow(PanelListKeyFrames, "PanelKeyFrameCommands", false);
@@ -120,7 +122,11 @@ void TEditorKeyFrameArea::createKeyFrameCommands() {
     ButtonMoveBottom = W.ButtonLayerDown;
     ButtonMoveBottom->setObjectName(QStringLiteral("ButtonMoveBottom"));
     ButtonMoveBottom->setToolTip(QStringLiteral("Переместить ниже"));
+    // Closes the camera hint for good.
     ButtonHintCameraClose = kfButton(PanelHintCamera, "ButtonHintCameraClose", QStringLiteral("×"));
+    ButtonHintCameraClose->setToolTip(QStringLiteral("Больше не показывать подсказку"));
+    ButtonHintCameraClose->setFixedWidth(30);
+    PanelHintCamera->layout()->setAlignment(ButtonHintCameraClose, Qt::AlignTop);
 }
 
 // The text kinds' form and lighting.
@@ -274,7 +280,8 @@ void TEditorKeyFrameArea::createMaskGroup(QWidget* Box) {
     EditMaskH = kfSpin(maskSize, "EditMaskH", 1, 1000, kPercent);
 }
 
-// The camera's panel.
+// The camera's panel: one row per value, each with its caption, so that the
+// column of the page holds it at the editor's smallest size.
 void TEditorKeyFrameArea::createCameraPanel() {
     QWidget* camera = PanelKeyFramesCamera;
     QWidget* cameraZ = kfRow(camera, "PanelCameraScaleZ");
@@ -285,21 +292,35 @@ void TEditorKeyFrameArea::createCameraPanel() {
     kfLabel(cameraRotate, "LabelCameraRotate", QStringLiteral("Поворот"));
     TrackBarCameraRotate = kfTrack(cameraRotate, "TrackBarCameraRotate", -180, 180);
     EditCameraRotate = kfSpin(cameraRotate, "EditCameraRotate", -180, 180, kDegree);
-    EditCameraRotateY = kfSpin(cameraRotate, "EditCameraRotateY", -3600, 3600, kDegree);
-    EditCameraRotateZ = kfSpin(cameraRotate, "EditCameraRotateZ", -3600, 3600, kDegree);
+    QWidget* cameraRotate3d = kfRow(camera, "PanelCameraRotate3d");
+    kfLabel(cameraRotate3d, "LabelCameraRotate3d", QStringLiteral("Наклон"));
+    EditCameraRotateY = kfSpin(cameraRotate3d, "EditCameraRotateY", -3600, 3600, kDegree);
+    EditCameraRotateZ = kfSpin(cameraRotate3d, "EditCameraRotateZ", -3600, 3600, kDegree);
     QWidget* cameraAngles = kfRow(camera, "PanelCameraAngles");
-    for (const char* name :
-         {"ButtonCameraAngle1", "ButtonCameraAngle2", "ButtonCameraAngle3", "ButtonCameraAngle4"})
+    for (const char* name : {"ButtonCameraAngle1", "ButtonCameraAngle2", "ButtonCameraAngle3",
+                             "ButtonCameraAngle4", "ButtonCameraAngle5"})
         kfButton(cameraAngles, name, QString());
     QWidget* cameraPos = kfRow(camera, "PanelCameraPos");
+    kfLabel(cameraPos, "LabelPosCamera", QStringLiteral("Положение"));
     EditPosCameraX = kfDecimal(cameraPos, "EditPosCameraX");
     EditPosCameraY = kfDecimal(cameraPos, "EditPosCameraY");
     QWidget* cameraPlace = kfRow(camera, "PanelCameraPlace");
-    for (const char* name :
-         {"ButtonCameraTop", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom"})
+    for (const char* name : {"ButtonCameraTop", "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom",
+                             "ButtonCameraCenter"})
         kfButton(cameraPlace, name, QString());
     CheckBoxCameraWithBg = kfMake<QCheckBox>(camera, "CheckBoxCameraWithBg");
     CheckBoxCameraWithBg->setText(QStringLiteral("Вместе с фоном"));
+    // The captions take one column's width, so the values line up.
+    int captionWidth = 0;
+    const QList<QLabel*> captions = camera->findChildren<QLabel*>();
+    for (QLabel* caption : captions)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QLabel* caption : captions)
+        caption->setMinimumWidth(captionWidth);
+    for (QWidget* row : {cameraAngles, cameraPlace})
+        static_cast<QBoxLayout*>(row->layout())->addStretch(1);
+    // The rows stay together at the top; room to spare lies below them.
+    static_cast<QBoxLayout*>(camera->layout())->addStretch(1);
 }
 
 // The particles' panel.
@@ -404,11 +425,12 @@ void TEditorKeyFrameArea::findControls() {
     Groups.ImageEffects = widgets({"EditKKVibrance", "EditKKContrast", "EditKKExposition",
                                    "TrackBarKKVibrance", "TrackBarKKContrast", "TrackBarKKExposition",
                                    "LabelKKVibrance", "LabelKKContrast", "LabelKKExposition"});
-    Groups.Camera = widgets(
-        {"TrackBarCameraScaleZ", "EditCameraScaleZ", "TrackBarCameraRotate", "EditCameraRotate",
-         "EditCameraRotateY", "EditCameraRotateZ", "ButtonCameraAngle1", "ButtonCameraAngle2",
-         "ButtonCameraAngle3", "ButtonCameraAngle4", "EditPosCameraX", "EditPosCameraY", "ButtonCameraTop",
-         "ButtonCameraLeft", "ButtonCameraRight", "ButtonCameraBottom", "CheckBoxCameraWithBg"});
+    Groups.Camera =
+        widgets({"TrackBarCameraScaleZ", "EditCameraScaleZ", "TrackBarCameraRotate", "EditCameraRotate",
+                 "EditCameraRotateY", "EditCameraRotateZ", "ButtonCameraAngle1", "ButtonCameraAngle2",
+                 "ButtonCameraAngle3", "ButtonCameraAngle4", "ButtonCameraAngle5", "EditPosCameraX",
+                 "EditPosCameraY", "ButtonCameraTop", "ButtonCameraLeft", "ButtonCameraRight",
+                 "ButtonCameraBottom", "ButtonCameraCenter", "CheckBoxCameraWithBg"});
     Groups.TextForm = widgets({"Button3dTextForm1", "Button3dTextForm2", "Button3dTextForm3",
                                "Button3dTextForm4", "Label3dTextFormValue1", "TrackBar3dTextFormValue1",
                                "Edit3dTextFormValue1", "Label3dTextFormValue2", "TrackBar3dTextFormValue2"});

@@ -102,11 +102,13 @@ void TEditorKeyFrameArea::createToolStateEvents() {
         }
         return false;
     });
-    for (QWidget* w : {PanelTitleKeyFrame1, static_cast<QWidget*>(LabelKeyFrames1)})
-        kfFilter(w, [this](QObject*, QEvent* e) {
-            if (e->type() == QEvent::MouseButtonPress) LabelKeyFrames1MouseDown();
-            return false;
-        });
+    // The title's line folds and unfolds the list. A press on its label
+    // reaches the line too (the label does not take it): one filter, or
+    // the list would fold and unfold again at once.
+    kfFilter(PanelTitleKeyFrame1, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::MouseButtonPress) LabelKeyFrames1MouseDown();
+        return false;
+    });
     connect(ButtonHintCameraClose, &QPushButton::clicked, this, [this] { ButtonHintCameraCloseClick(); });
     for (QWidget* hint : {W.PanelMaskHint1, W.PanelMaskHint2})
         kfFilter(hint, [this](QObject* o, QEvent* e) {

@@ -12,6 +12,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -284,17 +285,33 @@ void TEditorPagesArea::create3dTextPage() {
 // The video page.
 void TEditorPagesArea::createVideoPage() {
     QWidget* video = W.LayerPages[lpVideo];
-    LabelVideoFilename = kfMake<QLabel>(video, "LabelVideoFilename");
-    LabelVideoDuration = kfMake<QLabel>(video, "LabelVideoDuration");
-    QWidget* volume = box(video, "PanelVideoVolume", true);
-    LabelVideoVolume = captioned<QLabel>(volume, "LabelVideoVolume", QStringLiteral("Громкость:"));
-    TrackBarVideoVolume = kfTrack(volume, "TrackBarVideoVolume", -50, 50);
-    EditVideoVolume = kfSpin(volume, "EditVideoVolume", 0, 500, kPercent);
-    ButtonVideoVolumeMute = kfMake<TImageButton>(volume, "ButtonVideoVolumeMute");
+    // The clip's name and length on one line; the name gives way.
+    QWidget* file = box(video, "PanelVideoFile", true);
+    LabelVideoFilename = kfMake<QLabel>(file, "LabelVideoFilename");
+    LabelVideoFilename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    LabelVideoDuration = kfMake<QLabel>(file, "LabelVideoDuration");
+    // Volume and speed as two captioned rows whose track bars line up.
+    auto* sound = kfMake<QWidget>(video, "PanelVideoVolume");
+    LabelVideoVolume = captioned<QLabel>(sound, "LabelVideoVolume", QStringLiteral("Громкость:"));
+    TrackBarVideoVolume = kfTrack(sound, "TrackBarVideoVolume", -50, 50);
+    EditVideoVolume = kfSpin(sound, "EditVideoVolume", 0, 500, kPercent);
+    ButtonVideoVolumeMute = kfMake<TImageButton>(sound, "ButtonVideoVolumeMute");
     DressImageButton(*ButtonVideoVolumeMute);
-    QWidget* speed = box(video, "PanelVideoSpeed", true);
-    TrackBarVideoSpeed = kfTrack(speed, "TrackBarVideoSpeed", -50, 50);
-    EditVideoSpeed = kfSpin(speed, "EditVideoSpeed", 10, 250, kPercent);
+    auto* speedLabel = captioned<QLabel>(sound, "LabelVideoSpeed", QStringLiteral("Скорость:"));
+    TrackBarVideoSpeed = kfTrack(sound, "TrackBarVideoSpeed", -50, 50);
+    EditVideoSpeed = kfSpin(sound, "EditVideoSpeed", 10, 250, kPercent);
+    // Laid out once its controls exist (made without a layout, none is added twice).
+    auto* grid = new QGridLayout(sound);
+    grid->setContentsMargins(0, 0, 0, 0);
+    int column = 0;
+    for (QWidget* w : {static_cast<QWidget*>(LabelVideoVolume), static_cast<QWidget*>(TrackBarVideoVolume),
+                       static_cast<QWidget*>(EditVideoVolume), static_cast<QWidget*>(ButtonVideoVolumeMute)})
+        grid->addWidget(w, 0, column++);
+    column = 0;
+    for (QWidget* w : {static_cast<QWidget*>(speedLabel), static_cast<QWidget*>(TrackBarVideoSpeed),
+                       static_cast<QWidget*>(EditVideoSpeed)})
+        grid->addWidget(w, 1, column++);
+    grid->setColumnStretch(1, 1);
     CheckBoxVideoRepeat =
         captioned<QCheckBox>(video, "CheckBoxVideoRepeat", QStringLiteral("Повторять воспроизведение"));
     ComboBoxVideoStart->addItems({QStringLiteral("Проиграть сразу"),

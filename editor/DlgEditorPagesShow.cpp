@@ -265,10 +265,6 @@ void TEditorPagesArea::ShapeToComponents() {
     check(std::array{RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3,
                      RadioButtonShapeBg4}[size_t(std::clamp(type, 0, 3))],
           {RadioButtonShapeBg1, RadioButtonShapeBg2, RadioButtonShapeBg3, RadioButtonShapeBg4});
-    PanelShapeBg2->setFixedHeight(type == btGradient ? 58 : 28);
-    PanelShapeBg3->setFixedHeight(type == btTexture ? 61 : 28);
-    PanelShapeBg4->setFixedHeight(type == btPhoto ? 66 : 28);
-    PanelShapeBg->resize(PanelShapeBg->width(), PanelShapeBg->height() + 1);
     // Every change of the fill ends here: a paused preview draws it.
     if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
 
@@ -450,9 +446,8 @@ bool showFillKind(const TFillKind& K, QRadioButton* Chosen) {
         w->setVisible(gradient);
     for (QWidget* w : K.Texture)
         w->setVisible(texture);
-    K.GradientPanel->setFixedHeight(gradient ? 58 : 28);
-    K.TexturePanel->setFixedHeight(texture ? 58 : 28);
-    K.All->setFixedHeight(gradient || texture ? 128 : 98);
+    // The panels take the height of what they show: the chosen kind's
+    // swatches and list stand in full, the others fold to their caption.
     return texture;
 }
 } // namespace
@@ -638,10 +633,9 @@ void TEditorPagesArea::VideoToComponents() {
         TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(layer->mTextureId[1]) : QString();
     W.Image32Video->setToolTip(path);
     LabelVideoFilename->setText(QFileInfo(path).fileName());
+    LabelVideoFilename->setToolTip(QFileInfo(path).fileName());
     const double seconds = layer->mMaxLength;
     LabelVideoDuration->setText(MsToTimeText(std::llround(seconds * 1000), true, seconds > 3600));
-    LabelVideoFilename->setFixedWidth(
-        std::max(0, W.Image32Video->width() - LabelVideoDuration->width() - 12));
 
     const bool sound = layer->mIsSound;
     for (QWidget* w : {static_cast<QWidget*>(LabelVideoVolume), static_cast<QWidget*>(TrackBarVideoVolume),

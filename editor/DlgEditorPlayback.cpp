@@ -46,6 +46,8 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
         if (TrackBar->Position() >= TrackBar->Max()) clock->SetTime(slide ? slide->mBeginTime : 0);
         if (slide) {
             std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            const TLayer* selected = slide->GetCurrentLayer();
+            mPlaySelection = selected ? selected->mUniqueId : 0;
             slide->setSelected(-1);
         }
         UpdateLayerStartTimes(SlideContainer.get());
@@ -63,7 +65,13 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
         if (Sender == ButtonPlay && slide && slide->UseCamera) {
             slide->setSelected(slide->FoundCameraLayer());
             mSelectedUpdate = 1;
+        } else if (slide && mPlaySelection != 0 && !slide->isSelectedLayer()) {
+            if (TLayer* layer = slide->GetLayerWithId(mPlaySelection)) {
+                slide->setSelected(slide->IndexOf(layer));
+                mSelectedUpdate = 1;
+            }
         }
+        mPlaySelection = 0;
     }
     ShowPlayState(!clock->isPause());
     WakeTick();

@@ -28,6 +28,7 @@
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StylePreviews.h"
 #include "TextStyle.h"
 #include "VeyAppDataUtils.h"
 #include "VeyFilesUtils.h"
@@ -770,19 +771,13 @@ void TFormEditor::ButtonTextStylesSaveClick() {
             .completeBaseName();
     TTextStyle style;
     style.LoadFromLayer(layer);
-    const QString styleFile = folder + base + QStringLiteral(".txtst");
-    QString reason;
-    if (!style.SaveToFile(styleFile, &reason)) return failed(styleFile, reason);
+    // The galleries draw the preview again in the language they are shown in;
+    // the stored one is their entry and its paper.
     TBitmap32 preview;
-    style.SaveToPreviewBitmap(preview, animated ? 0xFF000000u : 0xFFFFFFFFu,
-                              animated ? CAPTION_DEFAULT_TEXT + QStringLiteral(" ABC")
-                                       : CAPTION_DEFAULT_TEXT);
-    const QString previewFile = folder + base + QStringLiteral(".png");
-    if (!SaveBitmap32ToFile(&preview, previewFile)) {
-        // The catalogue lists styles by their pictures: one without is lost.
-        QFile::remove(styleFile);
-        return failed(previewFile, QString());
-    }
+    preview.LoadFromImage(DrawTextStylePreview(style, animated ? 0xFF000000u : 0xFFFFFFFFu));
+    QString failedFile, reason;
+    if (!style.SaveCatalogueEntry(folder, base, preview, &failedFile, &reason))
+        return failed(failedFile, reason);
     MessageBox(LangText("VERSION2600", "MSG_INF_TEXT_STYLE_SAVED", "Стиль текста успешно сохранен."),
                MB_OK | MB_ICONINFORMATION);
 }

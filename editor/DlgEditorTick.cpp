@@ -6,6 +6,7 @@
 #include "DlgEditor.h"
 
 #include "ActionsEditorPageSlide.h"
+#include "ActionsPreviewLayers.h"
 
 #include "CommonUtils.h"
 #include "EffectsAndCropData.h"
@@ -26,6 +27,7 @@
 #include "TextureContainerGroup.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
+#include "VideoThumbnail.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -143,7 +145,13 @@ bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QL
     if (exists && Image->toolTip() != path) {
         Image->setToolTip(path);
         Image->Bitmap().Delete();
-        const QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
+        QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
+        // A clip shows one of its frames.
+        int64_t duration = 0;
+        if (!error.isEmpty() &&
+            GetVideoFrameThumbnail32(false, path, std::max(Image->width(), Image->height()), duration,
+                                     &Image->Bitmap()))
+            error.clear();
         Image->Bitmap().SetResampler(std::make_unique<TDraftResampler>());
         // The whole picture, fitted into the box and centred in it.
         const int bw = Image->Bitmap().Width(), bh = Image->Bitmap().Height();
@@ -172,6 +180,9 @@ void TFormEditor::TimerOpenGLTimer() {
                 F->FormPaint();
                 F->KeyFrameArea.UpdateButtonsState();
             }
+            // A tick that found something to do may have changed what the
+            // layer thumbnails show; their workers sleep otherwise.
+            if (F->mQuietTicks == 0) WakeLayerThumbnails();
             if (!F->RenderThread) return;
             // A second of quiet ticks slows the tick down; WakeTick (input,
             // a refresh asked for, play) brings its pace back at once.
@@ -275,6 +286,7 @@ void TFormEditor::TimerOpenGLTimer() {
                 LoadTextureThumbnail(view.Mask, ImageMask32Text, LabelNoMaskText);
                 break;
             case thVideoMask:
+                LoadTextureThumbnail(view.Texture, Image32Video, nullptr);
                 LoadTextureThumbnail(view.Mask, ImageMask32Video, LabelNoMaskVideo);
                 break;
             case thPhoto:
@@ -343,6 +355,7 @@ void TFormEditor::TimerOpenGLTimer() {
 
 void TFormEditor::WakeTick() {
     mQuietTicks = 0;
+    WakeLayerThumbnails();
     // A tick paused by its owner (a modal step, a running tick) stays paused.
     if (TimerOpenGL && TimerOpenGL->isActive() && TimerOpenGL->interval() != kEditorTickMs)
         TimerOpenGL->setInterval(kEditorTickMs);

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -94,8 +95,9 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
         Parent->layout()->addWidget(b);
         return b;
     };
+    // The title over its own row: beside the tool buttons it lost its end.
+    label(row(), "LabelTitleSunlight", QStringLiteral("Засветки и текстуры:"))->setWordWrap(true);
     QWidget* title = row();
-    label(title, "LabelTitleSunlight", QStringLiteral("Засветки и текстуры:"));
     ButtonZoomIn = tool(title, "ButtonZoomIn", QStringLiteral("Увеличить"), QStringLiteral("Увеличить слой"));
     ButtonZoomOut =
         tool(title, "ButtonZoomOut", QStringLiteral("Уменьшить"), QStringLiteral("Уменьшить слой"));
@@ -107,11 +109,21 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     Image32Texture->setObjectName(QStringLiteral("Image32Texture"));
     Image32Texture->setMinimumSize(160, 100);
     layout->addWidget(Image32Texture);
-    QWidget* commands = row();
-    ButtonFill = button(commands, "ButtonFill", QStringLiteral("Растянуть"));
-    ButtonFit = button(commands, "ButtonFit", QStringLiteral("Уместить"));
-    ButtonReplace = button(commands, "ButtonReplace", QStringLiteral("Заменить"));
-    ButtonDelete = button(commands, "ButtonDelete", QStringLiteral("Удалить"));
+    // Two rows of two commands, so that each caption shows whole.
+    auto* commands = new QWidget(this);
+    auto* grid = new QGridLayout(commands);
+    grid->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(commands);
+    const auto command = [&](int Index, const char* Name, const QString& Caption) {
+        auto* b = new QPushButton(Caption, commands);
+        b->setObjectName(QLatin1String(Name));
+        grid->addWidget(b, Index / 2, Index % 2);
+        return b;
+    };
+    ButtonFill = command(0, "ButtonFill", QStringLiteral("Растянуть"));
+    ButtonFit = command(1, "ButtonFit", QStringLiteral("Уместить"));
+    ButtonReplace = command(2, "ButtonReplace", QStringLiteral("Заменить"));
+    ButtonDelete = command(3, "ButtonDelete", QStringLiteral("Удалить"));
     ButtonDelete->setToolTip(QStringLiteral("Удалить слой со слайда"));
     QWidget* maskTitle = row();
     label(maskTitle, "LabelTitleMask", QStringLiteral("Маска слоя - изменение формы:"));

@@ -57,6 +57,8 @@ private:
 QLabel* snowLabel(QWidget* Parent, const char* Name, const QString& Text) {
     auto* l = new QLabel(Text, Parent);
     l->setObjectName(QLatin1String(Name));
+    // A long caption takes a second line rather than losing its end.
+    l->setWordWrap(true);
     return l;
 }
 
@@ -86,13 +88,14 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
     GroupButtons = new QButtonGroup(this);
     GroupButtons->setExclusive(true);
     const char* groupCaptions[] = {"Снег", "Листопад", "Пузыри", "Другие"};
-    auto* groups = new QHBoxLayout;
+    // Two rows of two: each kind's caption shows whole in every language.
+    auto* groups = new QGridLayout;
     for (int i = 0; i < 4; ++i) {
         const QByteArray name = QStringLiteral("ButtonTypeLayer%1").arg(i + 1).toLatin1();
         QPushButton* b = snowButton(this, name.constData(), QString::fromUtf8(groupCaptions[i]));
         b->setCheckable(true);
         GroupButtons->addButton(b, i);
-        groups->addWidget(b);
+        groups->addWidget(b, i / 2, i % 2);
         ButtonTypeLayer[size_t(i)] = b;
     }
     ComboBoxImages = new QComboBox(this);

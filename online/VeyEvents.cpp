@@ -35,7 +35,7 @@ qint64 eventWholeDays(double Date) {
     return qint64(std::trunc(Date));
 }
 
-int eventInteger(const QString& Value, int Default) {
+int eventInteger(QStringView Value, int Default) {
     bool ok = false;
     const int v = Value.trimmed().toInt(&ok);
     return ok ? v : Default;
@@ -55,7 +55,33 @@ QString eventBoolText(bool Value) {
 }
 
 bool isEventLine(const QString& Line) {
-    return Line.compare(QLatin1String("[event]"), Qt::CaseInsensitive) == 0;
+    return Line.size() == 7 && Line.front() == QLatin1Char('[') &&
+           Line.compare(QLatin1String("[event]"), Qt::CaseInsensitive) == 0;
+}
+
+// Walks the block that follows line From (whatever that line holds) up to
+// the next "[event]" line, calling Pair(key, value) for each "key=value"
+// line with a key; returns the index of that "[event]" line, or the line
+// count.
+template <class F> int scanEventBlock(const QStringList& Lines, int From, F&& Pair) {
+    int next = From + 1;
+    for (; next < Lines.size() && !isEventLine(Lines.at(next)); ++next) {
+        const QString& line = Lines.at(next);
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq > 0) Pair(QStringView(line).first(eq), QStringView(line).sliced(eq + 1));
+    }
+    return next;
+}
+
+// Whole days of a feed's date text, as eventWholeDays(StrToEventDate(Text))
+// gives them with Today the whole days of the moment, without going through
+// the local time zone for each date.
+qint64 feedWholeDays(QStringView Text, qint64 Today) {
+    if (Text == QLatin1String("max") || Text == QLatin1String("-")) return eventWholeDays(kLatestEventDate);
+    if (Text == QLatin1String("min")) return eventWholeDays(kEarliestEventDate);
+    static const QDate kEpoch(1899, 12, 30);
+    const QDate day = ReadDayFromText(Text);
+    return day.isValid() ? kEpoch.daysTo(day) : Today;
 }
 
 QStringList eventLinesIfAny(const QString& FileName) {
@@ -188,18 +214,14 @@ bool TVeyEvent::Init(const std::vector<TVeyEvent*>* ListEvents) const {
 int TVeyEvent::LoadEvent(const QStringList* Strings, int FromIndexStr, const QString& Folder) {
     Clear();
     if (!Strings || FromIndexStr < 0 || FromIndexStr >= Strings->size()) return 0;
-    int next = FromIndexStr + 1;
-    QList<QPair<QString, QString>> values;
-    while (next < Strings->size() && !isEventLine(Strings->at(next))) {
-        const QString& line = Strings->at(next);
-        const int eq = line.indexOf(QLatin1Char('='));
-        if (eq > 0) values.append({line.left(eq), line.mid(eq + 1)});
-        ++next;
-    }
+    QList<QPair<QStringView, QStringView>> values;
+    const int next = scanEventBlock(*Strings, FromIndexStr, [&values](QStringView Key, QStringView Value) {
+        values.append({Key, Value});
+    });
     // The first line of a key counts; a missing key reads as an empty value.
     auto value = [&values](const char* Key) {
         for (const auto& [k, v] : values)
-            if (k.compare(QLatin1String(Key), Qt::CaseInsensitive) == 0) return v;
+            if (k.compare(QLatin1String(Key), Qt::CaseInsensitive) == 0) return v.toString();
         return QString();
     };
     EventID = value("ID");
@@ -324,20 +346,54 @@ TFeedSelection SelectFeedEvents(const QStringList& Lines, const QSet<QString>& L
         explicit TFrozen(const QDateTime* at) { tFeedMoment = at; }
         ~TFrozen() { tFeedMoment = nullptr; }
     } frozen(&moment);
+    const qint64 today = eventWholeDays(EventsNow());
     QSet<QString> seen;
-    auto e = std::make_unique<TVeyEvent>();
     int p = 0;
     while (p < Lines.size()) {
-        const int next = e->LoadEvent(&Lines, p, QString());
+        // Only what decides the choice is read from every block (the first
+        // line of each key counts, as LoadEvent reads it); a kept block is
+        // read whole, what came beyond the cap only by its ID.
+        QStringView id, start, end, available;
+        bool hasId = false, hasStart = false, hasEnd = false, hasAvailable = false;
+        const int blockStart = p;
+        const int next = scanEventBlock(Lines, p, [&](QStringView Key, QStringView Value) {
+            auto take = [&](const char* Name, bool& Has, QStringView& Into) {
+                if (!Has && Key.compare(QLatin1String(Name), Qt::CaseInsensitive) == 0) {
+                    Has = true;
+                    Into = Value;
+                }
+            };
+            switch (Key.size()) {
+            case 2:
+                take("ID", hasId, id);
+                break;
+            case 7:
+                take("DateEnd", hasEnd, end);
+                break;
+            case 9:
+                take("DateStart", hasStart, start);
+                take("Available", hasAvailable, available);
+                break;
+            default:
+                break;
+            }
+        });
         p = next > p ? next : int(Lines.size());
-        if (!e->Init(nullptr) || Listed.contains(e->EventID) || seen.contains(e->EventID) ||
-            DroppedLower.contains(e->EventID.toLower()))
+        if (id.isEmpty()) continue;
+        const QString eventId = id.toString();
+        if (Listed.contains(eventId) || seen.contains(eventId) || DroppedLower.contains(eventId.toLower()))
             continue;
-        seen.insert(e->EventID);
-        if (int(selection.Kept.size()) < Cap)
-            selection.Kept.push_back(std::exchange(e, std::make_unique<TVeyEvent>()));
-        else
-            selection.Beyond << e->EventID;
+        if (feedWholeDays(end, today) < today || feedWholeDays(start, today) > today ||
+            uint8_t(eventInteger(available, 1) - 1) == eaNone)
+            continue;
+        seen.insert(eventId);
+        if (int(selection.Kept.size()) < Cap) {
+            auto e = std::make_unique<TVeyEvent>();
+            e->LoadEvent(&Lines, blockStart, QString());
+            selection.Kept.push_back(std::move(e));
+        } else {
+            selection.Beyond << eventId;
+        }
     }
     return selection;
 }

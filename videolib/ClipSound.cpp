@@ -5,6 +5,7 @@
 #include "MpegDecoderThread.h"
 
 #include "Log.h"
+#include "QuietAlsa.h"
 
 #include <SDL2/SDL.h>
 #include <cmath>
@@ -29,6 +30,7 @@ int gSdlReferences = 0;
 bool acquireSdl() {
     std::lock_guard lock(gSdlMutex);
     if (gSdlReferences == 0) {
+        wcsound::QuietAlsaErrors();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
             const int r = SDL_InitSubSystem(SDL_INIT_AUDIO);

@@ -1,10 +1,15 @@
-// One render-thread frame at 1280 x 720 — the scene container drawing a
+// One render-thread frame at 1920 x 1080 — the scene container drawing a
 // cross-fade (progress 0.5) between two slides that each hold one full-frame
-// picture layer, read back into a QImage and handed to a sink — against bare
-// GL on the same context drawing the same two picture quads into two
-// textures and mixing them, as the compositor does, into a frame buffer
-// object of the same size, then reading it back and handing it over the same
-// way. Mesa llvmpipe, headless EGL. Prints the ratio.
+// picture layer, read back into a QImage and handed to a sink — against two
+// peers on the same context:
+// - the floor, a minimal program's frame: the two pictures as textures of
+//   their own size mixed on one quad into a colour-only frame buffer object,
+//   read back and handed over the same way (MinimalCrossFade.h); the ratio
+//   that counts;
+// - bare GL drawing the two picture quads into two textures and mixing them,
+//   as the compositor does, into a frame buffer object with depth
+//   (BareCrossFade.h): what the three-pass design costs on its own.
+// Mesa llvmpipe, headless EGL. Prints both ratios.
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "MyTimer.h"
@@ -16,6 +21,7 @@
 
 #include "BareCrossFade.h"
 #include "BenchRatio.h"
+#include "MinimalCrossFade.h"
 #include "PictureSlide.h"
 #include "ReadBackTarget.h"
 #include "SceneBench.h"
@@ -25,11 +31,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = 1920, kHeight = 1080;
 QString gPictures[2];
 
 // Keeps the newest frame as a panel does, so the thread makes a new image
@@ -99,8 +106,25 @@ void BM_BareGLReadBackFrame(benchmark::State& state) {
     }
 }
 
+// The floor: a minimal program's cross-fade of the same pictures with
+// read-back and hand-over.
+void BM_MinimalGLCrossFadeFrame(benchmark::State& state) {
+    TMinimalCrossFade minimal(gPictures, kWidth, kHeight);
+    if (!minimal.loaded) state.SkipWithError("the pictures did not load");
+    KeepSink sink;
+    sink.RenderFrameReady(minimal.frame());
+    // Half of each picture: blue 64 and 128 mix near 96.
+    if (std::abs(qBlue(sink.last.pixel(kWidth / 2, kHeight / 2)) - 96) > 8)
+        state.SkipWithError("the minimal cross-fade does not mix the pictures");
+    for (auto _ : state) {
+        sink.RenderFrameReady(minimal.frame());
+        benchmark::DoNotOptimize(sink.last.constBits());
+    }
+}
+
 BENCHMARK(BM_RenderThreadCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 BENCHMARK(BM_BareGLReadBackFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_MinimalGLCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 } // namespace
 
@@ -138,9 +162,11 @@ int main(int argc, char** argv) {
             benchmark::Initialize(&argc, argv);
             TRatioReporter reporter;
             benchmark::RunSpecifiedBenchmarks(&reporter);
-            reporter.printRatio(
-                "BM_RenderThreadCrossFadeFrame", "BM_BareGLReadBackFrame",
-                "render-thread cross-fade frame 1280 x 720 with read-back and hand-over / bare GL");
+            reporter.printRatio("BM_RenderThreadCrossFadeFrame", "BM_MinimalGLCrossFadeFrame",
+                                "render-thread cross-fade frame 1920 x 1080 with read-back and hand-over / "
+                                "a minimal program's (target at most 1.5)");
+            reporter.printRatio("BM_RenderThreadCrossFadeFrame", "BM_BareGLReadBackFrame",
+                                "render-thread cross-fade frame 1920 x 1080 / bare GL in three passes");
             thread.end();
         } else {
             code = 1;

@@ -3,6 +3,7 @@
 #include "DriverQuirks.h"
 #include "GLExtensions.h"
 #include "RenderWake.h"
+#include "Threads.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -10,7 +11,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 std::array<std::unique_ptr<TGeometryContainer>, 2> GeometryContainers;
 
@@ -463,6 +463,7 @@ void TGeometryContainer::Frame() {
         // The user interface waits for the answer whatever happened.
     }
     mWasRelease.store(1);
+    ThreadStateBell().ring();
 }
 
 bool TGeometryContainer::Release(int timeoutMs) {
@@ -473,13 +474,11 @@ bool TGeometryContainer::Release(int timeoutMs) {
     // request stays raised, so the next Frame still honours it; at shutdown
     // the pools go with the container.
     timeoutMs = std::clamp(timeoutMs, 0, kMaxReleaseWaitMs);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (mWasRelease.load() != 1) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min(timeoutMs, 50)));
-        pumpUserInterface();
-    }
-    return true;
+    // The render thread rings when it answered; the events still get their
+    // turn now and then.
+    return WaitForThreadState([this] { return mWasRelease.load() == 1; },
+                              std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs),
+                              std::chrono::milliseconds(50), pumpUserInterface);
 }
 
 void TGeometryContainer::CanBind() {

@@ -601,10 +601,12 @@ void TRenderThread::RenderFrame() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setCamera(x, y, w, h);
     if (resized) scene->resize(gpuNum(), x, y, w, h, windowWidth, windowHeight);
-    mWasAllLoaded = scene->render(gpuNum(), mLastTime, gpuNum());
+    // A frame drawn for a save shows the slide without the editor's selection,
+    // and the preview keeps its last frame (with the selection) meanwhile.
+    mWasAllLoaded = scene->render(gpuNum(), mLastTime, gpuNum(), !saveRequested);
     const bool captureNow = saveRequested && mSaveFrame.load() && mWasAllLoaded.load() &&
                             (!mSaveFrameWaitVideo.load() || scene->ReadySlideForSaveCurrentFrame(gpuNum()));
-    const bool deliver = mSwapBufferEnabled.load();
+    const bool deliver = mSwapBufferEnabled.load() && !saveRequested;
     // A frame that nobody takes is not read back.
     if (deliver || captureNow) readBack();
     if (captureNow) capture(x, y, w, h);

@@ -142,7 +142,10 @@ public:
     // ---- rendering (render thread of aGpuNum) ----
     // One frame of the scene at show time aTime into the context current on
     // the calling thread; true when everything it needed was loaded. Locks.
-    bool render(int32_t aGpuNum, double aTime, int32_t aEdit);
+    // aSelection false leaves out what the editor draws over the slide (the
+    // selection frame and its handles, a route's time labels): a saved frame
+    // shows the slide alone.
+    bool render(int32_t aGpuNum, double aTime, int32_t aEdit, bool aSelection = true);
     // Locks; whether the frame at aTime would find its textures loaded.
     bool renderIsReady(int32_t aGpuNum, double aTime, int32_t aEdit);
     // The slide-choosing and reference part of a frame: stores the drawn
@@ -265,7 +268,7 @@ private:
     void takeId(TSlide* aValue);
     void replaceBackground(TLayer* aValue, const char* removeKind, const char* keepKind);
     bool renderPlayback(int32_t aGpuNum, double aTime, int32_t cur);
-    bool renderEdit(int32_t aGpuNum, double aTime, int32_t cur);
+    bool renderEdit(int32_t aGpuNum, double aTime, int32_t cur, bool aSelection);
 
     TSceneLock& mLock = SceneLock();
     TObjectList<TSlide> mSlides;

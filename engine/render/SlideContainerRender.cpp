@@ -102,7 +102,7 @@ int32_t TSlideContainer::updateRenderSlide(int32_t aGpuNum, double aTime, bool a
 
 // ---- the frame --------------------------------------------------------------------------
 
-bool TSlideContainer::render(int32_t aGpuNum, double aTime, int32_t) {
+bool TSlideContainer::render(int32_t aGpuNum, double aTime, int32_t, bool aSelection) {
     if (!IsGpu(aGpuNum)) return false;
     RenderGuard guard(mLock);
     // The hidden host preview and the slide editor draw the same slides.
@@ -127,7 +127,7 @@ bool TSlideContainer::render(int32_t aGpuNum, double aTime, int32_t) {
     if (cur < 0) return true;
     mWasResize = 0;
     if (aGpuNum != 1 && !atZero) return renderPlayback(aGpuNum, aTime, cur);
-    return renderEdit(aGpuNum, aTime, cur);
+    return renderEdit(aGpuNum, aTime, cur, aSelection);
 }
 
 bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur) {
@@ -150,7 +150,7 @@ bool TSlideContainer::renderPlayback(int32_t aGpuNum, double aTime, int32_t cur)
     return result;
 }
 
-bool TSlideContainer::renderEdit(int32_t aGpuNum, double aTime, int32_t cur) {
+bool TSlideContainer::renderEdit(int32_t aGpuNum, double aTime, int32_t cur, bool aSelection) {
     TSlidesAnimation& sa = *mSlideAnimation[size_t(aGpuNum)];
     TSlide* slide = mSlides[cur];
     if (isLayerSlideEdit() && cur == mCurrentNum.load()) {
@@ -159,7 +159,7 @@ bool TSlideContainer::renderEdit(int32_t aGpuNum, double aTime, int32_t cur) {
         const bool result = layer->wasLoad(aTime, aGpuNum);
         if (aGpuNum == 1) layer->layerSlideSelectLayer(aGpuNum);
         layer->layerSlideRender(aGpuNum, aTime, sa.mBox, sa.mRamkaBox);
-        if (aGpuNum == 1)
+        if (aGpuNum == 1 && aSelection)
             if (auto* slideLayer = dynamic_cast<TLayerSlide*>(layer))
                 if (TLayerSelected* gizmo = slideLayer->layerSlideGetSelection())
                     gizmo->render(sa.mBox, sa.mRamkaBox);
@@ -173,7 +173,7 @@ bool TSlideContainer::renderEdit(int32_t aGpuNum, double aTime, int32_t cur) {
     if (aGpuNum == 1) slide->SelectLayer(aGpuNum);
     if (aGpuNum == 0) sa.choosedBackgroundRender(0);
     result = slide->renderSlide(pass) && result;
-    if (aGpuNum == 1) {
+    if (aGpuNum == 1 && aSelection) {
         slide->renderSelected(aGpuNum, local);
         slide->mSelected->UseCamera = slide->UseCamera.load();
         slide->mSelected->render(sa.mBox, sa.mRamkaBox);

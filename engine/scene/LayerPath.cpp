@@ -13,6 +13,15 @@
 
 namespace {
 
+// The plane the ribbon lies in; the time labels are drawn in it too (a hair
+// nearer the camera), or the perspective would shrink them and pull them
+// towards the middle of the view, away from their stops.
+constexpr Single kRibbonZ = -5;
+constexpr Single kLabelLift = 0.01f;
+// Screen pixels per pixel of the labels' 20-pixel font: digits about 13
+// pixels tall, as readable as the interface's own text.
+constexpr Single kLabelPixelScale = 1.5f;
+
 bool pathClockPaused(int aGpuNum) {
     const auto& timer = ContextTimers[size_t(aGpuNum)];
     return timer && timer->isPause();
@@ -29,7 +38,7 @@ double cross2(TVector2 a, TVector2 b) {
 
 TCustomVertex ribbonVertex(TVector2 p, double u, double v, double time = 0, double number = 0) {
     TCustomVertex c;
-    c.position = {p.x, p.y, -5};
+    c.position = {p.x, p.y, kRibbonZ};
     c.normal = {0, 0, 1};
     c.texCoord = {Single(u), Single(v)};
     c.texCoord2 = {Single(time), Single(number)};
@@ -325,7 +334,7 @@ void TLayerPath::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
         mCurrentPixelScale = Single(bh / viewHeight);
         TGeometry& g = *mTextArray[int(i)];
         TGeometry& a = *mTextAliasArray[int(i)];
-        AnimTextUpdate(int32_t(mTextId[i]), 0.24f * mCurrentPixelScale, false, 0, 0, 5,
+        AnimTextUpdate(int32_t(mTextId[i]), kLabelPixelScale * mCurrentPixelScale, false, 0, 0, 5,
                        reinterpret_cast<float*>(g.vertices.data()), g.indices.data(),
                        reinterpret_cast<float*>(a.vertices.data()), a.indices.data(), 1, 6.28f, 0.5f, 1, 1,
                        Single(bw), Single(bh), 0, 0);
@@ -394,7 +403,7 @@ void TLayerPath::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Single
     d = pathUnit(d);
     const TVector2 q{d.y, -d.x};
     const double W = mCurveWidth;
-    auto at = [](double x, double y) { return TVector3{Single(x), Single(y), -5}; };
+    auto at = [](double x, double y) { return TVector3{Single(x), Single(y), kRibbonZ}; };
     V[bodyEnd + 0].position = at(H.x + q.x * W / 2 + d.x * W, H.y + q.y * W / 2 + d.y * W);
     V[bodyEnd + 1].position = at(H.x - q.x * W / 2 + d.x * W, H.y - q.y * W / 2 + d.y * W);
     V[bodyEnd + 2].position = at(H.x - q.x * W / 2, H.y - q.y * W / 2);
@@ -471,7 +480,8 @@ void TLayerPath::renderSelection(int32_t aGpuNum, Single) {
                 for (Cardinal k : g.indices) {
                     if (k >= g.vertices.size()) continue;
                     const TVector3& v = g.vertices[k].position;
-                    glVertex3d(p.x + v.x / s6, p.y - 15 * mCurrentPixelScale / s7 + v.y / s7, v.z);
+                    glVertex3d(p.x + v.x / s6, p.y - 15 * mCurrentPixelScale / s7 + v.y / s7,
+                               kRibbonZ - kLabelLift + v.z);
                 }
                 glEnd();
             }

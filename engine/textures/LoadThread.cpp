@@ -3,8 +3,6 @@
 #include "Doorbell.h"
 #include "TextureContainerGroup.h"
 
-#include <chrono>
-
 namespace {
 
 TDoorbell& loadThreadBell() {
@@ -38,8 +36,8 @@ void TLoadThread::Execute() {
         } catch (...) {
             worked = false; // a decoder's failure: rest, then go on
         }
-        // A picture asked for rings at once; the limit also keeps a closed
-        // thread from sleeping on.
-        if (!worked) loadThreadBell().waitFor(seen, std::chrono::milliseconds(50));
+        // Asleep until a picture is asked for or the thread is closed (both
+        // ring); a ring since the count was read ends the wait at once.
+        if (!worked && mLoading.load() == 1 && !Terminated()) loadThreadBell().wait(seen);
     }
 }

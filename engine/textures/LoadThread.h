@@ -1,7 +1,8 @@
 #pragma once
 // The one decoding thread of the program: it serves the picture slots of both
 // texture groups, one picture per group per cycle, and sleeps only when both
-// were idle, until a group asks for a picture (WakeLoadThread).
+// were idle, until a group asks for a picture (WakeLoadThread) or the thread
+// is closed: Close before Terminate.
 
 #include "Threads.h"
 

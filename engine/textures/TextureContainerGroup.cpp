@@ -9,6 +9,7 @@
 #include "RenderWake.h"
 #include "SourceDataUtils.h"
 #include "TextData.h"
+#include "Threads.h"
 #include "VeyLog.h"
 
 #include <QFile>
@@ -677,13 +678,11 @@ bool TTextureContainerGroup::readImageThread() {
 // ---- release ----
 
 bool TTextureContainerGroup::waitReleaseDone(int TimeoutMs) {
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(TimeoutMs, 0));
-    while (mReleaseAllIsDone.load() != 1) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    // The render thread rings when it is done.
+    return WaitForThreadState([this] { return mReleaseAllIsDone.load() == 1; },
+                              std::chrono::steady_clock::now() +
+                                  std::chrono::milliseconds(std::max(TimeoutMs, 0)),
+                              std::chrono::milliseconds(50));
 }
 
 bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
@@ -737,6 +736,7 @@ void TTextureContainerGroup::Frame() {
         }
     }
     mReleaseAllIsDone = 1;
+    ThreadStateBell().ring();
 }
 
 // ---- video slots ----

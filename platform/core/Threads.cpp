@@ -64,6 +64,20 @@ TDoorbell& ThreadStateBell() {
     return bell;
 }
 
+bool WaitForThreadState(const std::function<bool()>& Done, std::chrono::steady_clock::time_point Deadline,
+                        std::chrono::milliseconds Step, const std::function<void()>& Between) {
+    TDoorbell& bell = ThreadStateBell();
+    for (;;) {
+        // Read before the look: a ring after it ends the wait at once.
+        const uint64_t seen = bell.count();
+        if (Done()) return true;
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= Deadline) return false;
+        bell.waitFor(seen, std::min(Step, std::chrono::ceil<std::chrono::milliseconds>(Deadline - now)));
+        if (Between) Between();
+    }
+}
+
 bool IsMainThread() {
     QCoreApplication* app = QCoreApplication::instance();
     return !app || app->thread() == QThread::currentThread();

@@ -16,6 +16,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -36,6 +37,13 @@ bool SynchronizePending();
 // worker threads whose state another thread waits for: a waiter that polls
 // (and runs the pending calls) wakes at once instead of at its next poll.
 TDoorbell& ThreadStateBell();
+
+// Waits until Done holds (true) or Deadline passes (false). Whoever makes
+// Done hold rings ThreadStateBell, so the answer is seen at once; Between
+// (may be empty) runs after each wake, and at least every Step (the
+// user-interface thread runs its pending calls and events there).
+bool WaitForThreadState(const std::function<bool()>& Done, std::chrono::steady_clock::time_point Deadline,
+                        std::chrono::milliseconds Step, const std::function<void()>& Between = {});
 
 // Recursive critical section: the scene and the clip libraries take a lock
 // again from code that runs while they hold it (a frame callback calling back).

@@ -2,6 +2,7 @@
 // on the first call (see LateLoad.h). The video library (libClipdeck.so),
 // itself loaded on first use, links SDL2 as usual and shares this instance.
 #include "LateLoad.h"
+#include "QuietAlsa.h"
 
 #include <SDL2/SDL.h>
 
@@ -14,6 +15,7 @@ constexpr const char* kSdl2 = "libSDL2-2.0.so.0";
 extern "C" {
 
 int SDL_InitSubSystem(Uint32 flags) {
+    if (flags & SDL_INIT_AUDIO) wcsound::QuietAlsaErrors();
     static const auto fn = WC_LATE_SYMBOL(kSdl2, SDL_InitSubSystem);
     return fn ? fn(flags) : -1;
 }

@@ -12,6 +12,7 @@
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "ScreenGrab.h"
+#include "TimeLineModel.h"
 #include "TimeLineV21.h"
 #include "Waiting.h"
 
@@ -19,11 +20,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -42,6 +45,19 @@ bool hasCyrillic(const QString& Text) {
     for (QChar c : Text)
         if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
     return false;
+}
+
+// Whether Shot shows Part of Widget's own drawing at At: most sampled pixels agree.
+bool showsOwnDrawing(const QImage& Shot, QWidget& Widget, const QRect& Part, const QPoint& At) {
+    const QImage own = Widget.grab(Part).toImage().convertToFormat(QImage::Format_RGB32);
+    int same = 0, total = 0;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3) {
+            ++total;
+            const QPoint p = At + QPoint(x, y);
+            if (Shot.rect().contains(p) && Shot.pixel(p) == own.pixel(x, y)) ++same;
+        }
+    return total > 0 && same * 10 >= total * 8;
 }
 
 class HostMenus : public ProjectFixture {
@@ -89,6 +105,32 @@ protected:
                 EXPECT_TRUE(wctest::waitFor([&] { return sub->isVisible(); })) << qPrintable(where);
                 checkCaptions(sub, Language, where, Seen);
                 sub->close();
+            }
+        }
+    }
+    // Shows the window at the screen's corner and runs Shoot
+    // in English and German, at the window's least size and its usual one
+    // (it opens maximized: the screen's size where there is a screen).
+    void inEachLanguageAndSize(const std::function<void(const QString& Where)>& Shoot) {
+        form->PanelMain->show();
+        form->move(0, 0);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+            form->ActionsLocalization->SetLanguage(language, true);
+            const QSize usual =
+                wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
+            for (const QSize& size : {form->minimumSize(), usual}) {
+                form->resize(size);
+                // Settled: the preview refitted after its resize pause, the
+                // title row's save button as wide as its caption asks.
+                const QWidget* saveVideo = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo"));
+                ASSERT_TRUE(wctest::waitFor([&] {
+                    return form->size() == size && !form->TimerResize->isActive() &&
+                           saveVideo->width() >= saveVideo->sizeHint().width();
+                }));
+                Shoot(
+                    QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height()));
             }
         }
     }
@@ -258,6 +300,83 @@ TEST_F(HostMenus, DrawnTitleBarMinimizesRestoresClosesAndDrags) {
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// The tool buttons a person clicks and the keys a person presses on the
+// window reach their commands.
+TEST_F(HostMenus, ToolButtonsAndKeysReachTheirCommands) {
+    addPictures(3);
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    QPushButton* const pages[] = {form->ButtonPageAdd, form->ButtonPageTemplates, form->ButtonPageEffects,
+                                  form->ButtonPageTrans, form->ButtonPageMusic};
+    // The buttons that open their own menu.
+    const struct {
+        int page, musicList;
+        const char* button;
+        const char* menu;
+    } menuButtons[] = {{0, 0, "ButtonBlackBorders", "PopupMenuFit"},
+                       {3, 0, "ButtonRandomTransitions", "PopupMenuRandomTransitions"},
+                       {4, 0, "ButtonAddMusic", "PopupMenuAddMusic"},
+                       {4, 1, "ButtonAddRecord", "PopupMenuAddRecord"}};
+    for (const auto& c : menuButtons) {
+        QTest::mouseClick(pages[c.page], Qt::LeftButton);
+        form->PageControlMusic->setCurrentIndex(c.musicList);
+        QPushButton* b = button(c.button);
+        ASSERT_NE(b, nullptr) << c.button;
+        ASSERT_TRUE(wctest::waitFor([&] { return b->isVisible() && b->isEnabled(); })) << c.button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        auto* menu = form->findChild<QMenu*>(QLatin1String(c.menu));
+        ASSERT_NE(menu, nullptr) << c.menu;
+        EXPECT_TRUE(wctest::waitFor([&] { return menu->isVisible(); })) << c.button;
+        menu->close();
+    }
+
+    // The window's keys. The timeline's Delete removes the selected slide.
+    QTest::mouseClick(pages[0], Qt::LeftButton);
+    select({1});
+    QTest::keyClick(form->TimeLine, Qt::Key_Delete);
+    EXPECT_EQ(frames().Count(), 2);
+    const struct {
+        const char* step;
+        QKeyCombination key;
+        std::function<bool()> done;
+    } keys[] = {
+        {"undo", Qt::CTRL | Qt::Key_Z, [&] { return frames().Count() == 3; }},
+        {"redo", Qt::CTRL | Qt::Key_Y, [&] { return frames().Count() == 2; }},
+        {"full screen", QKeyCombination(Qt::Key_F5), [&] { return form->IsFullscreen(); }},
+        {"leave full screen", QKeyCombination(Qt::Key_Escape), [&] { return !form->IsFullscreen(); }},
+        {"full screen from the selection", Qt::CTRL | Qt::Key_F5, [&] { return form->IsFullscreen(); }},
+        {"leave again", QKeyCombination(Qt::Key_Escape), [&] { return !form->IsFullscreen(); }},
+    };
+    for (const auto& k : keys) {
+        QTest::keyClick(form.get(), k.key.key(), k.key.keyboardModifiers());
+        EXPECT_TRUE(wctest::waitFor(k.done)) << k.step;
+    }
+
+    // Ctrl+End and Ctrl+Home move the music track selected on the timeline,
+    // without its menu having been opened first.
+    TTrackList& music = timeLine().TrackList();
+    for (const char* name : {"a.png", "b.png", "c.png"}) {
+        auto track = std::make_unique<TMusicTrack>(&music);
+        track->FileName = picture(QLatin1String(name)); // any file: moving never decodes it
+        track->Duration = track->CutEnd = 1000;
+        music.AddTrack(std::move(track), true);
+    }
+    const auto order = [&] {
+        QString names;
+        for (int i = 0; i < music.Count(); ++i)
+            names += QFileInfo(music.GetTrack(i)->FileName).baseName();
+        return names;
+    };
+    timeLine().SelectMusic(1);
+    QTest::keyClick(form.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(order(), QStringLiteral("acb"));
+    timeLine().SelectMusic(2);
+    QTest::keyClick(form.get(), Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(order(), QStringLiteral("bac"));
+}
+
 TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) {
     QStringList templates;
     TMainForm::CommandSlots().StartWizard = [&](const QString& Id) {
@@ -286,10 +405,14 @@ TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) 
 }
 
 TEST_F(HostMenus, StopFrameDialogTakesTheExtensionOfItsType) {
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
     addPictures(1);
     QPushButton* saveFrame = button("ButtonSaveFrame");
     ASSERT_NE(saveFrame, nullptr);
-    saveFrame->setEnabled(true);
+    ASSERT_TRUE(wctest::waitFor([&] { return saveFrame->isVisible() && saveFrame->isEnabled(); }));
     QStringList suffixes;
     wctest::whenModalShown([&](QWidget* window) {
         auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -304,6 +427,95 @@ TEST_F(HostMenus, StopFrameDialogTakesTheExtensionOfItsType) {
         dialog->reject();
         return true;
     });
-    saveFrame->click();
+    QTest::mouseClick(saveFrame, Qt::LeftButton);
     EXPECT_EQ(suffixes, (QStringList{QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp")}));
+}
+
+// The window with each menu of its bar open under its label, the title bar
+// above, at the window's least and usual size, in English and German.
+TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
+    const char* const names[] = {"File", "Edit", "Project", "Slide", "Settings", "Help"};
+    addPictures(2);
+    select({0});
+    inEachLanguageAndSize([&](const QString& Where) {
+        for (int i = 0; i < kMenus; ++i) {
+            QMenu* menu = open(i);
+            // The shot reaches down and right as far as the open menu.
+            const QRect menuArea(form->mapFromGlobal(menu->geometry().topLeft()), menu->size());
+            const QRect area = form->rect().united(menuArea);
+            QWidget* titleRow = form->ImageTitleBg;
+            const QRect titleEnd(titleRow->width() - 140, 0, 140, titleRow->height());
+            QImage shot = wctest::grabWhen(
+                *form,
+                [&](const QImage& s) {
+                    // On a real screen: once the menu and the title row's
+                    // buttons at the window's new width are drawn.
+                    return !wctest::onRealScreen() ||
+                           (showsOwnDrawing(s, *menu, menu->rect(), menuArea.topLeft() - area.topLeft()) &&
+                            showsOwnDrawing(s, *titleRow, titleEnd,
+                                            titleRow->mapTo(form.get(), titleEnd.topLeft()) -
+                                                area.topLeft()));
+                },
+                area);
+            ASSERT_FALSE(shot.isNull());
+            if (!wctest::onRealScreen()) {
+                // Offscreen the window's own drawing holds no popup: it is drawn in.
+                QPainter painter(&shot);
+                painter.drawPixmap(menuArea.topLeft() - area.topLeft(), menu->grab());
+            }
+            wctest::saveScreenshot(shot,
+                                   QStringLiteral("HostMenu-%1-%2").arg(QLatin1String(names[i]), Where));
+            menu->close();
+        }
+    });
+}
+
+// The button rows of the player, the titles page and the two sound lists:
+// every shown button lies inside its row and on no other, at the window's
+// least and usual size, in English and German; screenshots of the pages.
+TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
+    const auto expectApart = [](QWidget* Row, const QString& Where) {
+        std::vector<QWidget*> shown;
+        for (auto* b : Row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisibleTo(Row) && b->width() > 0) shown.push_back(b);
+        EXPECT_GE(shown.size(), 3u) << qPrintable(Where);
+        for (size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(Row->rect().contains(shown[i]->geometry()))
+                << qPrintable(Where) << ": " << qPrintable(shown[i]->objectName());
+            for (size_t k = i + 1; k < shown.size(); ++k)
+                EXPECT_FALSE(shown[i]->geometry().intersects(shown[k]->geometry()))
+                    << qPrintable(Where) << ": " << qPrintable(shown[i]->objectName()) << " on "
+                    << qPrintable(shown[k]->objectName());
+        }
+    };
+    const struct {
+        QPushButton* page;
+        int musicList;
+        const char* name;
+        QWidget* row;
+    } pages[] = {{form->ButtonPageTemplates, 0, "Titles", form->PanelTemplatesBottom},
+                 {form->ButtonPageMusic, 0, "Music", form->PanelMoveMusic},
+                 {form->ButtonPageMusic, 1, "Records", form->PanelMoveRecords}};
+    addPictures(2);
+    inEachLanguageAndSize([&](const QString& Size) {
+        for (const auto& p : pages) {
+            QTest::mouseClick(p.page, Qt::LeftButton);
+            form->PageControlMusic->setCurrentIndex(p.musicList);
+            const QString where = QLatin1String(p.name) + QLatin1Char('-') + Size;
+            ASSERT_TRUE(wctest::waitFor([&] { return p.row->isVisible(); })) << qPrintable(where);
+            expectApart(p.row, where);
+            // The row itself is not cut off at the bottom of its page.
+            if (p.row != form->PanelTemplatesBottom) {
+                const int bottom = p.row->mapTo(form->PageMusic, QPoint(0, p.row->height() - 1)).y();
+                EXPECT_LT(bottom, form->PageMusic->height()) << qPrintable(where);
+            }
+            // On a real screen: once the row is drawn as the window draws it.
+            const QRect rowArea(p.row->mapTo(form.get(), QPoint(0, 0)), p.row->size());
+            const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+                return !wctest::onRealScreen() || showsOwnDrawing(s, *form, rowArea, rowArea.topLeft());
+            });
+            ASSERT_FALSE(shot.isNull());
+            wctest::saveScreenshot(shot, QStringLiteral("HostRows-") + where);
+        }
+    });
 }

@@ -9,17 +9,20 @@
 #include "ActionsHistorySlideShow.h"
 #include "ActionsLocalization.h"
 #include "ActionsMusic.h"
+#include "ActionsOpenGL.h"
 #include "ActionsTransitions.h"
 #include "AudioOutput.h"
 #include "ImageButton.h"
 #include "MusicHints.h"
 #include "ScreenGrab.h"
 #include "StoryBoardBlockV21.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TimeLineBlock.h"
 #include "TimeLineLayerSlides.h"
 #include "TimeLineLayerTracks.h"
 #include "TimeLineModel.h"
+#include "VeyAppDataUtils.h"
 #include "VolumeMapControl.h"
 #include "Waiting.h"
 
@@ -30,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -44,9 +48,13 @@ protected:
         TMainForm::CommandSlots().SendUsageEvent = [this](const QString& Name, const QStringList& Values) {
             events << Name + QLatin1Char(':') + Values.join(QLatin1Char(','));
         };
+        // The program's data folder, as at its start: the pages list from it.
+        if (!AppDataManager) InitAppDataManager();
         savedHintKey = MusicHints::KeyOpener();
         MusicHints::KeyOpener() = [](TRegistry*) { return false; };
         ProjectFixture::SetUp();
+        // As at the window's first show: its settings, pictures and places.
+        form->MainWindowSetup();
         form->PanelMain->show();
         form->resize(1200, 800);
         form->show();
@@ -73,25 +81,32 @@ protected:
 
 } // namespace
 
-// A slide's end dragged on the timeline is one undo record (taken before the
-// slide changes), tells the usage event, and undo brings the length back.
-TEST_F(HostPages, ASlideLengthChangedOnTheTimelineIsOneUndoRecord) {
+// A slide's end dragged on the timeline with the mouse is one undo record
+// (taken before the slide changes), tells the usage event, and the menu's
+// Undo brings the length back.
+TEST_F(HostPages, ASlideLengthDraggedOnTheTimelineIsOneUndoRecord) {
     addPictures(3);
     TTimeLineBlock& view = timeLineView();
     ASSERT_GE(view.LayerSlides->VisibleSlides.size(), 2u);
     const double before = SlideContainer->GetItems(1)->mTimeLength;
     const int records = historyIndex();
     events.clear();
-    // The end of a border drag as the control reports it (its own tests drag
-    // the border): the frame has its new length, the slide not yet.
-    frames().GetFrame(1)->Duration += 2000;
-    timeLine().OnChangeFrame(&timeLine(), 1);
+    const TRect r = view.LayerSlides->VisibleSlides.at(1).Rect;
+    const QPoint border(r.Right, r.Top + 5);
+    ASSERT_TRUE(view.LayerSlides->HitTestSlides(border).IsSeparator);
+    QTest::mousePress(&timeLine(), Qt::LeftButton, {}, border);
+    QTest::mouseMove(&timeLine(), border + QPoint(5, 0));
+    QTest::mouseMove(&timeLine(), border + QPoint(64, 0));
+    QTest::mouseRelease(&timeLine(), Qt::LeftButton, {}, border + QPoint(64, 0));
     const double after = SlideContainer->GetItems(1)->mTimeLength;
     EXPECT_GT(after, before + 1.0);
     EXPECT_EQ(historyIndex(), records + 1);
     EXPECT_EQ(events, QStringList{QStringLiteral("EdSlideDuration:FromTimeLine")});
-    form->findChild<QAction*>(QStringLiteral("ItemUndo1"))->trigger();
+    QAction* undo = form->findChild<QAction*>(QStringLiteral("ItemUndo1"));
+    ASSERT_TRUE(undo && undo->isEnabled());
+    undo->trigger();
     EXPECT_DOUBLE_EQ(SlideContainer->GetItems(1)->mTimeLength, before);
+    EXPECT_EQ(frames().GetFrame(1)->Duration, qRound(before * 1000));
 }
 
 // A click on a slide seeks the preview there; the timeline's thumb follows.
@@ -191,6 +206,60 @@ TEST_F(HostPages, TheShowEnvelopesShapeTheTrackViews) {
     EXPECT_EQ(board->VolumeControlTracks2, form->ActionsMusic->VolumeMapRecords.get());
 }
 
+// The slides' music volume shapes the music row's waveform as drawn: after
+// "Minimal" music volume for the last slide, the wave under it is a small
+// part of the wave under the first slide.
+TEST_F(HostPages, ASlidesMusicVolumeShowsInTheDrawnWaveform) {
+    wctest::TempDir media;
+    // A sine at full scale: its wave fills the row.
+    ASSERT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("aevalsrc=0.99*sin(2*PI*440*t):d=40:s=22050")},
+                                       media.file(QStringLiteral("m.wav"))));
+    addPictures(3);
+    ASSERT_TRUE(form->ActionsMusic->AddMusic({media.file(QStringLiteral("m.wav"))}, nullptr, true));
+    TTimeLineBlock& view = timeLineView();
+    TMusicTrack* track = timeLine().TrackList().GetTrack(0);
+    ASSERT_NE(track, nullptr);
+    ASSERT_TRUE(wctest::waitFor([&] { return !track->WavePaintData.IsEmpty(); }));
+    const TRect last = view.LayerSlides->VisibleSlides.at(2).Rect;
+    QTest::mouseClick(&timeLine(), Qt::LeftButton, {},
+                      QPoint((last.Left + last.Right) / 2, (last.Top + last.Bottom) / 2));
+    ASSERT_EQ(timeLine().FrameIndex(), 2);
+    QAction* minimal = form->findChild<QAction*>(QStringLiteral("ItemMusicVolumeMin1"));
+    ASSERT_NE(minimal, nullptr);
+    minimal->trigger();
+    ASSERT_EQ(view.LayerMusic->VisibleTracks.size(), 1u);
+    const TRect cell = view.LayerMusic->VisibleTracks[0].Rect;
+    const TTimeLineLayerTracks& row = *view.LayerMusic;
+    const QList<QRgb> waves{row.ColorTrackWaveNormal | 0xff000000u, row.ColorTrackWaveMove | 0xff000000u,
+                            row.ColorTrackWaveDown | 0xff000000u};
+    // The tallest run of wave pixels in the columns from x0 to x1.
+    const auto waveHeight = [&](const QImage& shot, int x0, int x1) {
+        int tallest = 0;
+        for (int x = x0; x < x1; ++x) {
+            int run = 0;
+            for (int y = cell.Top; y < cell.Bottom; ++y)
+                if (waves.contains(shot.pixel(x, y) | 0xff000000u)) ++run;
+            tallest = std::max(tallest, run);
+        }
+        return tallest;
+    };
+    const TRect first = view.LayerSlides->VisibleSlides.at(0).Rect;
+    // The volume moves during the last second of the slide before: the
+    // second half of the last slide is past that.
+    const int quietLeft = (last.Left + last.Right) / 2;
+    const int right = std::min(last.Right - 10, cell.Right - 4);
+    ASSERT_GT(right, quietLeft + 10);
+    int loud = 0, quiet = 0;
+    wctest::grabWhen(timeLine(), [&](const QImage& shot) {
+        loud = waveHeight(shot, std::max(first.Left, cell.Left) + 10, first.Right - 30);
+        quiet = waveHeight(shot, quietLeft, right);
+        return loud >= 10 && quiet * 4 <= loud;
+    });
+    EXPECT_GE(loud, 10);
+    EXPECT_LE(quiet * 4, loud) << "loud " << loud << " quiet " << quiet;
+}
+
 // The splitter above the timeline: dragged up the timeline grows to five
 // (tall screens: six) quarters of its least height, dragged down it stops
 // at that least height.
@@ -283,36 +352,124 @@ TEST(HostPagesExit, ClosingWhereSoundCannotStartOpensNoDeviceAndThrowsNothing) {
     qputenv("SDL_AUDIODRIVER", saved);
 }
 
+namespace {
+
+// Whether shot (of form) shows what part draws itself: nine in ten sampled
+// pixels alike. A page just switched to is drawn on the screen some time
+// after the click, later still on a busy machine.
+bool showsOwnDrawing(const QImage& shot, QWidget& form, QWidget& part) {
+    const QImage own = part.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QPoint at = part.mapTo(&form, QPoint());
+    int same = 0, total = 0;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3) {
+            ++total;
+            const QPoint p = at + QPoint(x, y);
+            if (shot.rect().contains(p) && shot.pixel(p) == own.pixel(x, y)) ++same;
+        }
+    return total > 0 && same * 10 >= total * 9;
+}
+
+} // namespace
+
 // The titles, effects and transitions pages over the timeline, at the
-// window's least and usual size, in English and German.
+// window's least and usual size, in English and German, each taken once the
+// page and the timeline are drawn on the screen (the player may be playing
+// the chosen transition meanwhile).
 TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
     addPictures(3);
     form->ActionsTransitions->ShowPage(nullptr, 1, nullptr, -1);
     const struct {
         QPushButton* page;
         const char* name;
+        TThumbnailGrid* browser;
         QWidget* mode;
         TTimeLineV21::TTimeLineMode shown;
-    } pages[] = {
-        {form->ButtonPageTemplates, "Titles", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
-        {form->ButtonPageEffects, "Effects", form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
-        {form->ButtonPageTrans, "Transitions", form->ButtonModeTimeLine2, TTimeLineV21::tlmTimeLine}};
+        // The titles come with the program's first start into its data folder,
+        // which this test leaves empty: that page lists nothing here.
+    } pages[] = {{form->ButtonPageTemplates, "Titles", nullptr, form->ButtonModeTimeLine1,
+                  TTimeLineV21::tlmStoryBoard},
+                 {form->ButtonPageEffects, "Effects", form->BrowserEffects, form->ButtonModeTimeLine1,
+                  TTimeLineV21::tlmStoryBoard},
+                 {form->ButtonPageTrans, "Transitions", form->BrowserTransitions, form->ButtonModeTimeLine2,
+                  TTimeLineV21::tlmTimeLine}};
     for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
         form->ActionsLocalization->SetLanguage(language, true);
-        for (const QSize& size : {form->minimumSize(), QSize(1100, 760)}) {
+        // The usual size fits the test screen (1024 x 768) whole.
+        for (const QSize& size : {form->minimumSize(), QSize(1000, 740)}) {
+            form->move(0, 0);
             form->resize(size);
             for (const auto& p : pages) {
                 QTest::mouseClick(p.page, Qt::LeftButton);
                 QTest::mouseClick(p.mode, Qt::LeftButton, {}, p.mode->rect().center());
-                const QImage shot = wctest::grabShown(*form);
-                ASSERT_FALSE(shot.isNull());
+                ASSERT_EQ(timeLine().Mode(), p.shown);
+                // The page's list fills after the page shows.
+                if (p.browser) {
+                    ASSERT_TRUE(wctest::waitFor([&] { return p.browser->Count() > 0; })) << p.name;
+                }
+                QWidget* page = form->PageControlMain->currentWidget();
+                const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+                    return form->size() == size && s.size() == size && showsOwnDrawing(s, *form, *page) &&
+                           showsOwnDrawing(s, *form, timeLine());
+                });
+                EXPECT_TRUE(showsOwnDrawing(shot, *form, *page)) << p.name;
+                EXPECT_TRUE(showsOwnDrawing(shot, *form, timeLine())) << p.name;
                 wctest::saveScreenshot(shot, QStringLiteral("HostPage-%1-%2-%3x%4")
                                                  .arg(QLatin1String(p.name), QLatin1String(tag))
                                                  .arg(size.width())
                                                  .arg(size.height()));
-                EXPECT_EQ(timeLine().Mode(), p.shown);
             }
         }
     }
     form->ActionsLocalization->SetLanguage(0, true);
+}
+
+// The player's Stop button ends what Play started.
+TEST_F(HostPages, TheStopButtonEndsPlayback) {
+    addPictures(3);
+    QTRY_VERIFY(form->ButtonPlay->isEnabled() && form->ButtonStop->isEnabled());
+    QTest::mouseClick(form->ButtonPlay, Qt::LeftButton);
+    QTRY_VERIFY(form->ActionsOpenGL->IsPlaying());
+    QTest::mouseClick(form->ButtonStop, Qt::LeftButton);
+    EXPECT_FALSE(form->ActionsOpenGL->IsPlaying());
+    QTRY_VERIFY(!form->ButtonPlay->isChecked());
+}
+
+// The hint under the play picture of an animated title closes with its
+// close box, and that counts as a use of the play picture: the next
+// animated title shows the play picture without the hint.
+TEST_F(HostPages, TheAnimationHintClosesForGood) {
+    QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    TThumbnailGrid& browser = *form->BrowserTemplates;
+    QTRY_VERIFY(browser.isVisible() && browser.Count() > 0);
+    form->ButtonPlayTemplate->setProperty("Tag", 0);
+    // A click on thumbnail i, once its preview is shown.
+    const auto click = [&](int i) {
+        browser.SetViewY(std::max(0, browser.ItemRect(i).top() - 4));
+        const QPoint at = browser.ItemRect(i).translated(0, -browser.ViewY()).center();
+        QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, at);
+        return wctest::waitFor([&] { return !form->TimerUpdatePreview->isActive(); });
+    };
+    // Clicks the thumbnails from index on until an animated one shows its
+    // play picture; its index, or -1.
+    const auto clickAnimated = [&](int from) {
+        for (int i = from; i < browser.Count(); ++i)
+            if (!click(i) || form->ButtonPlayTemplate->isVisible()) return i;
+        return -1;
+    };
+    const int first = clickAnimated(0);
+    ASSERT_GE(first, 0) << "no animated title among " << browser.Count();
+    ASSERT_TRUE(form->PanelHintAnimation->isVisible());
+    const QRect hint = form->PanelHintAnimation->geometry();
+    EXPECT_TRUE(form->Image32Preview->geometry().contains(hint));
+    EXPECT_FALSE(hint.intersects(form->ButtonPlayTemplate->geometry()));
+    QTest::mouseClick(form->ButtonCloseVideo, Qt::LeftButton);
+    EXPECT_FALSE(form->PanelHintAnimation->isVisible());
+    EXPECT_EQ(form->ButtonPlayTemplate->property("Tag").toInt(), 1);
+    // Another title, then the animated one again: its play picture, no hint.
+    ASSERT_GT(browser.Count(), 1);
+    ASSERT_TRUE(click(first == 0 ? 1 : 0));
+    ASSERT_TRUE(click(first));
+    EXPECT_TRUE(form->ButtonPlayTemplate->isVisible());
+    EXPECT_FALSE(form->PanelHintAnimation->isVisible());
 }

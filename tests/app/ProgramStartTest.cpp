@@ -107,6 +107,18 @@ TEST(ReadDateFromText, FirstLongLineThatIsADate) {
     }
 }
 
+TEST(ReadDateFromText, PlainDatesReadAsQtsParserReadsThem) {
+    // The plain form is read by hand; it must give what Qt's parser gives,
+    // impossible days and years included.
+    for (const char* line : {"01.01.2020", "1.1.2020", "29.02.2020", "29.02.2021", "31.04.2020", "00.01.2020",
+                             "1.13.2020", "1.0.2020", "15.06.0999", "01.01.0000", "31.12.9999", "1.1.20201",
+                             "1..1.2020", "a1.1.2020", "+1.1.2020", "1.1.-202", "12.3.2020"}) {
+        const QString text = QString::fromLatin1(line);
+        EXPECT_EQ(ReadDayFromText(text), QDate::fromString(text, QStringLiteral("d.M.yyyy"))) << line;
+    }
+    EXPECT_EQ(ReadDayFromText(u"x\r\r\n  9.8.2024\t\n"), QDate(2024, 8, 9));
+}
+
 TEST(ApplicationObject, ExceptionsOfEventDeliveryReachTheOneHook) {
     const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/ExceptionHookProbe");
     QString output;

@@ -15,6 +15,7 @@ wc_add_test(ShowTemplateCommandsTest.cpp GUI LIBS wc_app LABELS gl)
 wc_add_test(WizardFinishHostTest.cpp GUI LIBS wc_app LABELS gl)
 # The host window's menus in every language and its drawn title bar.
 wc_add_test(HostMenusTest.cpp GUI LIBS wc_app LABELS gl)
+wc_add_xvfb_run(HostMenusTest FILTER *Screenshots*)
 if(TARGET wctests_app_gui AND TARGET wc_lang_files)
     add_dependencies(wctests_app_gui wc_lang_files)
 endif()

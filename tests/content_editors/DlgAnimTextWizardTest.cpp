@@ -5,16 +5,20 @@
 #include "DlgAnimTextWizard.h"
 
 #include "AnimTextPreset.h"
+#include "LanguageScope.h"
 #include "ParticlesTestSupport.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StylePreviews.h"
 #include "TThumbnailGrid.h"
 #include "TextStyle.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -206,27 +210,64 @@ int coarseWizardColours(const QImage& Shot) {
 // As a real window (under Xvfb): both pages at the minimum and the default
 // size, the first thumbnail of each page probed for its picture.
 TEST_F(AnimTextWizard, Screens) {
-    TFormAnimTextWizard wizard;
-    for (const QSize size : {wizard.minimumSizeHint(), QSize(720, 560)}) {
-        wizard.resize(size);
-        wizard.show();
-        for (int page = 0; page < 2; ++page) {
-            wizard.PageControl->setCurrentIndex(page);
-            TThumbnailGrid* grid = page == 0 ? wizard.BrowserAnimations : wizard.BrowserStyles;
-            const auto drawn = [&](const QImage& shot) {
-                if (shot.size() != wizard.size() || coarseWizardColours(shot) < 6) return false;
-                if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black)) return false;
-                const QRect first =
-                    grid->ItemRect(0).translated(grid->viewport()->mapTo(&wizard, QPoint(0, 0)));
-                const QColor c = shot.pixelColor(first.topLeft() + QPoint(8, 8));
-                // The animation's dark blue, or the style's white thumbnail.
-                return page == 0 ? (c.blue() > 100 && c.red() < 60 && c.green() < 60) : c.lightness() > 200;
-            };
-            const QImage shot = wctest::grabWhen(wizard, drawn);
-            const QString name = page == 0 ? QStringLiteral("anim-text-wizard-animations")
-                                           : QStringLiteral("anim-text-wizard-styles");
-            wctest::saveScreenshot(shot, name + (size.width() == 720 ? QString() : QStringLiteral("-min")));
-            EXPECT_TRUE(drawn(shot)) << name.toStdString();
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(index);
+        TFormAnimTextWizard wizard;
+        for (const QSize size : {wizard.minimumSizeHint(), QSize(720, 560)}) {
+            wizard.resize(size);
+            wizard.show();
+            for (int page = 0; page < 2; ++page) {
+                wizard.PageControl->setCurrentIndex(page);
+                TThumbnailGrid* grid = page == 0 ? wizard.BrowserAnimations : wizard.BrowserStyles;
+                const auto drawn = [&](const QImage& shot) {
+                    if (shot.size() != wizard.size() || coarseWizardColours(shot) < 6) return false;
+                    if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black))
+                        return false;
+                    const QRect first =
+                        grid->ItemRect(0).translated(grid->viewport()->mapTo(&wizard, QPoint(0, 0)));
+                    const QColor c = shot.pixelColor(first.topLeft() + QPoint(8, 8));
+                    // The animation's dark blue night, or the style's white paper.
+                    return page == 0 ? (c.blue() > c.red() + 20 && c.lightness() < 120) : c.lightness() > 200;
+                };
+                const QImage shot = wctest::grabWhen(wizard, drawn);
+                const QString name = page == 0 ? QStringLiteral("anim-text-wizard-animations")
+                                               : QStringLiteral("anim-text-wizard-styles");
+                wctest::saveScreenshot(shot, name + QLatin1String(code) +
+                                                 (size.width() == 720 ? QString() : QStringLiteral("-min")));
+                EXPECT_TRUE(drawn(shot)) << name.toStdString();
+            }
         }
     }
+}
+
+// The stored thumbnails hold the Russian sample; both pages show the
+// language's, and so does the hover preview.
+TEST_F(AnimTextWizard, ThumbnailsAndPreviewShowTheSampleOfTheInterfaceLanguage) {
+    const auto english = wctest::BuiltProgramLanguage(0);
+    TFormAnimTextWizard wizard;
+    wizard.show();
+    TAnimTextPreset preset;
+    preset.LoadFromFile(anims + QStringLiteral("Drop.animtext"));
+    const auto asThumbnail = [&](const QImage& Image) {
+        return Image
+            .scaled(wizard.BrowserAnimations->ThumbWidth, wizard.BrowserAnimations->ThumbHeight,
+                    Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage shown = wizard.BrowserAnimations->Item(0).Picture.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(shown, asThumbnail(AnimTextThumbnail(preset, QStringLiteral("TEXT ABC"))));
+    EXPECT_NE(shown, asThumbnail(AnimTextThumbnail(preset, QStringLiteral("ТЕКСТ ABC"))));
+    TTextStyle style;
+    style.LoadFromFile(styles + QStringLiteral("Shipped.txtst"));
+    EXPECT_EQ(wizard.BrowserStyles->Item(0).Picture.convertToFormat(QImage::Format_ARGB32),
+              DrawTextStylePreview(style, 0xFFFFFFFFu)
+                  .scaled(wizard.BrowserStyles->ThumbWidth, wizard.BrowserStyles->ThumbHeight,
+                          Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                  .convertToFormat(QImage::Format_ARGB32));
+    // The hover preview plays the language's sample too.
+    wizard.ShowPreviewGIF(0);
+    ASSERT_NE(wizard.ImagePreviewGIF->movie(), nullptr);
+    auto* played = qobject_cast<QBuffer*>(wizard.ImagePreviewGIF->movie()->device());
+    ASSERT_NE(played, nullptr) << "the stored preview is played";
+    EXPECT_EQ(played->data(), AnimTextPreviewGif(preset, QStringLiteral("TEXT ABC")));
 }

@@ -1,8 +1,12 @@
 // The style gallery: the three tabs' folders (shipped first, then the
 // user's, with the user mark), the empty note, choosing the data file,
 // deleting user styles only, the add and restyle commands with and without
-// HideTextStyles; as a real window, a screenshot of each tab probed.
+// HideTextStyles; the thumbnails drawn with the sample text of the interface
+// language; as a real window in English and German, a screenshot of each tab
+// probed.
 #include "DlgGalleryText.h"
+
+#include "LanguageScope.h"
 
 #include "LayerFactories.h"
 #include "MessageAnswer.h"
@@ -48,6 +52,17 @@ void writeStyle(const QString& Folder, const QString& Name, const QString& Font,
     ASSERT_TRUE(preview.ToImage().save(Folder + Name + QStringLiteral(".png")));
 }
 
+// A style file's preview with Sample as a gallery thumbnail shows it.
+QImage thumbnailWith(const QString& StyleFile, const QString& Sample) {
+    TTextStyle style;
+    style.LoadFromFile(StyleFile);
+    TBitmap32 preview;
+    style.SaveToPreviewBitmap(preview, clWhite32, Sample);
+    return preview.ToImage()
+        .scaled(133, 133, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
 class GalleryText : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -72,6 +87,30 @@ protected:
 };
 
 } // namespace
+
+TEST_F(GalleryText, ThumbnailsShowTheSampleOfTheInterfaceLanguage) {
+    // The stored pictures hold the Russian sample; the thumbnails follow the language.
+    struct Case {
+        int Language;
+        const char* Sample;
+    };
+    for (const Case c : {Case{-1, "ТЕКСТ ABC"}, Case{0, "TEXT ABC"}, Case{2, "TEXT ABC"}}) {
+        SCOPED_TRACE(c.Language);
+        const auto scope = wctest::BuiltProgramLanguage(c.Language);
+        TFormGalleryText gallery;
+        ASSERT_EQ(gallery.View->Count(), 2);
+        const QString styles[] = {base + QStringLiteral("Shipped.txtst"),
+                                  user + QStringLiteral("UserStyle1.txtst")};
+        for (int i = 0; i < 2; ++i) {
+            const QImage shown = gallery.View->Item(i).Picture.convertToFormat(QImage::Format_ARGB32);
+            EXPECT_EQ(shown, thumbnailWith(styles[i], QString::fromUtf8(c.Sample))) << i;
+            if (c.Language >= 0) {
+                EXPECT_NE(shown, thumbnailWith(styles[i], QStringLiteral("ТЕКСТ ABC")))
+                    << i << ": Cyrillic shown";
+            }
+        }
+    }
+}
 
 TEST_F(GalleryText, TabsListShippedThenUserStylesAndAnEmptyTabCannotConfirm) {
     TFormGalleryText gallery;
@@ -215,34 +254,38 @@ int coarseColours(const QImage& Shot) {
 // As a real window (under Xvfb): each tab drawn at the minimum and the
 // default size, the first tab's first thumbnail probed.
 TEST_F(GalleryText, Screens) {
-    TFormGalleryText gallery;
-    const char* names[] = {"text-gallery-base", "text-gallery-3d", "text-gallery-glow"};
-    for (const QSize size : {gallery.minimumSizeHint(), QSize(720, 560)}) {
-        gallery.resize(size);
-        gallery.show();
-        for (int tab = 0; tab < 3; ++tab) {
-            gallery.SetTab(tab);
-            gallery.update();
-            // Drawn at this size and on this tab: the bottom-right corner is
-            // the form's, and the first place holds a thumbnail only on tab 0.
-            const auto drawn = [&](const QImage& shot) {
-                if (shot.size() != gallery.size() || coarseColours(shot) < 6) return false;
-                if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black)) return false;
-                // Anything but the view's background in the first place.
-                const QRect r = gallery.View->geometry();
-                const QColor background = shot.pixelColor(r.bottomRight() - QPoint(4, 4));
-                const QRect first = gallery.View->ItemRect(0).translated(
-                    gallery.View->viewport()->mapTo(&gallery, QPoint(0, 0)));
-                bool thumb = false;
-                for (int y = first.top(); y <= first.bottom() && !thumb; y += 2)
-                    for (int x = first.left(); x <= first.right() && !thumb; x += 2)
-                        thumb = shot.valid(x, y) && shot.pixelColor(x, y) != background;
-                return thumb == (tab == 0);
-            };
-            const QImage shot = wctest::grabWhen(gallery, drawn);
-            wctest::saveScreenshot(shot,
-                                   QString::fromLatin1(names[tab]) + (size.width() == 720 ? "" : "-min"));
-            EXPECT_TRUE(drawn(shot)) << names[tab] << ": a thumbnail on the first tab only";
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(index);
+        TFormGalleryText gallery;
+        const char* names[] = {"text-gallery-base", "text-gallery-3d", "text-gallery-glow"};
+        for (const QSize size : {gallery.minimumSizeHint(), QSize(720, 560)}) {
+            gallery.resize(size);
+            gallery.show();
+            for (int tab = 0; tab < 3; ++tab) {
+                gallery.SetTab(tab);
+                gallery.update();
+                // Drawn at this size and on this tab: the bottom-right corner is
+                // the form's, and the first place holds a thumbnail only on tab 0.
+                const auto drawn = [&](const QImage& shot) {
+                    if (shot.size() != gallery.size() || coarseColours(shot) < 6) return false;
+                    if (shot.pixelColor(shot.width() - 3, shot.height() - 3) == QColor(Qt::black))
+                        return false;
+                    // Anything but the view's background in the first place.
+                    const QRect r = gallery.View->geometry();
+                    const QColor background = shot.pixelColor(r.bottomRight() - QPoint(4, 4));
+                    const QRect first = gallery.View->ItemRect(0).translated(
+                        gallery.View->viewport()->mapTo(&gallery, QPoint(0, 0)));
+                    bool thumb = false;
+                    for (int y = first.top(); y <= first.bottom() && !thumb; y += 2)
+                        for (int x = first.left(); x <= first.right() && !thumb; x += 2)
+                            thumb = shot.valid(x, y) && shot.pixelColor(x, y) != background;
+                    return thumb == (tab == 0);
+                };
+                const QImage shot = wctest::grabWhen(gallery, drawn);
+                wctest::saveScreenshot(shot, QString::fromLatin1(names[tab]) + QLatin1String(code) +
+                                                 (size.width() == 720 ? "" : "-min"));
+                EXPECT_TRUE(drawn(shot)) << names[tab] << ": a thumbnail on the first tab only";
+            }
         }
     }
 }

@@ -1,12 +1,16 @@
 // Text style files: defaults of missing elements, Boolean flags that only
 // add, a full write read back, foreign and truncated files, the alignment
-// code swap, and the preview's contrast rule.
+// code swap, the preview's contrast rule, and a catalogue entry's save
+// killed at each step.
 #include "TextStyle.h"
 
+#include "KilledSave.h"
 #include "TestSupport.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -208,4 +212,41 @@ TEST(TextStyleFile, PreviewBackgroundIsDarkenedOnlyWhenTooClose) {
     TTextStyle s;
     s.ContureSize = 0;
     EXPECT_EQ(AlphaComponent(s.PreviewBackground(SetAlpha(clWhite32, 0x40))), 0x40) << "alpha kept";
+}
+
+// A catalogue entry saved by a process killed at each of its steps: the
+// folder never lists a picture whose style is missing or another one's, and
+// the next save removes what the killed one left aside.
+TEST(TextStyleFile, ACatalogueEntryKilledAtAnyStepIsWholeOrUnlisted) {
+    wctest::TempDir dir;
+    const QString folder = dir.path() + QLatin1Char('/');
+    TTextStyle style;
+    style.FontName = QStringLiteral("Killed Sans");
+    TBitmap32 preview;
+    preview.SetSize(TTextStyle::kPreviewSide, TTextStyle::kPreviewSide);
+    preview.Clear(0xFF336699u);
+    const auto listedStylesAreWhole = [&] {
+        for (const QString& picture : QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files)) {
+            TTextStyle read;
+            read.LoadFromFile(folder + QFileInfo(picture).completeBaseName() + QStringLiteral(".txtst"));
+            if (read.FontName != style.FontName) return ::testing::AssertionFailure() << qPrintable(picture);
+        }
+        return ::testing::AssertionSuccess();
+    };
+    int step = 0;
+    for (; wctest::killedAtStep(step,
+                                [&] { style.SaveCatalogueEntry(folder, QStringLiteral("Style"), preview); });
+         ++step) {
+        SCOPED_TRACE(step);
+        EXPECT_TRUE(listedStylesAreWhole());
+    }
+    EXPECT_GE(step, 3) << "the data, the picture and the two moves are steps";
+    QString failed, error;
+    ASSERT_TRUE(style.SaveCatalogueEntry(folder, QStringLiteral("Next"), preview, &failed, &error))
+        << qPrintable(failed + QLatin1Char(' ') + error);
+    EXPECT_TRUE(listedStylesAreWhole());
+    EXPECT_TRUE(QFileInfo(folder + QStringLiteral("Next.png")).isFile());
+    const QStringList aside = QDir(folder).entryList({QStringLiteral(".~*"), QStringLiteral("*.~*")},
+                                                     QDir::AllEntries | QDir::Hidden);
+    EXPECT_EQ(aside, QStringList()) << "what killed saves left aside is swept";
 }

@@ -12,9 +12,11 @@
 #include "VideoThumbnail.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
@@ -281,9 +283,45 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
         refill();
         QCoreApplication::processEvents();
     }
+    // Each refill is a tick that found work: it rings the worker.
     const int passes = worker().Passes();
-    ASSERT_TRUE(waitFor([&] { return worker().Passes() >= passes + 2; }));
+    ASSERT_TRUE(waitFor([&] {
+        refill();
+        return worker().Passes() >= passes + 2;
+    }));
     EXPECT_EQ(worker().ListLayers.size(), size_t(slide->Count())) << "one entry per layer";
+}
+
+// The worker sleeps while the editor is quiet: a paused editor's slow ticks
+// that find nothing to do bring no pass; a change the tick finds does, and
+// so does input anywhere.
+TEST_F(LayerThumbnails, TheWorkerSleepsUntilTheEditorFindsAChange) {
+    TSlide* slide = slideWithBackground();
+    auto* photo = addPhoto(slide, picture(QStringLiteral("wide.png"), Qt::blue, {96, 48}));
+    TFormEditor& e = openThumbnails();
+    e.TimerOpenGL->start();
+    page().OnTimerStartPreviewLayers();
+    ASSERT_TRUE(waitFor([&] { return entry(photo) && entry(photo)->PreviewsMade == 1; }));
+    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
+    // Quiet ticks, counted by the tick's own counter; no pass among them.
+    const int passes = worker().Passes();
+    int ticks = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(e.TimerOpenGL, &QTimer::timeout, [&ticks] { ++ticks; });
+    ASSERT_TRUE(waitFor([&] { return ticks >= 6; }));
+    QObject::disconnect(counting);
+    EXPECT_EQ(worker().Passes(), passes) << "a quiet editor woke the thumbnail worker";
+    // A crop changed under the scene lock, as a dialog's command does, then a
+    // click: the picture is made again.
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        photo->EffectsAndCropData->ImageCrop = TFloatRect{0, 0, 0.5f, 1};
+    }
+    QTest::mouseClick(e.LabelTime1, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return entry(photo)->PreviewsMade == 2; }));
+    // A layer added is found by the tick, which rings.
+    addPhoto(slide, picture(QStringLiteral("red.png"), Qt::red));
+    EXPECT_TRUE(waitFor([&] { return worker().ListLayers.size() == size_t(slide->Count()); }));
 }
 
 TEST_F(LayerThumbnails, SlidePageWithAMaskGroupAsAScreenshot) {

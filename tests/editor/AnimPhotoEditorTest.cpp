@@ -10,6 +10,7 @@
 #include "InterfaceTextsList.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TImage32.h"
 #include "VeyMessageDialog.h"
@@ -409,6 +410,57 @@ TEST_F(AnimPhotoEditorTest, ApplyingADemoAsksFirstAndNoKeepsTheWindowOpen) {
     EXPECT_EQ(asked, QStringList{MSG_QUE_ANIM_PHOTO_REPLACE_2});
     answers = {IDYES};
     EXPECT_TRUE(form->ButtonSaveClick());
+}
+
+// The pointer moved over the demo thumbnails as a person moves it (the
+// cursor put there, the window system telling the thumbnails it came): the
+// one under it alone takes the hover colour, on screen too; moving on to the
+// next moves the colour; leaving the strip for the picture clears it.
+TEST_F(AnimPhotoEditorTest, TheDemoThumbnailUnderThePointerIsColouredAlone) {
+    if (!wctest::onRealScreen()) GTEST_SKIP() << "needs a pointer the window system moves (the xvfb run)";
+    open();
+    const QColor hover = QColor::fromRgba(TFormAnimPhotoEditor::kDemoHoverColor);
+    // The thumbnails painted in the hover colour, and any not in the view's.
+    const auto coloured = [&] {
+        const QColor view = QColor::fromRgba(form->Image32Editor->Color());
+        QList<int> found;
+        for (int i = 0; i < 4; ++i) {
+            const QColor c = form->ButtonDemo[i]->palette().color(QPalette::Button);
+            if (c == hover)
+                found << i;
+            else if (c != view)
+                found << -1;
+        }
+        return found;
+    };
+    // Pixels of (nearly) the hover colour a thumbnail shows on the screen:
+    // the background around its framed picture.
+    const auto hoverPixels = [&](QWidget* Thumb) {
+        const QImage shot = wctest::grabShown(*Thumb);
+        int n = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                n += std::abs(c.red() - hover.red()) + std::abs(c.green() - hover.green()) +
+                         std::abs(c.blue() - hover.blue()) <
+                     30;
+            }
+        return n;
+    };
+    QTest::mouseMove(form->Image32Editor);
+    ASSERT_TRUE(waitFor([&] { return coloured().isEmpty(); })) << coloured().size();
+    const int plain = hoverPixels(form->ButtonDemo[1]);
+    QTest::mouseMove(form->ButtonDemo[1]);
+    EXPECT_TRUE(waitFor([&] { return coloured() == QList<int>{1}; })) << coloured().size();
+    EXPECT_TRUE(waitFor([&] { return hoverPixels(form->ButtonDemo[1]) > plain + 20; }))
+        << "the colour is not drawn: " << plain << " before, " << hoverPixels(form->ButtonDemo[1])
+        << " after";
+    wctest::saveScreenshot(wctest::grabShown(*form->PanelDemosClient),
+                           QStringLiteral("anim-photo-demo-thumbnail-hover"));
+    QTest::mouseMove(form->ButtonDemo[2]);
+    EXPECT_TRUE(waitFor([&] { return coloured() == QList<int>{2}; })) << coloured().size();
+    QTest::mouseMove(form->Image32Editor);
+    EXPECT_TRUE(waitFor([&] { return coloured().isEmpty(); })) << coloured().size();
 }
 
 TEST_F(AnimPhotoEditorTest, TheShippedDemosOpenWithTheirDataMasksAndSpeeds) {

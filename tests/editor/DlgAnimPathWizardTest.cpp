@@ -7,6 +7,7 @@
 #include "FrameLayerAnimPath.h"
 
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
@@ -18,6 +19,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
@@ -240,6 +242,55 @@ TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
     EXPECT_TRUE(thumbnailShown(styles));
     wctest::saveScreenshot(styles, QStringLiteral("travel-map-style-page"));
     EXPECT_EQ(w->ButtonNext->text(), CAPTION_FINISH_DONE);
+}
+
+// The style page in English and German at the wizard's minimum and default
+// size: each route style is captioned in the language under its picture, and
+// the map view on the add page fills its page from the start.
+TEST_F(AnimPathWizard, StylePageCaptionedInEnglishAndGerman) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        wctest::LanguageScope scope(language);
+        auto w = onAddPage();
+        EXPECT_GT(w->Image32Map->width(), 400);
+        EXPECT_GT(w->Image32Map->height(), 250);
+        for (const auto& p : {std::pair{0.3, 0.4}, std::pair{0.7, 0.6}}) {
+            QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, p.first, p.second));
+            paint(*w);
+        }
+        w->NextClick();
+        w->NextClick();
+        ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageStylePath);
+        ASSERT_GE(w->BrowserStyles->count(), 2);
+        for (int i = 0; i < w->BrowserStyles->count(); ++i) {
+            const QString caption = w->BrowserStyles->item(i)->text();
+            EXPECT_FALSE(caption.isEmpty()) << i;
+            if (language == 0) {
+                EXPECT_FALSE(caption.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))))
+                    << qPrintable(caption);
+            }
+        }
+        const QSize defaultSize = w->size();
+        for (const QSize& size : {w->minimumSize(), defaultSize}) {
+            w->resize(size);
+            ASSERT_TRUE(wctest::waitFor([&] { return w->size() == size; }));
+            // Drawn at this size: the list and the buttons in the bottom corner show.
+            const QRect list(w->BrowserStyles->mapTo(w.get(), QPoint(0, 0)), w->BrowserStyles->size());
+            const QRect cancel(w->ButtonCancel->mapTo(w.get(), QPoint(0, 0)), w->ButtonCancel->size());
+            const QImage shot = wctest::grabWhen(*w, [&](const QImage& S) {
+                return wctest::distinctColours(S, list, 3) > 12 && wctest::distinctColours(S, cancel, 2) > 3;
+            });
+            wctest::saveScreenshot(shot, QStringLiteral("travel-map-style-page-%1-%2")
+                                             .arg(QLatin1String(code), size == defaultSize
+                                                                           ? QStringLiteral("default")
+                                                                           : QStringLiteral("min")));
+            // The captions lie inside the list, under their pictures.
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(w->BrowserStyles->viewport()->rect().contains(
+                    w->BrowserStyles->visualItemRect(w->BrowserStyles->item(i))))
+                    << i;
+        }
+    }
 }
 
 } // namespace

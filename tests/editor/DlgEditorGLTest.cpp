@@ -12,9 +12,12 @@
 #include "EffectsAndCropData.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
+#include "LayerFactories.h"
 #include "MaskData.h"
+#include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
+#include "RenderThread.h"
 #include "SharedSettingsKey.h"
 #include "SlideLayerUtils.h"
 #include "TBitmap32.h"
@@ -248,6 +251,79 @@ TEST_F(EditorPlayback, PausedSeekRendersThatInstantAndStopRewinds) {
     e.ButtonStopClick();
     EXPECT_EQ(e.TrackBar->Position(), 0);
     EXPECT_NEAR(clockTime(), 0.0, 1e-6);
+}
+
+// A saved frame shows the slide alone: the selected layer's green frame and
+// yellow handles stay in the preview only.
+TEST_F(EditorPlayback, SavedFrameLeavesOutTheSelection) {
+    TSlide* slide = slideWithBackground(2.0);
+    TLayer* layer = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        layer = AddImageLayer(1, slide, picture(QStringLiteral("red.png"), Qt::red), false, 0, nullptr, 0.5f);
+    }
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    selectLayer(layer);
+    const auto selectionPixels = [](const QImage& Frame) {
+        int n = 0;
+        for (int y = 0; y < Frame.height(); ++y)
+            for (int x = 0; x < Frame.width(); ++x) {
+                const QColor c = Frame.pixelColor(x, y);
+                n += c.green() > 200 && c.blue() < 60 && (c.red() < 60 || c.red() > 200);
+            }
+        return n;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        return selectionPixels(e.PanelPlayer->Frame()) > 20;
+    })) << "the preview shows the selection";
+    TBitmap32 saved;
+    e.RenderThread->saveFrame(&saved, true);
+    ASSERT_FALSE(saved.Empty());
+    const QImage frame = saved.ToImage();
+    EXPECT_EQ(selectionPixels(frame), 0);
+    int red = 0;
+    for (int y = 0; y < frame.height(); y += 2)
+        for (int x = 0; x < frame.width(); x += 2)
+            red += frame.pixelColor(x, y).red() > 200 && frame.pixelColor(x, y).green() < 60;
+    EXPECT_GT(red, 50) << "the layer itself is saved";
+}
+
+// Playing hides the selection frame; pausing, by the Play button or by
+// Stop, selects the same layer again and its page comes back.
+TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
+    TSlide* slide = slideWithBackground(4.0);
+    TLayer* shape = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        shape = AddRectangleLayer(slide, nullptr);
+    }
+    TFormEditor& e = open();
+    selectLayer(shape);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+    const auto shapeShown = [&] {
+        return slide->GetCurrentLayer() == shape && e.PageControlLayers->currentIndex() == int(lpShape) &&
+               e.LayerListArea.ListBoxLayers->selectedItems().size() == 1;
+    };
+    for (TImageButton* ending : {e.ButtonPlay, e.ButtonStop}) {
+        SCOPED_TRACE(qPrintable(ending->objectName()));
+        QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+        ASSERT_TRUE(e.IsPlaying());
+        EXPECT_FALSE(slide->isSelectedLayer()) << "no selection frame while playing";
+        QTest::mouseClick(ending, Qt::LeftButton);
+        EXPECT_FALSE(e.IsPlaying());
+        EXPECT_TRUE(waitFor(shapeShown)) << "the layer is selected again, its page shown";
+    }
+    // A layer deleted while playing is not brought back.
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->DeleteLayer(shape);
+    }
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    EXPECT_FALSE(slide->isSelectedLayer());
+    EXPECT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(lpEmptyLayer); }));
 }
 
 TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {

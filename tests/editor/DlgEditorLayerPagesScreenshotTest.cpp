@@ -7,15 +7,21 @@
 
 #include "FrameSnowLayer.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
+#include "TBitmap32.h"
+#include "TImage32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
+#include "VideoThumbnail.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -23,7 +29,6 @@
 #include <QTabWidget>
 
 #include <cstdio>
-#include <map>
 
 namespace {
 
@@ -52,30 +57,43 @@ QStringList cyrillicTexts(QWidget* Root) {
     return found;
 }
 
-// The interface texts of a language for the test's run, the Russian ones
-// (none loaded) put back afterwards.
-class TLanguageScope {
-public:
-    explicit TLanguageScope(int Index) {
-        for (const TInterfaceTextRead& read : InterfaceTextReads)
-            FSaved[read.Variable] = *read.Variable;
-        LoadLanguage(Index);
-        for (const TInterfaceTextRead& read : InterfaceTextReads)
-            *read.Variable =
-                GetLangText(QString::fromLatin1(read.Section), QString::fromLatin1(read.Key), *read.Variable);
+// Combo boxes whose shown item cannot be told from the box: its text in
+// the box's own background colour, or an icon (a strip of pictures) with
+// almost nothing that stands out from the list's background.
+QStringList blendingCombos(QWidget* Page) {
+    QStringList found;
+    for (QComboBox* c : Page->findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(Page) || c->currentIndex() < 0) continue;
+        const QPalette& p = c->palette();
+        if (!c->currentText().isEmpty() &&
+            editortest::colourDistance(p.color(QPalette::ButtonText), p.color(QPalette::Button)) < 60)
+            found << c->objectName() + QStringLiteral(": text");
+        const QIcon icon = c->itemIcon(c->currentIndex());
+        if (icon.isNull()) continue;
+        const QImage strip = icon.pixmap(c->iconSize()).toImage().convertToFormat(QImage::Format_ARGB32);
+        int standing = 0, all = 0;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x, ++all) {
+                const QColor px = strip.pixelColor(x, y);
+                // Over the list's background, as the box draws it.
+                const QColor base = p.color(QPalette::Base);
+                const double a = px.alphaF();
+                const QColor shown(int(px.red() * a + base.red() * (1 - a)),
+                                   int(px.green() * a + base.green() * (1 - a)),
+                                   int(px.blue() * a + base.blue() * (1 - a)));
+                standing += editortest::colourDistance(shown, base) > 90;
+            }
+        if (all == 0 || standing * 10 < all) found << c->objectName() + QStringLiteral(": icon");
     }
-    ~TLanguageScope() {
-        UnloadLanguage();
-        for (auto& [variable, text] : FSaved)
-            *variable = text;
-    }
+    return found;
+}
 
-private:
-    std::map<QString*, QString> FSaved;
-};
-
-class LayerPagesScreenshot : public editortest::EditorFixture {
+class LayerPagesScreenshot : public editortest::MediaFixture {
 protected:
+    void SetUp() override {
+        MediaFixture::SetUp();
+        InitVideoThumbnailDecoders(); // the video page shows a frame of its clip
+    }
     struct TPage {
         const char* Name;
         TLayerPage Page; // lpCount: the camera page
@@ -90,13 +108,25 @@ protected:
         pages.push_back(
             {"lightleak", lpLayerSunlight,
              AddSunlightLayer(1, Slide, picture(QStringLiteral("leak.png"), QColor(255, 200, 80)), nullptr)});
+        pages.push_back({"shape", lpShape, AddRectangleLayer(Slide, nullptr)});
+        pages.push_back({"clipart", lpClipart,
+                         AddClipartLayer(1, Slide, picture(QStringLiteral("art.png"), QColor(40, 120, 200)),
+                                         nullptr, 0.5f)});
+        pages.push_back({"video", lpVideo, AddVideoLayer(1, Slide, Clip, 0, nullptr, false, 0.5f)});
+        pages.push_back({"gif", lpPhoto, AddGIFLayer(1, Slide, Gif, nullptr, 0.5f)});
+        pages.push_back({"photo", lpPhoto,
+                         AddImageLayer(1, Slide, picture(QStringLiteral("photo.png"), QColor(90, 160, 60)),
+                                       false, 0, nullptr, 0.5f)});
         pages.push_back({"camera", lpCount, nullptr});
         return pages;
     }
 
     // The pages' shots at both sizes under the language Index (Code names the files).
     void shootPages(int Language, const char* Code) {
-        TLanguageScope scope(Language);
+        Clip = clip(QStringLiteral("clip.mp4"), 3);
+        Gif = dir.file(QStringLiteral("anim.gif"));
+        ASSERT_TRUE(wctest::makeRgbGif(Gif));
+        wctest::LanguageScope scope(Language);
         TSlide* slide = slideWithBackground(4.0);
         const std::vector<TPage> pages = addLayers(slide);
         TFormEditor& e = open();
@@ -115,10 +145,20 @@ protected:
                     ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(p.Page); }));
                     e.PageControl->setCurrentWidget(e.PageLayer);
                 }
-                const QImage shot = wctest::grabWhen(e, [](const QImage& S) { return !S.isNull(); });
+                if (p.Page == lpVideo) {
+                    EXPECT_FALSE(e.Image32Video->Bitmap().Empty()) << "the clip shows one of its frames";
+                }
+                QWidget* shown = p.Page == lpCount ? e.PageAnimation : e.PageControlLayers->currentWidget();
+                // The page laid out and painted to the screen now, not when
+                // the event loop next comes round to it.
+                QCoreApplication::sendPostedEvents();
+                e.repaint();
+                const QRect pageRect(shown->mapTo(&e, QPoint(0, 0)), shown->size());
+                const QImage shot = wctest::grabWhen(
+                    e, [&](const QImage& S) { return wctest::distinctColours(S, pageRect, 3) > 8; });
                 wctest::saveScreenshot(shot, QStringLiteral("slide-editor-page-%1-%2-%3")
                                                  .arg(QLatin1String(p.Name), QLatin1String(Code), tag));
-                QWidget* shown = p.Page == lpCount ? e.PageAnimation : e.PageControlLayers->currentWidget();
+                EXPECT_GT(wctest::distinctColours(shot, pageRect, 3), 8) << "the page was not drawn";
                 // The page's controls lie inside the window.
                 for (QWidget* w : shown->findChildren<QWidget*>()) {
                     if (!w->isVisibleTo(&e) || w->width() <= 0) continue;
@@ -126,6 +166,12 @@ protected:
                     EXPECT_TRUE(QRect(QPoint(0, 0), e.size()).contains(r))
                         << qPrintable(w->objectName()) << " lies outside the window";
                 }
+                // Every caption shows whole: a label as wide as its text (or
+                // wrapped), a check box or button as wide as its caption.
+                for (const wctest::TMisfit& m :
+                     wctest::misfits(shown, QLatin1String(p.Name) + QLatin1Char(' ') + tag))
+                    ADD_FAILURE() << qPrintable(m.describe());
+                EXPECT_EQ(blendingCombos(shown), QStringList()) << "a list's item does not show";
                 if (Language == 0) {
                     EXPECT_EQ(cyrillicTexts(shown), QStringList()) << "Cyrillic under English";
                 }
@@ -134,6 +180,8 @@ protected:
         }
         editor.reset();
     }
+
+    QString Clip, Gif;
 };
 
 TEST_F(LayerPagesScreenshot, InEnglish) {

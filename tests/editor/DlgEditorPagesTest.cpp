@@ -787,7 +787,10 @@ TEST_F(EditorPages, TextureRadioWithoutATextureNameOpensTheChoice) {
     EXPECT_EQ(text->TextData->FillMode(), tfmSolid);
     e.PagesArea.RadioButtonText2->click();
     EXPECT_TRUE(e.TimerUpdateText->isActive()) << "the gradient is written after the pause";
-    EXPECT_EQ(e.PagesArea.PanelTextBg->height(), 128);
+    // The gradient kind shows its swatches and its list.
+    for (QWidget* w : {e.PagesArea.ShapeTextGradient1, e.PagesArea.ShapeTextGradient2,
+                       static_cast<QWidget*>(e.PagesArea.ComboBoxTextGradient)})
+        EXPECT_TRUE(w->isVisibleTo(e.PagesArea.PanelTextBg)) << qPrintable(w->objectName());
     e.TimerUpdateText->stop();
     e.PagesArea.TimerUpdateTextTimer();
     EXPECT_EQ(text->TextData->FillMode(), tfmGradient);

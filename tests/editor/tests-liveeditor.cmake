@@ -3,6 +3,8 @@
 # the living-photo layer frame in the real slide editor; the preview on
 # headless EGL with its pixels read back (label gl).
 wc_add_test(AnimPhotoEditorTest.cpp GUI LIBS wc_editor)
+# The demo thumbnails' hover follows a pointer the window system moves.
+wc_add_xvfb_run(AnimPhotoEditorTest FILTER AnimPhotoEditorTest.TheDemoThumbnailUnderThePointer*)
 wc_add_test(AnimPhotoEntriesTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(AnimPhotoEntriesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(AnimPhotoEntriesTest FILTER AnimPhotoEntries.TheLayerFrameAsAScreenshot)

@@ -22,3 +22,7 @@ wc_add_xvfb_run(DlgEditorSlidePagesScreenshotTest)
 wc_add_test(DlgEditorLayerPagesScreenshotTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorLayerPagesScreenshotTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(DlgEditorLayerPagesScreenshotTest)
+# The Animation page in camera mode as pictures, in English and German.
+wc_add_test(DlgEditorCameraPageTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(DlgEditorCameraPageTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorCameraPageTest)

@@ -15,6 +15,7 @@
 #include "Registry.h"
 #include "SharedSettingsKey.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeySlidesImageViewer.h"
 
 #include <QAbstractButton>
@@ -46,18 +47,15 @@
 
 namespace {
 
+using wctest::misfits;
+using wctest::pathOf;
+using wctest::shownIn;
+using wctest::TMisfit;
+
 struct TShownText {
     QString Where; // window state / widget path
     QString Text;
 };
-
-QString pathOf(const QObject* object, const QObject* window) {
-    QStringList names;
-    for (const QObject* o = object; o && o != window; o = o->parent())
-        names.prepend(o->objectName().isEmpty() ? QString::fromLatin1(o->metaObject()->className())
-                                                : o->objectName());
-    return names.join(QLatin1Char('/'));
-}
 
 // Shows the window (a state of it: once shown it stays) as a person sees it,
 // laid out at its designed size and with the texts its showing sets.
@@ -67,10 +65,6 @@ void present(QWidget* window) {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(window->objectName());
     }
     QApplication::processEvents();
-}
-
-bool shownIn(const QWidget* widget, const QWidget* window) {
-    return widget == window || widget->isVisibleTo(window);
 }
 
 // Every text a person sees in the window as it stands, or sees one click
@@ -116,99 +110,6 @@ bool hasCyrillic(const QString& text) {
     for (const QChar ch : text)
         if (ch.script() == QChar::Script_Cyrillic) return true;
     return false;
-}
-
-// ---- fit -------------------------------------------------------------------------------------
-
-// The room a control gives its text, and the room the text needs; a control
-// that elides or wraps by design is measured on its lines.
-struct TMeasure {
-    int Need = 0, Room = 0;
-};
-
-TMeasure measure(QWidget* w) {
-    const QFontMetrics fm(w->font());
-    if (auto* label = qobject_cast<QLabel*>(w)) {
-        if (label->text().isEmpty() || label->textFormat() == Qt::RichText ||
-            Qt::mightBeRichText(label->text()) || !label->pixmap().isNull())
-            return {};
-        const QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(),
-                                                          -label->margin());
-        if (label->wordWrap()) {
-            const QRect need = fm.boundingRect(room.left(), room.top(), room.width(), 100000,
-                                               Qt::TextWordWrap, label->text());
-            // A wrapped label fits when its lines fit its height (and no word is wider than it).
-            return {std::max(need.height(), 0), room.height()};
-        }
-        int widest = 0;
-        for (const QString& line : label->text().split(QLatin1Char('\n')))
-            widest = std::max(widest, fm.horizontalAdvance(line));
-        return {widest, room.width()};
-    }
-    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
-        if (button->text().isEmpty()) return {};
-        QString text = button->text();
-        text.remove(QLatin1Char('&'));
-        int need = 0;
-        for (const QString& line : text.split(QLatin1Char('\n')))
-            need = std::max(need, fm.horizontalAdvance(line));
-        int chrome = 2 * w->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, w);
-        if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))
-            chrome = w->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, w) +
-                     w->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, w);
-        if (!button->icon().isNull()) chrome += button->iconSize().width() + 4;
-        return {need + chrome, button->width()};
-    }
-    if (auto* image = qobject_cast<TImageButton*>(w)) {
-        if (image->Text().isEmpty()) return {};
-        const QFontMetrics own(image->font());
-        return {own.horizontalAdvance(image->Text()) + image->TextMargins.left() + image->TextMargins.right(),
-                image->width()};
-    }
-    return {};
-}
-
-// A text that overflows its control: where (window state and widget path),
-// the text, the room it needs and the room it has.
-struct TMisfit {
-    QString Where, Text;
-    int Need = 0, Room = 0;
-    QString describe() const {
-        QString text = Text;
-        return QStringLiteral("%1 \"%2\" needs %3 of %4")
-            .arg(Where, text.replace(QLatin1Char('\n'), QStringLiteral("||")))
-            .arg(Need)
-            .arg(Room);
-    }
-};
-
-// Labels, buttons and tab bars of the window whose text overflows.
-QVector<TMisfit> misfits(QWidget* window, const QString& state) {
-    QVector<TMisfit> found;
-    for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!shownIn(w, window) || w->width() <= 0) continue;
-        const QString where = state + QLatin1Char(':') + pathOf(w, window);
-        if (auto* bar = qobject_cast<QTabBar*>(w)) {
-            // A tab bar scrolls its tabs rather than squeezing them: all tabs must fit its room.
-            QStringList tabs;
-            for (int i = 0; i < bar->count(); ++i)
-                tabs << bar->tabText(i);
-            const int need = bar->sizeHint().width();
-            const int room = bar->parentWidget() ? bar->parentWidget()->width() : bar->width();
-            if (bar->count() && need > room)
-                found.push_back({where, tabs.join(QLatin1Char('|')), need, room});
-            continue;
-        }
-        const TMeasure m = measure(w);
-        if (m.Need > m.Room && m.Room > 0) {
-            const QString text = qobject_cast<QLabel*>(w) ? static_cast<QLabel*>(w)->text()
-                                 : qobject_cast<QAbstractButton*>(w)
-                                     ? static_cast<QAbstractButton*>(w)->text()
-                                     : static_cast<TImageButton*>(w)->Text();
-            found.push_back({where, text, m.Need, m.Room});
-        }
-    }
-    return found;
 }
 
 // The window as shown (from the screen under X, else as it draws itself),

@@ -219,6 +219,49 @@ TEST_F(VeyEventsFeed, TheListKeepsFiveAndNeverTakesBackADroppedNotice) {
     EXPECT_EQ(list->IndexOfEvent("Old1"), -1);
 }
 
+// The choice reads only the keys that decide it; what it keeps and drops
+// must be what reading each block whole and checking it would give.
+TEST_F(VeyEventsFeed, TheChoiceAgreesWithReadingEveryBlockWhole) {
+    const QStringList feed =
+        QStringList{"Title=before any block", "ID=Stray", "DateEnd=max"} +
+        block("FirstEndCounts", {"DateEnd=11.05.2027"}) + block("LateStart", {"DateStart=13.05.2027"}) +
+        block("StartsToday", {"DATESTART=12.05.2027", "DateStart=13.05.2027"}) +
+        QStringList{"[Event]", "id=LowerKey", "dateend=12.05.2027"} +
+        QStringList{"[event]", "ID=", "ID=SecondId", "DateEnd=max"} + block("Wrapped", {"Available=258"}) +
+        block("Audience3", {"Available= 3 "}) + block("DateInLines", {"DateEnd=soon\r\n 1.6.2027"}) +
+        block("BadDate", {"DateEnd=31.02.2027"}) + block("Dropped") + block("Listed") + block("StartsToday") +
+        block("Min", {"DateStart=min", "DateEnd=-"}) + QStringList{"[event]", "=x", "ID=NoEndKey"};
+    const QSet<QString> listed{"Listed"}, dropped{"dropped"};
+    // The reference: every block read whole, in order.
+    QStringList kept;
+    {
+        TVeyEvent e;
+        QSet<QString> seen;
+        for (int p = 0; p < feed.size();) {
+            const int next = e.LoadEvent(&feed, p, QString());
+            p = next > p ? next : int(feed.size());
+            if (!e.Init(nullptr) || listed.contains(e.EventID) || seen.contains(e.EventID) ||
+                dropped.contains(e.EventID.toLower()))
+                continue;
+            seen.insert(e.EventID);
+            kept << e.EventID;
+        }
+    }
+    EXPECT_EQ(kept, (QStringList{"Stray", "StartsToday", "LowerKey", "Audience3", "DateInLines", "BadDate",
+                                 "Min", "NoEndKey"}));
+    const TFeedSelection all = SelectFeedEvents(feed, listed, dropped, 100);
+    QStringList chosen;
+    for (const auto& e : all.Kept)
+        chosen << e->EventID;
+    EXPECT_EQ(chosen, kept);
+    EXPECT_TRUE(all.Beyond.isEmpty());
+    const TFeedSelection capped = SelectFeedEvents(feed, listed, dropped, 3);
+    ASSERT_EQ(capped.Kept.size(), 3u);
+    EXPECT_EQ(capped.Kept[2]->EventID, "LowerKey");
+    EXPECT_EQ(capped.Beyond, kept.mid(3));
+    EXPECT_EQ(capped.Kept[1]->DateEnd, kLatestEventDate) << "a kept notice is read whole";
+}
+
 TEST_F(VeyEventsFeed, AnEmptyListLeavesTheFileAsItWas) {
     writeEvents(folder, block("Expired", {"DateEnd=01.01.2020"}));
     const QByteArray before = [&] {

@@ -6,9 +6,12 @@
 
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "ProgramFolder.h"
+#include "TestSupport.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 namespace wctest {
@@ -36,5 +39,17 @@ public:
 private:
     std::vector<QString> FSaved;
 };
+
+// A language read from the built program's language files while the test
+// has a program folder of its own (which has none); -1: none, the Russian
+// texts.
+inline std::unique_ptr<LanguageScope> BuiltProgramLanguage(int Index) {
+    if (Index < 0) return nullptr;
+    const QString folder = ProgramFolder();
+    SetProgramFolder(programDir() + QLatin1Char('/'));
+    auto scope = std::make_unique<LanguageScope>(Index);
+    SetProgramFolder(folder);
+    return scope;
+}
 
 } // namespace wctest

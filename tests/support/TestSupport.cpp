@@ -19,7 +19,11 @@
 namespace wctest {
 
 QString programDir() {
-    return QString::fromUtf8(wcbuild::ProgramDir);
+    // The sanitizer build lays out no content of its own (its generators
+    // would run instrumented): its window road test runs in the normal
+    // build's program folder, named here.
+    const QString other = qEnvironmentVariable("WC_TEST_PROGRAM_DIR");
+    return other.isEmpty() ? QString::fromUtf8(wcbuild::ProgramDir) : other;
 }
 
 QString dataDir() {

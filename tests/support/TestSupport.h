@@ -17,7 +17,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
 
 namespace wctest {
 
-// The built program folder (build/bin), with its content laid out.
+// The built program folder (build/bin), with its content laid out; the
+// environment's WC_TEST_PROGRAM_DIR names another.
 QString programDir();
 // tests/dataset: the tiny pictures, clips and documents committed for tests.
 QString dataDir();

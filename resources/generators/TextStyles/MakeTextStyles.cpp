@@ -24,7 +24,8 @@ bool writeStyles(const QString& Folder, const std::vector<TStyleSpec>& Styles) {
         const QString base = Folder + QString::fromUtf8(s.Name);
         style.SaveToFile(base + QStringLiteral(".txtst"));
         TBitmap32 preview;
-        style.SaveToPreviewBitmap(preview, clWhite32, QStringLiteral("ТЕКСТ ABC"));
+        // Drawn again in the interface language when the gallery shows it.
+        style.SaveToPreviewBitmap(preview, clWhite32, QStringLiteral("TEXT ABC"));
         if (!preview.ToImage().save(base + QStringLiteral(".png"))) return false;
     }
     return true;

@@ -16,4 +16,5 @@ wc_add_test(LayerPathTest.cpp GUI LIBS wc_scene)
 if(TARGET wctests_engine_scene_gui)
     add_dependencies(wctests_engine_scene_gui Kinetra)
 endif()
-wc_add_test(LayerPathGLTest.cpp LIBS wc_scene wc_test_layer_scene LABELS gl)
+# The time labels are set in the shipped fonts: a GUI suite.
+wc_add_test(LayerPathGLTest.cpp GUI LIBS wc_scene wc_test_layer_scene LABELS gl)

@@ -198,3 +198,22 @@ TEST(Threads, QueuingACallRingsTheThreadStateBell) {
     CheckSynchronize();
     EXPECT_TRUE(ran.load());
 }
+
+// A state another thread makes hold and rings for is seen without waiting
+// for the next look (the step here is an hour); a state that never holds
+// gives up at the deadline.
+TEST(Threads, WaitingForAThreadStateEndsAtTheRingOrTheDeadline) {
+    std::atomic<bool> done{false};
+    std::thread worker([&] {
+        done = true;
+        ThreadStateBell().ring();
+    });
+    int between = 0;
+    EXPECT_TRUE(WaitForThreadState([&] { return done.load(); },
+                                   std::chrono::steady_clock::now() + std::chrono::hours(1),
+                                   std::chrono::hours(1), [&] { ++between; }));
+    worker.join();
+    EXPECT_LE(between, 1);
+    EXPECT_FALSE(
+        WaitForThreadState([] { return false; }, std::chrono::steady_clock::now(), std::chrono::hours(1)));
+}

@@ -1,7 +1,6 @@
 #pragma once
-// The animated GIF writer the content generators share: the clipart
-// animations of the galleries and the previews of the shipped text
-// animations.
+// A small animated GIF writer: the galleries' clipart animations drawn at
+// build time, and the text animations' previews drawn when they are shown.
 
 #include <QByteArray>
 #include <QImage>

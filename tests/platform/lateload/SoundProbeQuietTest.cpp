@@ -1,0 +1,46 @@
+// On a machine without a sound card, starting SDL's sound on ALSA fails
+// quietly: the program falls back on its own, so ALSA's step-by-step probe
+// reports must not reach stderr (they showed on every start).
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <unistd.h>
+
+namespace {
+
+// What fd 2 received while Fn ran.
+template <class F> QByteArray stderrOf(F&& Fn) {
+    QTemporaryFile capture;
+    EXPECT_TRUE(capture.open());
+    fflush(stderr);
+    const int saved = dup(2);
+    dup2(capture.handle(), 2);
+    Fn();
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    QFile read(capture.fileName());
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(SoundProbeQuietTest, AlsaProbeWithoutACardPrintsNothing) {
+    // The suite runs with SDL_AUDIODRIVER=alsa: the probe is made whether or
+    // not this machine has a card (with one, nothing is printed anyway).
+    const QByteArray printed = stderrOf([] {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+        SDL_AudioSpec desired{}, obtained{};
+        desired.freq = 44100;
+        desired.format = AUDIO_F32SYS;
+        desired.channels = 2;
+        desired.samples = 1024;
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &obtained, 0);
+        if (device != 0) SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    });
+    EXPECT_FALSE(printed.contains("ALSA lib")) << printed.constData();
+}
