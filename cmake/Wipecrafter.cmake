@@ -133,9 +133,10 @@ endfunction()
 # (one for console suites, one for suites that need widgets): a small
 # executable per file would cost a link each.
 #   wc_add_test(FooTest.cpp LIBS ... [PURE] [GUI] [LABELS ...] [SOURCES ...])
-# The file compiles as an object library named after it (FooTest), so
+# The file has an object library named after it (FooTest), so
 # target_compile_definitions / target_include_directories / add_dependencies /
-# target_link_libraries on that name keep working. Its CTest test runs the
+# target_link_libraries on that name keep working (in the folder's CMake files:
+# the unity batches read them at the end of the folder, see below). Its CTest test runs the
 # folder executable restricted to the tests written in that file
 # (--wc-test-file=FooTest.cpp, matched against each test's source file name).
 # Test files of one folder share an executable: helpers at namespace scope must
@@ -190,6 +191,9 @@ function(wc_add_test source)
             wc_warnings(${exe})
         endif()
         target_link_libraries(${exe} PRIVATE ${name})
+        if(WC_UNITY AND WC_TEST_UNITY)
+            wc_test_unity_add(${exe} ${name} ${source})
+        endif()
     endif()
     wc_warnings(${name})
     target_compile_options(${name} PRIVATE ${test_opt})
@@ -219,6 +223,127 @@ function(wc_add_test source)
     if(name IN_LIST WC_LONG_TESTS)
         set_tests_properties(${name} PROPERTIES COST 1000)
     endif()
+endfunction()
+
+# Unity build of the test files: the files of one folder executable are
+# compiled in batches (WC_TEST_UNITY_BATCH files each), each batch a generated
+# unit that includes them by their path from the top of the sources, as
+# wc_unity_batches() does for the libraries (relative, so a second clone hits
+# the cache, and __FILE__, which selects a file's tests, keeps the file's own
+# name). Each file keeps its object library (FooTest): what is set on it
+# (include folders, definitions, options, libraries, dependencies) is read at
+# the end of the folder, and only files whose include folders, definitions and
+# options agree share a batch, which takes their libraries and waits for their
+# dependencies. A file with its own moc run or SYSTEM include folders, or
+# marked SKIP_UNITY_BUILD_INCLUSION, is compiled on its own; so is a file left
+# alone in its group. The files of one batch share a unit: names in anonymous
+# namespaces, static functions and macros must differ from file to file.
+function(wc_test_unity_add exe name source)
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH relative ${CMAKE_SOURCE_DIR} ${path})
+    if(relative MATCHES "^\\.\\./")
+        return()
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY WC_TEST_UNITY_FILES "${exe}|${name}|${source}|${relative}")
+    get_property(scheduled DIRECTORY PROPERTY WC_TEST_UNITY_SCHEDULED)
+    if(NOT scheduled)
+        set_property(DIRECTORY PROPERTY WC_TEST_UNITY_SCHEDULED ON)
+        cmake_language(DEFER CALL wc_test_unity_batches)
+    endif()
+endfunction()
+
+function(wc_test_unity_batches)
+    get_property(entries DIRECTORY PROPERTY WC_TEST_UNITY_FILES)
+    set(keys)
+    foreach(entry IN LISTS entries)
+        string(REPLACE "|" ";" parts "${entry}")
+        list(GET parts 0 exe)
+        list(GET parts 1 name)
+        list(GET parts 2 source)
+        get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+        get_target_property(automoc ${name} AUTOMOC)
+        get_target_property(autouic ${name} AUTOUIC)
+        get_target_property(system ${name} SYSTEM_INCLUDE_DIRECTORIES)
+        if(skip OR automoc OR autouic OR system)
+            continue()
+        endif()
+        set(key ${exe})
+        foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+            get_target_property(value ${name} ${prop})
+            string(APPEND key "|${value}")
+        endforeach()
+        string(MD5 key "${key}")
+        if(NOT DEFINED group_${key})
+            list(APPEND keys ${key})
+            set(group_${key})
+        endif()
+        list(APPEND group_${key} "${entry}")
+    endforeach()
+    foreach(key IN LISTS keys)
+        list(LENGTH group_${key} count)
+        # Groups split into even batches of at most WC_TEST_UNITY_BATCH.
+        math(EXPR batches "(${count} + ${WC_TEST_UNITY_BATCH} - 1) / ${WC_TEST_UNITY_BATCH}")
+        set(index 0)
+        foreach(b RANGE 1 ${batches})
+            math(EXPR size "(${count} - ${index}) / (${batches} - ${b} + 1)")
+            math(EXPR last "${index} + ${size} - 1")
+            if(size LESS 2)
+                math(EXPR index "${index} + ${size}")
+                continue()
+            endif()
+            set(content)
+            set(names)
+            foreach(i RANGE ${index} ${last})
+                list(GET group_${key} ${i} entry)
+                string(REPLACE "|" ";" parts "${entry}")
+                list(GET parts 0 exe)
+                list(GET parts 1 name)
+                list(GET parts 2 source)
+                list(GET parts 3 relative)
+                string(APPEND content "#include \"${relative}\"\n")
+                list(APPEND names ${name})
+                set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+            endforeach()
+            math(EXPR index "${index} + ${size}")
+            get_property(number GLOBAL PROPERTY WC_TEST_UNITY_COUNT_${exe})
+            if(NOT number)
+                set(number 0)
+            endif()
+            math(EXPR next "${number} + 1")
+            set_property(GLOBAL PROPERTY WC_TEST_UNITY_COUNT_${exe} ${next})
+            set(batch ${exe}_unity_${number})
+            set(unit ${CMAKE_CURRENT_BINARY_DIR}/${exe}_unity/unity_${number}.cpp)
+            file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
+            add_library(${batch} OBJECT ${unit})
+            list(GET names 0 first)
+            foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+                get_target_property(value ${first} ${prop})
+                if(value)
+                    set_property(TARGET ${batch} PROPERTY ${prop} "${value}")
+                else()
+                    set_property(TARGET ${batch} PROPERTY ${prop})
+                endif()
+            endforeach()
+            # The batch names its files from the top of the sources (which
+            # holds only folders, so it shadows no header).
+            target_include_directories(${batch} PRIVATE ${CMAKE_SOURCE_DIR})
+            # A fixture in an anonymous namespace is fine in the file that
+            # holds its tests; GCC warns about it as soon as that file is
+            # included rather than compiled itself.
+            target_compile_options(${batch} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+            foreach(name IN LISTS names)
+                get_target_property(libs ${name} LINK_LIBRARIES)
+                if(libs)
+                    target_link_libraries(${batch} PRIVATE ${libs})
+                endif()
+            endforeach()
+            add_dependencies(${batch} ${names})
+            if(TARGET wc_test_pch)
+                target_precompile_headers(${batch} REUSE_FROM wc_test_pch)
+            endif()
+            target_link_libraries(${exe} PRIVATE ${batch})
+        endforeach()
+    endforeach()
 endfunction()
 
 # The software GL driver compiles every shader of the scene anew in each test

@@ -7,16 +7,13 @@
 // click on the line, tracks dragged to another place in the list. While a
 // volume is dragged the small volume window shows it in percent.
 
+#include "SoundMarkerInfo.h"
 #include "TimeLineBlock.h"
 
 #include <vector>
 
 class TVolumeMapControl;
 
-struct TSoundMarkerInfo {
-    int IndexTrack = -1, IndexMarker = -1;
-    QPoint P;
-};
 using TArraySoundMarkerInfo = std::vector<TSoundMarkerInfo>;
 
 // One laid-out track of a timeline row. (The music catalogue's card record of

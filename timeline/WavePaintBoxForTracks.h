@@ -3,6 +3,7 @@
 // silences, over a time range: mirrored waveforms with the volume line above
 // and below the centre, whose points the user drags with the mouse.
 
+#include "SoundMarkerInfo.h"
 #include "TPaintBox32.h"
 #include "TimeLineModel.h"
 
@@ -21,12 +22,6 @@ struct TWavePaintBoxTrackInfo {
     int64_t BeginTime = 0, EndTime = 0; // the part of the file shown, ms
     std::vector<QPoint> VolumeLineTopPoints;
     std::vector<QPoint> VolumeLineBottomPoints;
-};
-
-struct TSoundMarkerInfo {
-    int32_t IndexTrack = -1;
-    int32_t IndexMarker = -1;
-    QPoint P; // x of the marker, y its distance from the centre line
 };
 
 class TWavePaintBoxForTracks : public TCustomPaintBox32 {

@@ -16,7 +16,7 @@
 
 namespace {
 
-void Send(QWidget& w, QEvent::Type type, int x, int y) {
+void SendToBrowser(QWidget& w, QEvent::Type type, int x, int y) {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButton b = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent e(type, QPointF(x, y), w.mapToGlobal(QPointF(x, y)), b, held, Qt::NoModifier);
@@ -104,10 +104,10 @@ TEST(KeyFrameBrowser, KeyFrameZeroNeverMovesButReportsThePointer) {
     s.b.OnBeginChangeKeyFrame = [&] { ++begins; };
     s.b.OnChangeKeyFrame = [&] { ++changes; };
     const double before = s.frames[0]->time;
-    Send(s.b, QEvent::MouseButtonPress, 8, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, 8, 40);
     EXPECT_EQ(s.b.ActiveKeyFrame(), 0);
-    Send(s.b, QEvent::MouseMove, 108, 40);
-    Send(s.b, QEvent::MouseButtonRelease, 108, 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 108, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 108, 40);
     EXPECT_DOUBLE_EQ(s.frames[0]->time, before);
     EXPECT_EQ(begins, 0);
     EXPECT_EQ(changes, 3);
@@ -118,18 +118,18 @@ TEST(KeyFrameBrowser, NeighboursAreNeverPassedAndBeginFiresOncePerDrag) {
     Strip s({0, 0.25, 0.255, 0.75}); // centres 58 and 59: one pixel apart
     int begins = 0;
     s.b.OnBeginChangeKeyFrame = [&] { ++begins; };
-    Send(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
     ASSERT_EQ(s.b.ActiveKeyFrame(), 2);
-    Send(s.b, QEvent::MouseMove, 20, 40);
-    Send(s.b, QEvent::MouseMove, 10, 40);
-    Send(s.b, QEvent::MouseButtonRelease, 10, 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 20, 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 10, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 10, 40);
     EXPECT_GT(s.frames[2]->time, s.frames[1]->time);
     EXPECT_DOUBLE_EQ(s.frames[2]->time, (59 - 8) / 200.0);
     EXPECT_EQ(begins, 0); // held at its neighbour: nothing changed
     s.b.grab();
-    Send(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
-    Send(s.b, QEvent::MouseMove, 200, 40);
-    Send(s.b, QEvent::MouseButtonRelease, 200, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, s.Centre(2), 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 200, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 200, 40);
     EXPECT_DOUBLE_EQ(s.frames[2]->time, (158 - 8 - 1) / 200.0); // one pixel left of key frame 3
     EXPECT_EQ(begins, 1);
 }
@@ -147,10 +147,10 @@ TEST(KeyFrameBrowser, MarkersNeverOverlapAndTheAppearMarkerReachesTheEnd) {
     s.b.OnBeginChangeShowHideAnimations = [&] { ++begins; };
     s.b.OnChangeShowHideAnimations = [&] { ++changes; };
     s.b.OnChangeKeyFrame = [&] { ++keyChanges; };
-    Send(s.b, QEvent::MouseButtonPress, 8, 12);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, 8, 12);
     ASSERT_EQ(s.b.ActiveLayerShowHideMarker(), 0);
-    Send(s.b, QEvent::MouseMove, 400, 12);
-    Send(s.b, QEvent::MouseButtonRelease, 400, 12);
+    SendToBrowser(s.b, QEvent::MouseMove, 400, 12);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 400, 12);
     EXPECT_DOUBLE_EQ(layer.ShowAnimationStart, 1.0); // only the appear animation: up to the end
     EXPECT_EQ(begins, 1);
     EXPECT_EQ(changes, 3);
@@ -161,9 +161,9 @@ TEST(KeyFrameBrowser, MarkersNeverOverlapAndTheAppearMarkerReachesTheEnd) {
     layer.HideAnimationStart = 0.8;
     layer.HideAnimationLength = 0.2; // its marker at the right end
     s.b.grab();
-    Send(s.b, QEvent::MouseButtonPress, 8, 12);
-    Send(s.b, QEvent::MouseMove, 400, 12);
-    Send(s.b, QEvent::MouseButtonRelease, 400, 12);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, 8, 12);
+    SendToBrowser(s.b, QEvent::MouseMove, 400, 12);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 400, 12);
     s.b.grab();
     const QRect* m = s.b.LayerMarkerRects();
     EXPECT_LT(m[0].right(), m[1].left());
@@ -175,7 +175,7 @@ TEST(KeyFrameBrowser, AWriteWaitsForTheSceneLock) {
     std::atomic<bool> held{false}, released{false};
     bool releasedAtWrite = false;
     s.b.OnBeginChangeKeyFrame = [&] { releasedAtWrite = released.load(); };
-    Send(s.b, QEvent::MouseButtonPress, s.Centre(1), 40);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, s.Centre(1), 40);
     std::thread other([&] {
         SceneLock().beginLock();
         held = true;
@@ -185,7 +185,7 @@ TEST(KeyFrameBrowser, AWriteWaitsForTheSceneLock) {
     });
     while (!held)
         std::this_thread::yield();
-    Send(s.b, QEvent::MouseMove, 150, 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 150, 40);
     other.join();
     EXPECT_TRUE(releasedAtWrite);
     EXPECT_DOUBLE_EQ(s.frames[1]->time, (150 - 8) / 200.0);
@@ -198,8 +198,8 @@ TEST(KeyFrameBrowser, EmptySpanAndBarChangeNothing) {
     s.b.resize(12, 56); // a bar of no width
     s.b.grab();
     EXPECT_EQ(s.Centre(1), 8);
-    Send(s.b, QEvent::MouseButtonPress, 8, 40);
-    Send(s.b, QEvent::MouseMove, 100, 40);
-    Send(s.b, QEvent::MouseButtonRelease, 100, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonPress, 8, 40);
+    SendToBrowser(s.b, QEvent::MouseMove, 100, 40);
+    SendToBrowser(s.b, QEvent::MouseButtonRelease, 100, 40);
     EXPECT_FLOAT_EQ(s.b.MousePosition(), 0.f);
 }

@@ -12,12 +12,12 @@ namespace {
 constexpr TColor32 kWave = 0xFF00FF00u;
 constexpr TColor32 kLine = 0xFFFF0000u;
 
-struct Fixture {
+struct TracksFixture {
     TTrackList list;
     TWavePaintBoxForTracks box;
     TBitmap32 marker;
 
-    Fixture() {
+    TracksFixture() {
         box.resize(1000, 208);
         box.WaveColor = kWave;
         box.SoundLineColor = kLine;
@@ -58,7 +58,7 @@ struct Fixture {
 };
 
 TEST(WavePaintBoxForTracks, LaysTracksOutWithTheirSilences) {
-    Fixture f;
+    TracksFixture f;
     f.paint();
     ASSERT_EQ(f.box.VisibleTracks().size(), 2u);
     EXPECT_EQ(f.box.VisibleTracks()[0].VisibleRect.left(), 100);
@@ -86,7 +86,7 @@ TEST(WavePaintBoxForTracks, LaysTracksOutWithTheirSilences) {
 }
 
 TEST(WavePaintBoxForTracks, RangeStartsInsideTheFirstTrack) {
-    Fixture f;
+    TracksFixture f;
     f.box.SetStartTime(2000);
     f.box.SetEndTime(6000);
     f.paint();
@@ -98,7 +98,7 @@ TEST(WavePaintBoxForTracks, RangeStartsInsideTheFirstTrack) {
 }
 
 TEST(WavePaintBoxForTracks, SilentPointStaysOffTheCentre) {
-    Fixture f;
+    TracksFixture f;
     TMusicTrack* t = f.list.GetTrack(0);
     t->WavePaintData.Clear(); // no waveform: only the line and the centre
     t->VolumeMapControl.AddPoint({2000, 0}, true);
@@ -117,7 +117,7 @@ TEST(WavePaintBoxForTracks, SilentPointStaysOffTheCentre) {
 }
 
 TEST(WavePaintBoxForTracks, DraggingAMarker) {
-    Fixture f;
+    TracksFixture f;
     TMusicTrack* t = f.list.GetTrack(0);
     t->VolumeMapControl.AddPoint({1000, 50}, true);
     t->VolumeMapControl.AddPoint({2000, 50}, true);

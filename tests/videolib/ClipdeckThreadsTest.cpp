@@ -16,7 +16,7 @@
 
 namespace {
 
-std::atomic<int> gFrames{0};
+std::atomic<int> gThreadFrames{0};
 std::atomic<int> gFramesOf[3]; // by the first key (1 and 2)
 std::atomic<uint64_t> gChecksum{0};
 // Reads every byte it is given: a record reused while the caller reads it
@@ -29,7 +29,7 @@ bool readFrame(uint32_t k1, uint32_t, int32_t, const uint8_t* pixels, uint32_t w
     for (size_t i = 0; i < size; i += 7)
         sum += pixels[i];
     gChecksum += sum;
-    ++gFrames;
+    ++gThreadFrames;
     return true;
 }
 
@@ -89,7 +89,7 @@ TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
     std::thread second(caller, 2u, false);
     first.join();
     second.join();
-    EXPECT_GE(gFrames.load(), 8);
+    EXPECT_GE(gThreadFrames.load(), 8);
 }
 
 // The program's callback asks for the clip's position while it copies the

@@ -16,7 +16,7 @@ namespace {
 
 // These tests wipe the settings, data and temporary folders: only inside the
 // private home that CTest gives every test.
-bool inTestHome(const QString& path) {
+bool inTempManagerHome(const QString& path) {
     const QString home = qEnvironmentVariable("WC_TEST_HOME");
     return !home.isEmpty() && path.startsWith(home + QLatin1Char('/'));
 }
@@ -63,7 +63,7 @@ TEST(TempManager, RunsStartedTogetherNeverShareAFolder) {
 TEST(TempManager, ForeignSharedFolderIsNotUsed) {
     // A shared level that is a link (someone else's folder) is not trusted.
     const QString company = QDir::tempPath() + QStringLiteral("/VEY Software");
-    if (!inTestHome(company)) GTEST_SKIP() << "run through CTest";
+    if (!inTempManagerHome(company)) GTEST_SKIP() << "run through CTest";
     QDir(company).removeRecursively();
     wctest::TempDir elsewhere;
     ASSERT_TRUE(QFile::link(elsewhere.path(), company));

@@ -26,9 +26,9 @@ using wctest::screenPixel;
 
 namespace {
 
-const Rgba kRed{255, 0, 0, 255};
+const Rgba kKindsRed{255, 0, 0, 255};
 const Rgba kBlue{0, 0, 255, 255};
-const Rgba kWhite{255, 255, 255, 255};
+const Rgba kKindsWhite{255, 255, 255, 255};
 const Rgba kBlack{0, 0, 0, 255};
 
 QString solidPicture(const QString& name, const Rgba& color, int w = 64, int h = 48) {
@@ -64,13 +64,13 @@ bool showsColourAt(LayerScene& s, const std::vector<TLayer*>& layers, double tim
 
 TEST(LayerKindsGLTest, MaskShowsItsLayersOnlyInsideItsPicture) {
     wctest::runLayerScene([](LayerScene& s) {
-        auto red = loaded<TLayerImage>(solidPicture("mred", kRed));
+        auto red = loaded<TLayerImage>(solidPicture("mred", kKindsRed));
         red->SetKeyFrameValue(KeyFrameValueScaleX, 3);
         red->SetKeyFrameValue(KeyFrameValueScaleY, 3);
         red->RandomUniqueId();
         // Mask picture: white on the left half, black on the right.
         const QString maskPath =
-            wctest::writePicture("mmask", 64, 48, [](int x, int) { return x < 32 ? kWhite : kBlack; });
+            wctest::writePicture("mmask", 64, 48, [](int x, int) { return x < 32 ? kKindsWhite : kBlack; });
         TLayerMask mask;
         ASSERT_TRUE(mask.loadMask(maskPath, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
         mask.mWidth = 64;
@@ -84,7 +84,7 @@ TEST(LayerKindsGLTest, MaskShowsItsLayersOnlyInsideItsPicture) {
         ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
         ASSERT_TRUE(s.frame(layers, 0, 0, 0, 10));
         const auto& t = s.gl();
-        EXPECT_TRUE(near(screenPixel(t, 0.35, 0.5), kRed))
+        EXPECT_TRUE(near(screenPixel(t, 0.35, 0.5), kKindsRed))
             << ::testing::PrintToString(screenPixel(t, 0.35, 0.5));
         const Rgba right = screenPixel(t, 0.65, 0.5);
         EXPECT_LT(right.r, 20) << ::testing::PrintToString(right);
@@ -128,7 +128,7 @@ TEST(LayerKindsGLTest, VideoLayerShowsTheFrameOfTheWantedTime) {
         };
         EXPECT_TRUE(colourAt(1.5, Rgba{0, 255, 0, 255}));
         EXPECT_TRUE(colourAt(2.5, Rgba{0, 0, 255, 255}));
-        EXPECT_TRUE(colourAt(0.5, kRed));
+        EXPECT_TRUE(colourAt(0.5, kKindsRed));
         s.release(layers);
         video.reset();
     });
@@ -150,8 +150,8 @@ int litPixels(const wctest::GLTestContext& t, int x0, int x1) {
 
 std::unique_ptr<TLayerSnow> snowLayer() {
     auto snow = std::make_unique<TLayerSnow>();
-    EXPECT_TRUE(snow->loadImage(solidPicture("flake", kWhite, 32, 32), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                GL_UNSIGNED_BYTE, false));
+    EXPECT_TRUE(snow->loadImage(solidPicture("flake", kKindsWhite, 32, 32), GL_LINEAR, GL_LINEAR,
+                                GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false));
     snow->m_NumParticles = 3000;
     snow->m_Size = 2;
     snow->createGeometry(true);
@@ -192,8 +192,8 @@ TEST(LayerKindsGLTest, SnowRebuildsOnlyOnAParameterOrBoxChange) {
 TEST(LayerKindsGLTest, SnowIsKeptToTheWhiteOfItsMask) {
     wctest::runLayerScene([](LayerScene& s) {
         auto snow = snowLayer();
-        const QString maskPath =
-            wctest::writePicture("snowmask", 64, 64, [](int x, int) { return x < 32 ? kWhite : kBlack; });
+        const QString maskPath = wctest::writePicture(
+            "snowmask", 64, 64, [](int x, int) { return x < 32 ? kKindsWhite : kBlack; });
         ASSERT_TRUE(snow->loadMask(maskPath, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
         snow->mWidth = snow->mHeight = 32;
         snow->createGeometry(true);
@@ -229,7 +229,7 @@ int changedPixels(const std::vector<Rgba>& a, const std::vector<Rgba>& b) {
 TEST(LayerKindsGLTest, AnimatedImageFlowsOnlyWhereItsMeshSaysSo) {
     wctest::runLayerScene([](LayerScene& s) {
         const QString path =
-            wctest::writePicture("living", 64, 48, [](int x, int) { return x < 32 ? kRed : kBlue; });
+            wctest::writePicture("living", 64, 48, [](int x, int) { return x < 32 ? kKindsRed : kBlue; });
         for (bool flow : {false, true}) {
             auto layer = loaded<TLayerAnimatedImage>(path);
             layer->SetKeyFrameValue(KeyFrameValueScaleX, 2);
@@ -295,9 +295,9 @@ TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
         EXPECT_EQ(screenPixel(s.gl(), 0.5, 0.5), Rgba{});
         // The scene's frame picture: registered once, as the scene does.
         Cardinal w, h, w2, h2;
-        const TID id = TextureContainerGroups[0]->loadTexture(solidPicture("frame", kRed, 32, 32), GL_LINEAR,
-                                                              GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
-                                                              false, 0, 0, w, h, w2, h2);
+        const TID id = TextureContainerGroups[0]->loadTexture(solidPicture("frame", kKindsRed, 32, 32),
+                                                              GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                                              GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2);
         ASSERT_TRUE(IsValidID(id));
         TSceneState& st = SceneState();
         st.mLayerBorderImage = id;
@@ -309,9 +309,9 @@ TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
         // next frames load and draw it.
         for (int i = 0; i < 5; ++i)
             ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed))
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kKindsRed))
             << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.98), kRed));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.98), kKindsRed));
         s.release(layers);
         SceneState().Reset();
     });
@@ -319,20 +319,20 @@ TEST(LayerKindsGLTest, FrameDrawsOnlyWithAValidScenePicture) {
 
 TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
     wctest::runLayerScene([](LayerScene& s) {
-        auto red = loaded<TLayerImage>(solidPicture("camred", kRed));
+        auto red = loaded<TLayerImage>(solidPicture("camred", kKindsRed));
         auto bg = loaded<TLayerBackground>(solidPicture("cambg", kBlue, 16, 16));
         TLayerCamera cam;
         const std::vector<TLayer*> layers{bg.get(), &cam, red.get()};
         ASSERT_TRUE(s.drawn(layers, 0, 0, 0, 10));
         // Unmoved: the red picture sits in the middle over the blue background.
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kRed));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kKindsRed));
         // A camera shift of 1.4 units (0.3 of the screen) to the right moves the red layer, not the
         // background.
         cam.SetKeyFrameValue(KeyFrameValueTranslateX, 1.4);
         ASSERT_TRUE(s.frame(layers, 0, 0, 0, 10));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.5, 0.5), kBlue))
             << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed));
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kKindsRed));
         EXPECT_TRUE(near(screenPixel(s.gl(), 0.02, 0.02), kBlue));
         // A second camera composes inside the first: a quarter turn about z
         // carries the shifted picture from the right to below (y grows down).
@@ -340,7 +340,8 @@ TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
         turn.SetKeyFrameValue(KeyFrameValueAngleOXY, 90);
         const std::vector<TLayer*> two{bg.get(), &cam, &turn, red.get()};
         ASSERT_TRUE(s.frame(two, 0, 0, 0, 10));
-        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kRed)) << "the first camera's shift stays outermost";
+        EXPECT_TRUE(near(screenPixel(s.gl(), 0.8, 0.5), kKindsRed))
+            << "the first camera's shift stays outermost";
         s.release(two);
     });
 }
@@ -348,11 +349,11 @@ TEST(LayerKindsGLTest, CameraMovesTheLayersDrawnAfterIt) {
 TEST(LayerKindsGLTest, ParticlesAreBornOnlyOnTheWhiteOfTheirMask) {
     wctest::runLayerScene([](LayerScene& s) {
         TLayerParticles particles;
-        ASSERT_TRUE(particles.loadImage(solidPicture("spark", kWhite, 16, 16), GL_LINEAR, GL_LINEAR,
+        ASSERT_TRUE(particles.loadImage(solidPicture("spark", kKindsWhite, 16, 16), GL_LINEAR, GL_LINEAR,
                                         GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
         // White only in the left quarter of the mask.
-        particles.loadParticleMask(
-            wctest::writePicture("sparkmask", 64, 64, [](int x, int) { return x < 16 ? kWhite : kBlack; }));
+        particles.loadParticleMask(wctest::writePicture(
+            "sparkmask", 64, 64, [](int x, int) { return x < 16 ? kKindsWhite : kBlack; }));
         particles.mOptions = poPosionWhite;
         particles.mIncreaseParticles = false;
         particles.createGeometry(true);
@@ -382,7 +383,7 @@ TEST(LayerKindsGLTest, GifLayerShowsTheFrameOfTheWantedTimeWhilePaused) {
         layer->SetKeyFrameValue(KeyFrameValueScaleX, 2);
         layer->SetKeyFrameValue(KeyFrameValueScaleY, 2);
         const std::vector<TLayer*> layers{layer.get()};
-        EXPECT_TRUE(showsColourAt(s, layers, 0.25, kRed));
+        EXPECT_TRUE(showsColourAt(s, layers, 0.25, kKindsRed));
         EXPECT_TRUE(showsColourAt(s, layers, 0.75, Rgba{0, 255, 0, 255}));
         EXPECT_TRUE(showsColourAt(s, layers, 1.25, kBlue));
         s.release(layers);

@@ -17,7 +17,7 @@
 
 namespace {
 
-TAABB2 box(double x0, double y0, double x1, double y1) {
+TAABB2 kindsBox(double x0, double y0, double x1, double y1) {
     TAABB2 b;
     b.min = {Single(x0), Single(y0)};
     b.max = {Single(x1), Single(y1)};
@@ -56,7 +56,7 @@ TEST(LayerKindsTest, BackgroundQuadFollowsTheScreenBoxOnly) {
     bg.mGlobalAlpha = 0.5;
     // Built outside the frame loop: the unit quad, and the box is consumed.
     bg.createGeometry(true);
-    expectBox(extentOf(bg.mGeomDirka.beginVertices), box(-1, -1, 1, 1));
+    expectBox(extentOf(bg.mGeomDirka.beginVertices), kindsBox(-1, -1, 1, 1));
     EXPECT_FALSE(bg.mScreenAabb.valid());
     const TCustomVertexArray& q = bg.mGeomDirka.beginVertices;
     ASSERT_EQ(q.size(), 4u);
@@ -66,23 +66,23 @@ TEST(LayerKindsTest, BackgroundQuadFollowsTheScreenBoxOnly) {
 
     // Key-frame movement does not move it; the first update takes the real box.
     bg.SetKeyFrameValue(KeyFrameValueTranslateX, 3);
-    frameUpdate(bg, box(-2, -1.5, 2, 1.5));
-    expectBox(extentOf(bg.mGeomDirka.beginVertices), box(-2, -1.5, 2, 1.5));
-    expectBox(bg.mScreenAabb, box(-2, -1.5, 2, 1.5));
+    frameUpdate(bg, kindsBox(-2, -1.5, 2, 1.5));
+    expectBox(extentOf(bg.mGeomDirka.beginVertices), kindsBox(-2, -1.5, 2, 1.5));
+    expectBox(bg.mScreenAabb, kindsBox(-2, -1.5, 2, 1.5));
 
     // Unchanged box: no rebuild (a new texture share does not show up).
     bg.mWidth = 100;
-    frameUpdate(bg, box(-2, -1.5, 2, 1.5));
+    frameUpdate(bg, kindsBox(-2, -1.5, 2, 1.5));
     EXPECT_FLOAT_EQ(bg.mGeomDirka.beginVertices[2].texCoord.x, 300.f / 512);
     // A resize rebuilds to the new box.
-    frameUpdate(bg, box(-3, -1.5, 3, 1.5));
-    expectBox(extentOf(bg.mGeomDirka.beginVertices), box(-3, -1.5, 3, 1.5));
+    frameUpdate(bg, kindsBox(-3, -1.5, 3, 1.5));
+    expectBox(extentOf(bg.mGeomDirka.beginVertices), kindsBox(-3, -1.5, 3, 1.5));
     EXPECT_FLOAT_EQ(bg.mGeomDirka.beginVertices[2].texCoord.x, 100.f / 512);
 
     // A copy starts from the unit box again, so it rebuilds at its first update.
     auto copy = bg.Allocate();
     copy->Copy(bg, true);
-    expectBox(copy->mScreenAabb, box(-1, -1, 1, 1));
+    expectBox(copy->mScreenAabb, kindsBox(-1, -1, 1, 1));
     EXPECT_EQ(copy->name, "background");
 }
 
@@ -134,7 +134,7 @@ TEST_F(FrameLayerTest, MirrorsTheSceneFrameWithOneReferencePerId) {
         frame.createGeometry(true);
         EXPECT_EQ(frame.renderLevel, 200000);
         // No valid frame picture yet: nothing mirrored.
-        frameUpdate(frame, box(-2, -1, 2, 1));
+        frameUpdate(frame, kindsBox(-2, -1, 2, 1));
         EXPECT_FALSE(frame.mTextureId.valid());
         const TCustomVertexArray& q = frame.mGeomDirka.beginVertices;
         ASSERT_EQ(q.size(), 4u);
@@ -145,15 +145,15 @@ TEST_F(FrameLayerTest, MirrorsTheSceneFrameWithOneReferencePerId) {
         s.mLayerBorderMask = m;
         s.mLayerBorderClientBeginX = 0.1;
         for (int i = 0; i < 3; ++i)
-            frameUpdate(frame, box(-2, -1, 2, 1), i % 2);
+            frameUpdate(frame, kindsBox(-2, -1, 2, 1), i % 2);
         EXPECT_EQ(frame.mTextureId[0], a);
         EXPECT_EQ(frame.mMaskId[0], m);
         EXPECT_DOUBLE_EQ(frame.mClientBeginX, 0.1);
         // The picture changes twice: a is given back, b held once.
         s.mLayerBorderImage = b;
-        frameUpdate(frame, box(-2, -1, 2, 1));
+        frameUpdate(frame, kindsBox(-2, -1, 2, 1));
         s.mLayerBorderClientEndY = 0.9;
-        frameUpdate(frame, box(-2, -1, 2, 1));
+        frameUpdate(frame, kindsBox(-2, -1, 2, 1));
         EXPECT_DOUBLE_EQ(frame.mClientEndY, 0.9);
         group.AddRef(a);
         EXPECT_EQ(extraRefs(group, a), 1); // only the AddRef above: the frame gave its one back

@@ -18,7 +18,7 @@ TVideoControlInput clip(double start, double length, double maxLength, bool repe
     return in;
 }
 
-TAABB2 extentOf(const TCustomVertexArray& vs) {
+TAABB2 videoExtentOf(const TCustomVertexArray& vs) {
     TAABB2 e;
     for (const TCustomVertex& v : vs)
         e.expandBy(v.position);
@@ -141,7 +141,7 @@ TEST(LayerVideoTest, CropModesFitTheFrameIntoTheBox) {
         v.mEndX = c.ex;
         v.mEndY = c.ey;
         v.createGeometry(true);
-        const TAABB2 e = extentOf(v.mGeomDirka.beginVertices);
+        const TAABB2 e = videoExtentOf(v.mGeomDirka.beginVertices);
         EXPECT_NEAR(e.max.x - e.min.x, c.width, 1e-5) << c.mode << " " << c.by;
         EXPECT_NEAR(e.max.y - e.min.y, c.height, 1e-5) << c.mode << " " << c.by;
         EXPECT_NEAR(e.max.x + e.min.x, 0, 1e-5); // centred

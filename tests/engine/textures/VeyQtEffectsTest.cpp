@@ -16,7 +16,7 @@
 
 namespace {
 
-TColor32 rgb(int r, int g, int b) {
+TColor32 qtRgb(int r, int g, int b) {
     return Color32(r, g, b);
 }
 
@@ -26,7 +26,7 @@ void expectRgb(TColor32 c, int r, int g, int b, int tol, const char* what) {
     EXPECT_NEAR(BlueComponent(c), b, tol) << what;
 }
 
-std::unique_ptr<TBitmap32> solid(int w, int h, TColor32 c) {
+std::unique_ptr<TBitmap32> qtSolid(int w, int h, TColor32 c) {
     auto b = std::make_unique<TBitmap32>(w, h);
     b->Clear(c);
     return b;
@@ -120,7 +120,7 @@ TEST(VeyQtEffects, SettingsStringRoundTripAndStoredAutoValues) {
 
 TEST(VeyQtEffects, PluginIsBoundFromTheProgramFolder) {
     TVeyQtEffects q;
-    auto bmp = solid(4, 4, rgb(200, 100, 50));
+    auto bmp = qtSolid(4, 4, qtRgb(200, 100, 50));
     ASSERT_TRUE(q.Prepare(*bmp));
     ASSERT_TRUE(q.PluginLoaded()) << q.PluginFileName().toStdString();
     EXPECT_EQ(q.AvrBright, kAvrBrightNotComputed) << "contrast 0 needs no average";
@@ -141,8 +141,8 @@ TEST(VeyQtEffects, PluginIsBoundFromTheProgramFolder) {
 
 TEST(VeyQtEffects, ClarityUsesTheBlurredCopy) {
     TVeyQtEffects q;
-    auto bmp = solid(20, 20, rgb(0, 0, 0));
-    bmp->SetPixel(10, 10, rgb(200, 200, 200));
+    auto bmp = qtSolid(20, 20, qtRgb(0, 0, 0));
+    bmp->SetPixel(10, 10, qtRgb(200, 200, 200));
     q.Clarity = 100;
     q.Prepare(*bmp);
     ASSERT_FALSE(q.BlurBitmap->Empty());
@@ -159,26 +159,26 @@ TEST(VeyQtEffects, BlurredCopyOfAnotherSizeIsNotRead) {
     // the small blurred copy must not be read past its end.
     TVeyQtEffects q;
     q.Clarity = 100;
-    auto small = solid(4, 4, rgb(10, 10, 10));
+    auto small = qtSolid(4, 4, qtRgb(10, 10, 10));
     q.Prepare(*small);
     ASSERT_EQ(q.BlurBitmap->Width(), 4);
-    auto large = solid(64, 64, rgb(200, 100, 50));
+    auto large = qtSolid(64, 64, qtRgb(200, 100, 50));
     EXPECT_TRUE(q.OnPaint(*large));
-    EXPECT_EQ(large->Pixel(63, 63), rgb(200, 100, 50)) << "clarity against the picture itself";
+    EXPECT_EQ(large->Pixel(63, 63), qtRgb(200, 100, 50)) << "clarity against the picture itself";
 }
 
 TEST(VeyQtEffects, LookupTableAppliesToKnownColours) {
     TVeyQtEffects q;
     q.Lut3DActive = true;
     q.Lut3DPreset = QStringLiteral("BlackWhite.cube.bin");
-    auto bmp = solid(2, 2, rgb(255, 0, 0));
+    auto bmp = qtSolid(2, 2, qtRgb(255, 0, 0));
     q.Prepare(*bmp);
     ASSERT_TRUE(q.OnPaint(*bmp));
     expectRgb(bmp->Pixel(0, 0), 76, 76, 76, 1, "red through black and white");
 
     q.Lut3DPreset = QStringLiteral("Warm.cube.bin");
     q.Lut3DOpacity = 100;
-    bmp->Clear(rgb(255, 255, 255));
+    bmp->Clear(qtRgb(255, 255, 255));
     q.OnPaint(*bmp);
     expectRgb(bmp->Pixel(1, 1), 255, 255, 224, 1, "white through warm");
 }
@@ -199,10 +199,10 @@ TEST(VeyQtEffects, LookupTableNameCannotLeaveTheTableFolder) {
         TVeyQtEffects q;
         q.Lut3DActive = true;
         q.Lut3DPreset = name;
-        auto bmp = solid(2, 2, rgb(255, 0, 0));
+        auto bmp = qtSolid(2, 2, qtRgb(255, 0, 0));
         q.Prepare(*bmp);
         EXPECT_TRUE(q.OnPaint(*bmp));
-        EXPECT_EQ(bmp->Pixel(0, 0), rgb(255, 0, 0)) << name.toStdString();
+        EXPECT_EQ(bmp->Pixel(0, 0), qtRgb(255, 0, 0)) << name.toStdString();
     }
     EXPECT_FALSE(TVeyQtEffects::LutFilePath(QStringLiteral("Sepia.cube.bin")).isEmpty());
 }
@@ -212,11 +212,11 @@ TEST(VeyQtEffects, WithoutThePluginSettingsStayButNothingIsPainted) {
     ProgramFolderScope scope(empty.path());
     TVeyQtEffects q;
     q.Saturation = -100;
-    auto bmp = solid(3, 3, rgb(200, 100, 50));
+    auto bmp = qtSolid(3, 3, qtRgb(200, 100, 50));
     EXPECT_TRUE(q.Prepare(*bmp));
     EXPECT_FALSE(q.PluginLoaded());
     EXPECT_FALSE(q.OnPaint(*bmp));
-    EXPECT_EQ(bmp->Pixel(1, 1), rgb(200, 100, 50));
+    EXPECT_EQ(bmp->Pixel(1, 1), qtRgb(200, 100, 50));
     TVeyQtEffects copy;
     copy.LoadFromString(q.SaveToString());
     EXPECT_EQ(copy.Saturation, -100);
@@ -251,11 +251,11 @@ TEST(VeyQtEffects, BrokenPluginsPaintNothing) {
         TVeyQtEffects q;
         q.Saturation = -100;
         q.Contrast = 20;
-        auto bmp = solid(3, 3, rgb(200, 100, 50));
+        auto bmp = qtSolid(3, 3, qtRgb(200, 100, 50));
         EXPECT_TRUE(q.Prepare(*bmp)) << c.what;
         EXPECT_EQ(q.AvrBright, kAvrBrightNotComputed) << c.what;
         EXPECT_FALSE(q.OnPaint(*bmp)) << c.what;
-        EXPECT_EQ(bmp->Pixel(1, 1), rgb(200, 100, 50)) << c.what;
+        EXPECT_EQ(bmp->Pixel(1, 1), qtRgb(200, 100, 50)) << c.what;
         TVeyQtEffects copy;
         copy.LoadFromString(q.SaveToString());
         EXPECT_EQ(copy.Saturation, -100) << c.what;
@@ -278,7 +278,7 @@ TEST(VeyQtEffects, LookupTableAloneRunsTheCorrectionsAtZeroFirst) {
     q.Lut3DActive = true;
     q.Lut3DPreset = QStringLiteral("Warm.cube.bin");
     q.Lut3DOpacity = 70;
-    auto bmp = solid(3, 3, rgb(200, 100, 50));
+    auto bmp = qtSolid(3, 3, qtRgb(200, 100, 50));
     ASSERT_TRUE(q.Prepare(*bmp));
     ASSERT_TRUE(q.PluginLoaded());
     EXPECT_TRUE(q.OnPaint(*bmp));

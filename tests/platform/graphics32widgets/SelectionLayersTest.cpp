@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr TColor32 kBack = 0xFF404040u, kMarker = 0xFF00FF00u, kPic = 0xFFFF0000u;
+constexpr TColor32 kSelectionBack = 0xFF404040u, kMarker = 0xFF00FF00u, kPic = 0xFFFF0000u;
 
 // A program folder of the test's own whose markers are plain green squares
 // (5 x 5), or none at all; the real one is put back afterwards.
@@ -92,14 +92,14 @@ TEST(SelectionLayers, SelectedPictureShowsStippledFrameAndCornerMarkers) {
         Fill(layer->Bitmap(), 40, 20, kPic);
         layer->SetLocation(FloatRect(30, 30, 70, 50));
         TBitmap32 buffer;
-        Fill(buffer, 100, 100, kBack);
+        Fill(buffer, 100, 100, kSelectionBack);
         layers.Paint(buffer);
-        EXPECT_EQ(buffer.Pixel(29, 40), kBack) << "not selected: no frame";
+        EXPECT_EQ(buffer.Pixel(29, 40), kSelectionBack) << "not selected: no frame";
         EXPECT_EQ(layer->Cursor, Qt::ArrowCursor);
 
         layer->SetSelected(true);
         EXPECT_EQ(layer->Cursor, Qt::SizeAllCursor);
-        Fill(buffer, 100, 100, kBack);
+        Fill(buffer, 100, 100, kSelectionBack);
         layers.Paint(buffer);
         // The frame lies just outside the picture, stippled white, white,
         // black, black from its top left corner.
@@ -142,13 +142,13 @@ TEST(SelectionLayers, BandDrawsMarkersOnlyAtTheHandlesItOffers) {
         band->Handles = c.handles;
         band->SetLocation(FloatRect(20, 20, 81, 61));
         TBitmap32 buffer;
-        Fill(buffer, 100, 100, kBack);
+        Fill(buffer, 100, 100, kSelectionBack);
         layers.Paint(buffer);
         for (auto [x, y] : {std::pair{20, 20}, {81, 20}, {20, 61}, {81, 61}})
             EXPECT_EQ(buffer.Pixel(x, y) == kMarker, c.corners) << c.what << " corner " << x << "," << y;
         EXPECT_EQ(buffer.Pixel(50, 20) == kMarker, c.topMiddle) << c.what;
         EXPECT_EQ(buffer.Pixel(50, 61) == kMarker, c.bottomMiddle) << c.what;
-        EXPECT_NE(buffer.Pixel(40, 20), kBack) << c.what << ": the frame";
+        EXPECT_NE(buffer.Pixel(40, 20), kSelectionBack) << c.what << ": the frame";
         // The side handle (away from the frame's own sizing) follows what is drawn.
         band->Handles &= ~rhFrame;
         EXPECT_EQ(band->GetDragState(50, 61) == dsSizeB, c.bottomMiddle) << c.what;
@@ -160,7 +160,7 @@ TEST(SelectionLayers, BandDrawsMarkersOnlyAtTheHandlesItOffers) {
     EXPECT_TRUE(band->Marker().Empty());
     band->SetLocation(FloatRect(20, 20, 81, 61));
     TBitmap32 buffer;
-    Fill(buffer, 100, 100, kBack);
+    Fill(buffer, 100, 100, kSelectionBack);
     layers.Paint(buffer);
     EXPECT_EQ(buffer.Pixel(20 - band->HandleSize, 20), band->HandleFrame);
     EXPECT_EQ(buffer.Pixel(20, 20), band->HandleFill);
@@ -170,7 +170,7 @@ TEST(SelectionLayers, ClickInTheBandFallsThroughWhereTheSelectedPictureIsTranspa
     TImage32 view;
     view.resize(200, 200);
     view.Bitmap().SetSize(200, 200);
-    view.Bitmap().Clear(kBack);
+    view.Bitmap().Clear(kSelectionBack);
     auto picture = [&](const TFloatRect& where) {
         auto* l = view.Layers().Add<TQzBitmapLayer>();
         Fill(l->Bitmap(), 10, 10, kPic);
