@@ -67,6 +67,10 @@ class LangTableTool(unittest.TestCase):
         self.assertIn("missing from the table: [FormX] FormX.ButtonOk.Caption", out)
         self.assertIn("read by nobody: [FormGone] FormGone.Button.Caption", out)
         self.assertIn("built-in text changed: [%s] %s" % (kept[0][0], kept[0][1]), out)
+        # A row written twice (two changes adding the same text) is named.
+        self.write_rows(kept + [kept[1]])
+        code, out = run("--table", self.table, "check", "--windows", self.windows)
+        self.assertIn("row repeated: %s:%d: [%s] %s" % (self.table, len(kept) + 2, kept[1][0], kept[1][1]), out)
 
         # update mends it and keeps the translations of the rows that stay unchanged.
         kept[1][3] = "Kept translation"

@@ -67,6 +67,9 @@ class Table:
     def __init__(self):
         self.rows = []  # dicts: section, key, and one entry per code
         self.index = {}
+        # Lines that repeat an earlier row's section and key: the later one
+        # would silently replace the earlier one's translations.
+        self.repeated = []
 
     @staticmethod
     def ident(section, key):
@@ -106,6 +109,8 @@ def read_table(path=None):
             sys.exit("%s:%d: %d cells, %d columns" % (path, number, len(cells), len(header)))
         cells += [""] * (len(header) - len(cells))
         values = dict(zip(header, cells))
+        if table.find(values["section"], values["key"]):
+            table.repeated.append("%s:%d: [%s] %s" % (path, number, values["section"], values["key"]))
         row = table.add(values["section"], values["key"], values.get("ru", ""))
         for code in CODES:
             row[code] = values.get(code, "")
@@ -252,6 +257,7 @@ def cmd_check(args):
     for row in table.rows:
         if not row["ru"]:
             faults.append("no built-in text: [%s] %s" % (row["section"], row["key"]))
+    faults += ["row repeated: " + where for where in table.repeated]
     for fault in faults:
         print(fault)
     print("%d rows, %d keys read, %d faults (lang_table.py update mends the first two kinds)" %
