@@ -232,9 +232,10 @@ endfunction()
 # the cache, and __FILE__, which selects a file's tests, keeps the file's own
 # name). Each file keeps its object library (FooTest): what is set on it
 # (include folders, definitions, options, libraries, dependencies) is read at
-# the end of the folder, and only files whose include folders, definitions and
-# options agree share a batch, which takes their libraries and waits for their
-# dependencies. A file with its own moc run or SYSTEM include folders, or
+# the end of the folder, and only files whose definitions and options agree
+# share a batch, which takes their libraries and waits for their
+# dependencies (a batch searches the include folders of all its files). A
+# file with its own moc run or SYSTEM include folders, or
 # marked SKIP_UNITY_BUILD_INCLUSION, is compiled on its own; so is a file left
 # alone in its group. The files of one batch share a unit: names in anonymous
 # namespaces, static functions and macros must differ from file to file.
@@ -267,8 +268,10 @@ function(wc_test_unity_batches)
         if(skip OR automoc OR autouic OR system)
             continue()
         endif()
+        # Include folders do not split a group: a batch searches the folders
+        # of all its files (no header name is found in two of them).
         set(key ${exe})
-        foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+        foreach(prop COMPILE_DEFINITIONS COMPILE_OPTIONS)
             get_target_property(value ${name} ${prop})
             string(APPEND key "|${value}")
         endforeach()
@@ -316,7 +319,7 @@ function(wc_test_unity_batches)
             file(CONFIGURE OUTPUT ${unit} CONTENT "${content}" @ONLY)
             add_library(${batch} OBJECT ${unit})
             list(GET names 0 first)
-            foreach(prop INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+            foreach(prop COMPILE_DEFINITIONS COMPILE_OPTIONS)
                 get_target_property(value ${first} ${prop})
                 if(value)
                     set_property(TARGET ${batch} PROPERTY ${prop} "${value}")
@@ -324,6 +327,15 @@ function(wc_test_unity_batches)
                     set_property(TARGET ${batch} PROPERTY ${prop})
                 endif()
             endforeach()
+            set(folders)
+            foreach(name IN LISTS names)
+                get_target_property(value ${name} INCLUDE_DIRECTORIES)
+                if(value)
+                    list(APPEND folders ${value})
+                endif()
+            endforeach()
+            list(REMOVE_DUPLICATES folders)
+            set_property(TARGET ${batch} PROPERTY INCLUDE_DIRECTORIES "${folders}")
             # The batch names its files from the top of the sources (which
             # holds only folders, so it shadows no header).
             target_include_directories(${batch} PRIVATE ${CMAKE_SOURCE_DIR})

@@ -667,7 +667,10 @@ TEST_F(Browser, ScreenshotOfThePage) {
         image.fill(Color);
         ASSERT_TRUE(image.save(File));
     };
-    for (const char* name : {"Documents", "Music", "Videos", "Pictures/Holiday"})
+    // A name far wider than the tree (as the folders of a clone under /tmp
+    // have) widens its column: the chosen folder must still show.
+    for (const char* name : {"Documents", "Music", "Videos", "Pictures/Holiday",
+                             "a-folder-whose-name-is-far-wider-than-the-tree-shows-at-once"})
         ASSERT_TRUE(QDir().mkpath(home + QLatin1String(name)));
     const QString top = home + QStringLiteral("Pictures/");
     save(top + QStringLiteral("Holiday/h1.png"), 64, 48, Qt::red);
@@ -704,9 +707,15 @@ TEST_F(Browser, ScreenshotOfThePage) {
         // A hidden widget takes its new size when it is first drawn.
         form->PageAdd->grab();
         tree.ShowCurrentFolder();
-        // The tree reads its folders on its own thread: the chosen one is in view once they are read.
-        ASSERT_TRUE(wctest::waitFor(
-            [&] { return tree.viewport()->rect().contains(tree.visualRect(tree.currentIndex()).center()); }));
+        // The tree reads its folders on its own thread: the chosen one is in
+        // view once they are read. Its name's start is what must show: the
+        // column is as wide as the widest name the tree lists (a folder of
+        // long names beside the test's home makes it far wider than the view).
+        const auto chosenInView = [&] {
+            const QRect item = tree.visualRect(tree.currentIndex());
+            return tree.viewport()->rect().contains(QPoint(item.left() + 4, item.center().y()));
+        };
+        ASSERT_TRUE(wctest::waitFor(chosenInView));
         const QImage shot = form->PageAdd->grab().toImage();
         wctest::saveScreenshot(shot,
                                QStringLiteral("BrowserPage-%1x%2").arg(size.width()).arg(size.height()));

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
+
+#include <fnmatch.h>
 
 namespace wctest {
 
@@ -99,6 +102,25 @@ std::string baseName(const char* path) {
 
 } // namespace
 
+bool testFilterLetsThrough(const std::string& filter, const std::string& name) {
+    // GoogleTest's form: positive patterns, then after a '-' the negative
+    // ones, each list separated by ':'; '*' and '?' as in file names.
+    const auto matchesOne = [&](const std::string& patterns) {
+        std::size_t start = 0;
+        while (start <= patterns.size()) {
+            const std::size_t end = std::min(patterns.find(':', start), patterns.size());
+            const std::string pattern = patterns.substr(start, end - start);
+            if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), 0) == 0) return true;
+            start = end + 1;
+        }
+        return false;
+    };
+    const std::size_t dash = filter.find('-');
+    const std::string positive = filter.substr(0, dash);
+    const std::string negative = dash == std::string::npos ? std::string() : filter.substr(dash + 1);
+    return (positive.empty() || matchesOne(positive)) && !matchesOne(negative);
+}
+
 std::string takeTestFile(int& argc, char** argv) {
     std::string file;
     int kept = 0;
@@ -140,24 +162,27 @@ int runTests(int argc, char** argv, const std::string& file) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new TTestEndListener);
     if (file.empty()) return RUN_ALL_TESTS();
 
-    // The positive filter of every test whose source file is the one asked
-    // for; a filter given by hand narrows it further by being kept as is.
+    // The tests whose source file is the one asked for, and of those only the
+    // ones a filter given by hand lets through (a second run of a file's
+    // window tests must not run its folder neighbours' tests of that name).
+    const std::string given = GTEST_FLAG_GET(filter);
     std::string filter;
     const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
     for (int s = 0; s < unit.total_test_suite_count(); ++s) {
         const ::testing::TestSuite& suite = *unit.GetTestSuite(s);
         for (int t = 0; t < suite.total_test_count(); ++t) {
             const ::testing::TestInfo& info = *suite.GetTestInfo(t);
-            if (baseName(info.file()) != file) continue;
+            const std::string name = std::string(info.test_suite_name()) + '.' + info.name();
+            if (baseName(info.file()) != file || !testFilterLetsThrough(given, name)) continue;
             if (!filter.empty()) filter += ':';
-            filter += std::string(info.test_suite_name()) + '.' + info.name();
+            filter += name;
         }
     }
     if (filter.empty()) {
-        std::cerr << "No tests of " << file << " in this executable\n";
+        std::cerr << "No tests of " << file << " in this executable match the filter " << given << "\n";
         return 1;
     }
-    if (GTEST_FLAG_GET(filter) == "*") GTEST_FLAG_SET(filter, filter);
+    GTEST_FLAG_SET(filter, filter);
     return RUN_ALL_TESTS();
 }
 

@@ -65,6 +65,9 @@ void atTestEnd(std::function<void()> work);
 // Removes --wc-test-file=Name.cpp from the arguments and returns Name.cpp
 // (empty without it). Called first, before the application object sees argv.
 std::string takeTestFile(int& argc, char** argv);
+// Whether GoogleTest's filter (--gtest_filter's form) lets the test
+// "Suite.Name" through.
+bool testFilterLetsThrough(const std::string& filter, const std::string& name);
 // Runs the registered tests after InitGoogleTest; with a test file only those
 // written in that file (each test file of a folder is its own CTest test over
 // the folder's one executable). A file with no test in here is a failure.

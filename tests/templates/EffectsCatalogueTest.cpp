@@ -29,7 +29,7 @@ namespace {
 
 const QDateTime kNow(QDate(2026, 12, 14), QTime(9, 0));
 
-void writeFile(const QString& FileName, const QByteArray& Bytes) {
+void writeCatalogueFile(const QString& FileName, const QByteArray& Bytes) {
     QDir().mkpath(QFileInfo(FileName).path());
     QFile f(FileName);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -58,8 +58,8 @@ protected:
     // An effect folder with its Info.txt lines (none: no Info.txt).
     void effect(const QString& Folder, const QStringList& Info) {
         const QString path = root + Folder + QLatin1Char('/');
-        writeFile(path + QStringLiteral("Preview.jpg"), "jpg");
-        writeFile(path + QStringLiteral("Template.tmpfs"), "tmpfs");
+        writeCatalogueFile(path + QStringLiteral("Preview.jpg"), "jpg");
+        writeCatalogueFile(path + QStringLiteral("Template.tmpfs"), "tmpfs");
         if (!Info.isEmpty()) {
             ASSERT_TRUE(WriteTextLines(path + QStringLiteral("Info.txt"), Info));
         }
@@ -138,7 +138,7 @@ TEST_F(Catalogue, AnUntrustedCacheIsScannedOnTopAndTheMarkerGoesWithTheNextWrite
 
     // The marker: the folders are read too, the new effect joins after the
     // cached ones, and the marker is gone once the cache is written.
-    writeFile(root + QStringLiteral("EffectsNotCheck.dat"), "");
+    writeCatalogueFile(root + QStringLiteral("EffectsNotCheck.dat"), "");
     TEffectsSlideManager marked;
     marked.LoadEffects(root, false);
     EXPECT_TRUE(marked.IsModifiedEffectsList);
@@ -262,7 +262,7 @@ TEST_F(Catalogue, ACacheIsReadOnlyAsFarAsItsElementsGoAndNamesNoFolderOutside) {
     // Counts of 2^31 over three effects and one category, a category path
     // that climbs out, an effect path that is absolute.
     category(QStringLiteral("Real"));
-    writeFile(dir.path() + QStringLiteral("/Outside/Icon.png"), QByteArray());
+    writeCatalogueFile(dir.path() + QStringLiteral("/Outside/Icon.png"), QByteArray());
     {
         QImage icon(4, 4, QImage::Format_ARGB32);
         icon.fill(Qt::blue);
@@ -368,7 +368,7 @@ TEST_F(Catalogue, ReplaceTimeOnlyForItsWholeLine) {
                  {"ReplaceTime=False", false},
                  {"", false}};
     for (const auto& c : cases) {
-        writeFile(root + QStringLiteral("Params.dat"), c.text);
+        writeCatalogueFile(root + QStringLiteral("Params.dat"), c.text);
         EXPECT_EQ(ReadEffectReplaceTime(root), c.replace) << c.text;
     }
     EXPECT_FALSE(ReadEffectReplaceTime(root + QStringLiteral("missing")));
@@ -549,7 +549,7 @@ TEST_F(Counters, CountsPerListAndFavouritesOnce) {
 }
 
 TEST_F(Counters, OnlyMalformedLinesSendOnlyTheMachineHash) {
-    writeFile(dir.file(QStringLiteral("TrackView.dat")), "2026-12-14\r\nbroken=1\r\na||b=2\r\n");
+    writeCatalogueFile(dir.file(QStringLiteral("TrackView.dat")), "2026-12-14\r\nbroken=1\r\na||b=2\r\n");
     EXPECT_TRUE(run());
     ASSERT_TRUE(wctest::waitFor([&] { return server.requests().size() == 1; }));
     EXPECT_EQ(QString::fromUtf8(server.requests().front().body),
@@ -558,7 +558,7 @@ TEST_F(Counters, OnlyMalformedLinesSendOnlyTheMachineHash) {
 
 TEST_F(Counters, WithoutTheGatewayNothingIsSentAndTheFilesStay) {
     SetWebLinks(DefaultWebLinks(QString()));
-    writeFile(dir.file(QStringLiteral("TrackView.dat")), "2026-12-14\r\nID||C||N=1\r\n");
+    writeCatalogueFile(dir.file(QStringLiteral("TrackView.dat")), "2026-12-14\r\nID||C||N=1\r\n");
     EXPECT_FALSE(run());
     EXPECT_EQ(lines("TrackView.dat").mid(1), QStringList{QStringLiteral("ID||C||N=1")});
     EXPECT_TRUE(server.requests().empty());

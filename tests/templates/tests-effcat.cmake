@@ -1,7 +1,6 @@
 # Area "effcat": the effects catalogue, its counters and the crop to an
 # effect's proportions.
-wc_add_test(EffectsCatalogueTest.cpp PURE LIBS wc_templates
-    SOURCES ${CMAKE_SOURCE_DIR}/tests/support/LocalHttpServer.cpp)
+wc_add_test(EffectsCatalogueTest.cpp PURE LIBS wc_templates wc_test_http)
 wc_add_test(DlgCropPhotoEffectsTest.cpp GUI LIBS wc_templates)
 wc_add_xvfb_run(DlgCropPhotoEffectsTest FILTER "CropFrame.Screens*")
 # The catalogue test loads the catalogue the build ships.

@@ -21,4 +21,4 @@ endif()
 # Template packages: the unpacker and the writer.
 wc_add_test(TemplatePackageTest.cpp PURE LIBS wc_templates ZLIB::ZLIB)
 # The template download thread against a local server.
-wc_add_test(TemplateDownloadTest.cpp GUI LIBS wc_templates SOURCES ${CMAKE_SOURCE_DIR}/tests/support/LocalHttpServer.cpp)
+wc_add_test(TemplateDownloadTest.cpp GUI LIBS wc_templates wc_test_http)
