@@ -34,11 +34,13 @@
 #include "TimeLineV21.h"
 #include "VeyLabelTime.h"
 #include "VeyLog.h"
+#include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -822,8 +824,17 @@ void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time) 
                                 CAPTION_STOP_FRAME_FILTER_3 + QStringLiteral(" (*.bmp)|*.bmp"));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog->selectFile(SaveFrameName(Time));
-    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return;
-    SaveFrameToFile(Thread, dialog->selectedFiles().first());
+    // A picture that could not be written (a missing or read-only folder, a
+    // full disk) is said with its path and logged, and the dialog comes again
+    // with the name typed, until a save succeeds or the user cancels.
+    while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
+        const QString file = dialog->selectedFiles().first();
+        if (SaveFrameToFile(Thread, file)) return;
+        LogWarning(QStringLiteral("still frame not saved: ") + file);
+        ShowMessageBox(MSG_ERR_CREATE_FILE + QLatin1Char('\n') + QDir::toNativeSeparators(file),
+                       MB_OK | MB_ICONERROR);
+        dialog->selectFile(file);
+    }
 }
 
 // ---- the host window's controllers ----

@@ -88,10 +88,23 @@ QCheckBox* glow(QWidget* Page, const char* Name) {
     return captioned<QCheckBox>(Page, Name, QStringLiteral("Режим свечения"));
 }
 
-std::pair<QPushButton*, QPushButton*> maskButtons(QWidget* Page, const char* Choose, const char* Clear) {
-    QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), true);
-    return std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
-                     captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
+std::pair<QPushButton*, QPushButton*> maskButtons(QWidget* Page, const char* Choose, const char* Clear,
+                                                  bool Stacked = false) {
+    QWidget* row = box(Page, QByteArray(Choose).append("Row").constData(), !Stacked);
+    auto buttons = std::pair{captioned<QPushButton>(row, Choose, QStringLiteral("Выбрать маску")),
+                             captioned<QPushButton>(row, Clear, QStringLiteral("Очистить"))};
+    if (Stacked) static_cast<QBoxLayout*>(row->layout())->addStretch();
+    return buttons;
+}
+
+// A row with Thumbnail (a panel holding the picture of fixed size) on the
+// left and a column beside it, returned, for its words and buttons. Stacked
+// under each other the photo page's thumbnails make it taller than the
+// editor, and its layout then squeezes them flat.
+QWidget* besideThumbnail(QWidget* Row, QWidget* Thumbnail, const char* Column) {
+    Row->layout()->addWidget(Thumbnail);
+    static_cast<QBoxLayout*>(Row->layout())->setAlignment(Thumbnail, Qt::AlignTop);
+    return box(Row, Column);
 }
 
 // A text page's fill: solid, gradient or texture, each kind with its panel.
@@ -150,25 +163,41 @@ void TEditorPagesArea::createPhotoPage() {
                                                QStringLiteral("Эффекты для фото:"));
     PanelPhotoEffects = box(photo, "PanelPhotoEffects");
     PanelMaskFramePhoto = box(photo, "PanelMaskFramePhoto");
-    Image32PhotoFrames = kfMake<TImage32>(PanelMaskFramePhoto, "Image32PhotoFrames");
+    QWidget* frameRow = box(PanelMaskFramePhoto, "PanelFramePhotoRow", true);
+    Image32PhotoFrames = kfMake<TImage32>(frameRow, "Image32PhotoFrames");
     Image32PhotoFrames->setFixedSize(120, 90);
+    QWidget* frameSide = besideThumbnail(frameRow, Image32PhotoFrames, "PanelFramePhotoSide");
     LabelNoPhotoFrames =
-        captioned<QLabel>(PanelMaskFramePhoto, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
-    ImageNewPhotoFrames = kfMake<QLabel>(PanelMaskFramePhoto, "ImageNewPhotoFrames");
+        captioned<QLabel>(frameSide, "LabelNoPhotoFrames", QStringLiteral("(рамка не выбрана)"));
+    ImageNewPhotoFrames = kfMake<QLabel>(frameSide, "ImageNewPhotoFrames");
     TFormEditor::SetTag(ImageNewPhotoFrames, -1);
     ButtonSelectFrames1 =
-        captioned<QPushButton>(PanelMaskFramePhoto, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
-    ButtonClearFrames1 =
-        captioned<QPushButton>(PanelMaskFramePhoto, "ButtonClearFrames1", QStringLiteral("Очистить"));
-    W.PanelMaskHint1->setParent(PanelMaskFramePhoto);
-    PanelMaskFramePhoto->layout()->addWidget(W.PanelMaskHint1);
+        captioned<QPushButton>(frameSide, "ButtonSelectFrames1", QStringLiteral("Выбрать рамку"));
+    ButtonClearFrames1 = captioned<QPushButton>(frameSide, "ButtonClearFrames1", QStringLiteral("Очистить"));
+    static_cast<QBoxLayout*>(frameSide->layout())->addStretch();
+    // The mask's thumbnail (shown while the layer has no mask frame of its
+    // own) beside its words and buttons, as the frame's, on the photo and
+    // the GIF page.
+    const auto maskRow = [](QWidget* Panel, QWidget* Hint, QLabel* NoMask, const char* Row,
+                            const char* Column) {
+        QWidget* row = box(Panel, Row, true);
+        Hint->setParent(row);
+        Hint->layout()->setContentsMargins(0, 0, 0, 0);
+        Hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        QWidget* side = besideThumbnail(row, Hint, Column);
+        NoMask->setParent(side);
+        side->layout()->addWidget(NoMask);
+        return side;
+    };
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
-        maskButtons(PanelMaskFramePhoto, "ButtonMaskPhoto1", "ButtonMaskClearPhoto1");
+        maskButtons(maskRow(PanelMaskFramePhoto, W.PanelMaskHint1, W.LabelNoMaskPhoto1, "PanelMaskPhoto1Row",
+                            "PanelMaskPhoto1Side"),
+                    "ButtonMaskPhoto1", "ButtonMaskClearPhoto1", true);
     PanelMaskPhoto = box(photo, "PanelMaskPhoto");
-    W.PanelMaskHint2->setParent(PanelMaskPhoto);
-    PanelMaskPhoto->layout()->addWidget(W.PanelMaskHint2);
     std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
-        maskButtons(PanelMaskPhoto, "ButtonMaskPhoto2", "ButtonMaskClearPhoto2");
+        maskButtons(maskRow(PanelMaskPhoto, W.PanelMaskHint2, W.LabelNoMaskPhoto2, "PanelMaskPhoto2Row",
+                            "PanelMaskPhoto2Side"),
+                    "ButtonMaskPhoto2", "ButtonMaskClearPhoto2", true);
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
 }

@@ -146,6 +146,14 @@ void TLayerAnimationText::updateGeometry(int32_t aGpuNum, const TAABB2& screenBo
         }
         *aabbAnim = box;
     }
+    // The library lays the letters out in the slide's box, which lies at the
+    // layer's depth, with their depths about 0: they are moved to that depth,
+    // as a picture's corners are. Left at 0 they were drawn farther off than
+    // the layer stands, smaller and shifted towards the middle, away from
+    // their selection frame and from where the align commands put them.
+    for (TGeometry* g : {&geom, &geomAlias})
+        for (TCustomVertex& v : g->vertices)
+            v.position.z += Single(z);
     // The library spans 0..1 over the text; the picture fills only part of its power-of-two texture.
     if (mWidth2 != 0 && mHeight2 != 0) {
         const float su = float(mWidth - 1) / float(mWidth2), sv = float(mHeight - 1) / float(mHeight2);

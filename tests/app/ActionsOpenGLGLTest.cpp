@@ -18,18 +18,22 @@
 #include "PosBar.h"
 #include "ProjectWriter.h"
 #include "RenderThread.h"
+#include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
 #include "Threads.h"
 #include "TimeLineV21.h"
 #include "VeyLabelTime.h"
+#include "VeyLog.h"
+#include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 #include "Waiting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -37,7 +41,9 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -463,7 +469,10 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
         dialog->selectFile(png);
         QMetaObject::invokeMethod(dialog, "accept");
     });
-    gl->StartSaveFrame(gl->RenderThread(), QStringLiteral("00:01.000"));
+    form->LabelTime1->SetCaption(QStringLiteral("00:01.000"));
+    QPushButton* saveFrame = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
+    ASSERT_NE(saveFrame, nullptr);
+    QTest::mouseClick(saveFrame, Qt::LeftButton);
     EXPECT_TRUE(QFileInfo(proposed).fileName().startsWith(QStringLiteral("Holiday 00-01-000")))
         << proposed.toStdString();
     const QImage chosen(png, "PNG");
@@ -485,6 +494,50 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     const QString empty = dir.file(QStringLiteral("none.jpg"));
     EXPECT_FALSE(TActionsOpenGL::SaveFrameToFile(&none, empty));
     EXPECT_FALSE(QFile::exists(empty));
+}
+
+// A frame that cannot be written where the user pointed (here a folder that
+// does not exist): the error names the path, the log has a line, nothing is
+// left behind, and the dialog comes again with the name typed.
+TEST_F(Preview, AFrameThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
+    AppLog = std::make_unique<TAppLog>();
+    const auto dropLog = qScopeGuard([] { AppLog.reset(); });
+    wctest::TempDir dir;
+    AppLog->AppDataPath = dir.path() + QLatin1Char('/');
+    const QString missing = dir.file(QStringLiteral("gone"));
+    const QString typed = missing + QStringLiteral("/frame.jpg");
+    QString message, offeredAgain;
+    int step = 0;
+    wctest::whenModalShown([&](QWidget* window) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && step == 0) {
+            dialog->selectFile(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+            step = 1;
+        } else if (auto* box = qobject_cast<TMessageForm*>(window); box && step == 1) {
+            message = box->Message->text();
+            box->findChild<QPushButton*>(ButtonNameOf(mbOK))->click();
+            step = 2;
+        } else if (auto* again = qobject_cast<QFileDialog*>(window); again && step == 2) {
+            offeredAgain = again->selectedFiles().value(0);
+            again->reject();
+            return true;
+        }
+        return false;
+    });
+    QPushButton* saveFrame = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
+    ASSERT_NE(saveFrame, nullptr);
+    QTest::mouseClick(saveFrame, Qt::LeftButton);
+    EXPECT_EQ(step, 2) << "the message and the second dialog";
+    EXPECT_TRUE(message.startsWith(MSG_ERR_CREATE_FILE)) << qPrintable(message);
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(typed))) << qPrintable(message);
+    EXPECT_EQ(offeredAgain, typed);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("Log.txt")});
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll()).contains(QStringLiteral("W: still frame not saved: ") + typed));
 }
 
 TEST_F(Preview, TemporaryFilesInUseAreKept) {

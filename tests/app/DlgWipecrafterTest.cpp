@@ -26,6 +26,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -201,6 +202,42 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
     EXPECT_EQ(host.end(), 4) << qPrintable(host.output);
     // The stand-in takes its handle away when it ends.
     EXPECT_EQ(ReadHostWindowHandle(), 0);
+}
+
+// The real naming dialog, answered as a person would (OK takes the proposed
+// name): once it has closed, the window's keys go to the list again, not to
+// the button that opened it.
+TEST_F(WipecrafterWindow, RealDuplicateDialogGivesTheKeysBackToTheList) {
+    makeUserTransition(QStringLiteral("Wave"));
+    auto form = makeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    // The transition picked with the mouse, the command's button then pressed.
+    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                      form->BrowserTransitions->ItemRect(0).center());
+    ASSERT_EQ(form->BrowserTransitions->SelectedIndex(), 0);
+    ASSERT_TRUE(form->ButtonDouble->isEnabled());
+    form->ButtonDouble->setFocus();
+    QString proposed;
+    wctest::whenModalShown([&](QWidget* dialog) {
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit"));
+        if (!ok || !edit || !ok->isEnabled()) return false;
+        proposed = edit->text();
+        QTest::mouseClick(ok, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(form->ButtonDouble, Qt::LeftButton);
+    EXPECT_TRUE(proposed.startsWith(QStringLiteral("Wave - "))) << qPrintable(proposed);
+    EXPECT_TRUE(QFile::exists(UserTransitionsPath() + proposed + QStringLiteral("/Template.tmpfs")));
+    EXPECT_EQ(form->BrowserTransitions->Count(), 2);
+    // Whether the window system makes the window active again is its own
+    // affair (a bare X server without a window manager does not); the window
+    // hands its keys to the list once it is.
+    EXPECT_EQ(form->focusWidget(), form->BrowserTransitions)
+        << "focus is on "
+        << (form->focusWidget() ? qPrintable(form->focusWidget()->objectName()) : "nothing");
 }
 
 TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {

@@ -336,16 +336,29 @@ TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     ASSERT_EQ(source->mKeyFrames.Count(), 2);
     const auto first = source->mKeyFrames.GetItems(0)->KeyFrameValue;
     const auto second = source->mKeyFrames.GetItems(1)->KeyFrameValue;
-    e.AddArea.ItemDoubleLayerClick();
+    // The command as the edit menu offers it.
+    QAction* duplicate = e.AddArea.ItemDoubleLayer;
+    duplicate->trigger();
     EXPECT_EQ(layers(slide), 2) << "nothing without a selected layer";
 
     SlideContainer->setSelectedLayer(int(slide->Layers().size()) - 1);
     ASSERT_EQ(slide->GetCurrentLayer(), source);
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    ASSERT_TRUE(waitFor([&] { return list->currentRow() >= 0; })) << "the list shows the original picked";
+    const int rowsBefore = list->count();
     const int recordsBefore = records();
-    e.AddArea.ItemDoubleLayerClick();
+    ASSERT_TRUE(waitFor([&] { return duplicate->isEnabled(); }));
+    duplicate->trigger();
     ASSERT_EQ(layers(slide), 3);
     TLayer* clone = slide->GetCurrentLayer();
     ASSERT_NE(clone, source);
+    // The copy is the one picked afterwards, in the list too.
+    const auto pickedInList = [&]() -> TLayer* {
+        const QListWidgetItem* item = list->currentItem();
+        return item ? reinterpret_cast<TLayer*>(item->data(Qt::UserRole).value<quintptr>()) : nullptr;
+    };
+    EXPECT_TRUE(waitFor([&] { return list->count() == rowsBefore + 1 && pickedInList() == clone; }))
+        << "the list's pick is row " << list->currentRow();
     ASSERT_NE(dynamic_cast<TVeyLayerImage*>(clone), nullptr);
     EXPECT_NE(clone->mUniqueId, source->mUniqueId);
     EXPECT_EQ(records(), recordsBefore + 1);

@@ -53,6 +53,13 @@ protected:
         if (OpenSharedSettingsKey(&registry)) registry.DeleteValue(QLatin1String(kHideTextStylesValue));
         EditorFixture::TearDown();
     }
+    // The selection frame in the preview's pixels.
+    static QRect frameBox() {
+        const std::vector<TGizmoBox> boxes = SlideContainer->GetLayerSelected()->Boxes();
+        return boxes.empty() ? QRect()
+                             : QRect(QPoint(int(boxes[0].minX), int(boxes[0].minY)),
+                                     QPoint(int(boxes[0].maxX), int(boxes[0].maxY)));
+    }
     int layers(TSlide* Slide) const { return int(Slide->Layers().size()); }
     int records() const { return editor->HistoryManager->Count(); }
     // The number of colours in the middle of the preview's scene area.
@@ -147,6 +154,74 @@ TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {
         << "the animated text is not drawn over the empty slide (" << emptyColours << " colours before)";
 }
 
+// An animated text's selection frame (drawn at its key frame, where the
+// letters have not come in yet) lies around the letters once they are in, in
+// the middle of the slide and after the align menu has put it at the top.
+TEST_F(AddText, AnimatedTextsLettersComeInInsideItsSelectionFrame) {
+    ASSERT_TRUE(IsTextAnimationLibraryLoaded());
+    TSlide* slide = slideWithBackground(4.0);
+    TFormEditor& e = open();
+    const QImage empty = e.PanelPlayer->Frame();
+    const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
+    AnimTextWizardAnswer() = [](TFormAnimTextWizard&) { return 1; };
+    e.AddArea.ItemAnimText->trigger();
+    ASSERT_TRUE(dynamic_cast<TVeyLayerAnimText*>(slide->GetCurrentLayer()));
+
+    // The bounds of what differs from the empty slide within the scene; none
+    // while the selection frame (pure green) is still drawn over it.
+    const auto lettersBox = [&](const QImage& Now) {
+        const TRenderThread& t = *e.RenderThread;
+        const QRect scene(t.mX, Now.height() - t.mY - t.mHeight, t.mWidth, t.mHeight);
+        QRect box;
+        for (int y = scene.top(); y <= scene.bottom(); ++y)
+            for (int x = scene.left(); x <= scene.right(); ++x) {
+                if (!Now.valid(x, y) || !empty.valid(x, y)) continue;
+                const QColor c = Now.pixelColor(x, y);
+                if (c.green() > 200 && c.red() < 80 && c.blue() < 80) return QRect();
+                if (colourDistance(c, empty.pixelColor(x, y)) > 60) box |= QRect(x, y, 1, 1);
+            }
+        return box;
+    };
+    struct TPlace {
+        const char* Where;
+        const char* Align; // the align menu's item, none for where the text is added
+    };
+    for (const TPlace& p : {TPlace{"middle", nullptr}, TPlace{"top", "ItemAlignTop"}}) {
+        SCOPED_TRACE(p.Where);
+        // Back at the key frame, where the frame is drawn and the align
+        // commands act.
+        e.TrackBarChangePosMoving(e.TrackBar->Min());
+        ASSERT_TRUE(waitFor([] { return SlideContainer->GetLayerSelected()->IsValid(); }));
+        const QRect before = frameBox();
+        if (p.Align) {
+            QAction* align = e.findChild<QAction*>(QLatin1String(p.Align));
+            ASSERT_NE(align, nullptr);
+            align->trigger();
+        }
+        QRect frame;
+        ASSERT_TRUE(waitFor([&] {
+            frame = frameBox();
+            return frame.width() > 30 && frame.height() > 10 && (!p.Align || frame.top() < before.top() - 20);
+        })) << "the frame is "
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        // Three quarters into the slide the letters have come in.
+        e.TrackBarChangePosMoving(
+            int32_t(e.TrackBar->Min() + (e.TrackBar->Max() - e.TrackBar->Min()) * 3 / 4));
+        QRect letters;
+        QImage shot;
+        EXPECT_TRUE(waitFor([&] {
+            shot = e.PanelPlayer->Frame();
+            letters = lettersBox(shot);
+            return letters.width() > frame.width() / 2 && frame.adjusted(-4, -4, 4, 4).contains(letters);
+        })) << "the frame is "
+            << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+            << ", the letters " << letters.x() << "," << letters.y() << " " << letters.width() << "x"
+            << letters.height();
+        wctest::saveScreenshot(shot,
+                               QStringLiteral("slide-editor-animated-text-%1").arg(QLatin1String(p.Where)));
+    }
+}
+
 // A 3-D text from a shipped style, whose font is a system name ("Arial"): the
 // layer takes the shipped vector font standing in for it and the font box
 // shows that font; the selection frame surrounds the letters, and the letters
@@ -179,14 +254,7 @@ TEST_F(AddText, A3DTextFromAStyleIsDrawnInsideItsSelectionFrame) {
     ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lp3dText; }));
     EXPECT_EQ(e.PagesArea.FontsBox3dText->currentText(), text->fFont);
 
-    // The frame, in the preview's pixels, and the share of its pixels that
-    // differ from the empty slide's.
-    const auto frameBox = [] {
-        const std::vector<TGizmoBox> boxes = SlideContainer->GetLayerSelected()->Boxes();
-        return boxes.empty() ? QRect()
-                             : QRect(QPoint(int(boxes[0].minX), int(boxes[0].minY)),
-                                     QPoint(int(boxes[0].maxX), int(boxes[0].maxY)));
-    };
+    // The share of the frame's pixels that differ from the empty slide's.
     const auto drawnInside = [&](const QRect& Box) {
         const QImage now = e.PanelPlayer->Frame();
         if (now.size() != before.size() || Box.width() < 8 || Box.height() < 8) return 0.0;

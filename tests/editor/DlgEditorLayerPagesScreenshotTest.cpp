@@ -166,6 +166,13 @@ protected:
                     EXPECT_TRUE(QRect(QPoint(0, 0), e.size()).contains(r))
                         << qPrintable(w->objectName()) << " lies outside the window";
                 }
+                // Every thumbnail shows whole, at its own size: a page taller
+                // than the window squeezes its panels and cuts them off.
+                for (QWidget* t : shown->findChildren<QWidget*>()) {
+                    if (!dynamic_cast<TImage32*>(t) || !t->isVisibleTo(&e)) continue;
+                    EXPECT_EQ(t->visibleRegion().boundingRect().size(), t->size())
+                        << qPrintable(t->objectName()) << " is cut";
+                }
                 // Every caption shows whole: a label as wide as its text (or
                 // wrapped), a check box or button as wide as its caption.
                 for (const wctest::TMisfit& m :
