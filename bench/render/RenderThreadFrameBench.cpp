@@ -9,7 +9,10 @@
 // - bare GL drawing the two picture quads into two textures and mixing them,
 //   as the compositor does, into a frame buffer object with depth
 //   (BareCrossFade.h): what the three-pass design costs on its own.
-// Mesa llvmpipe, headless EGL. Prints both ratios.
+// Mesa llvmpipe, headless EGL. Prints both ratios (of the wall time); each
+// frame benchmark also reports the CPU time of the whole process per frame
+// (process_cpu_ms, the rasteriser's threads included), which a busy machine
+// disturbs less than the wall time.
 #include "GeometryContainer.h"
 #include "LayerBackground.h"
 #include "MyTimer.h"
@@ -32,6 +35,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -72,6 +76,15 @@ public:
     }
 };
 
+// CPU time of the whole process (llvmpipe's rasteriser threads included):
+// steadier than the wall time on a shared machine, where those threads wait
+// for a core.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 BenchRenderThread* gThread = nullptr;
 KeepSink gSink;
 
@@ -86,10 +99,12 @@ void BM_RenderThreadCrossFadeFrame(benchmark::State& state) {
     const QRgb centre = gSink.last.pixel(kWidth / 2, kHeight / 2);
     if (qBlue(centre) < 80 || qBlue(centre) > 180)
         state.SkipWithError("the cross-fade does not show the pictures");
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         gThread->frame();
         benchmark::DoNotOptimize(gSink.last.constBits());
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
 
 // The bare-GL cross-fade of the same pictures into a window-sized frame
@@ -116,10 +131,12 @@ void BM_MinimalGLCrossFadeFrame(benchmark::State& state) {
     // Half of each picture: blue 64 and 128 mix near 96.
     if (std::abs(qBlue(sink.last.pixel(kWidth / 2, kHeight / 2)) - 96) > 8)
         state.SkipWithError("the minimal cross-fade does not mix the pictures");
+    const double cpuBefore = processCpuMs();
     for (auto _ : state) {
         sink.RenderFrameReady(minimal.frame());
         benchmark::DoNotOptimize(sink.last.constBits());
     }
+    state.counters["process_cpu_ms"] = (processCpuMs() - cpuBefore) / double(state.iterations());
 }
 
 BENCHMARK(BM_RenderThreadCrossFadeFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();

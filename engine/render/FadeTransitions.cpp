@@ -25,6 +25,16 @@ void DrawFadeBySlideAlpha(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (f.incoming) sa.incomingDraw(f);
 }
 
+namespace {
+
+// Filtering of the bound texture: nearest, or the filters it was made with.
+void sampleNearest(const TTexture& texture, bool nearest) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, nearest ? GL_NEAREST : GLint(texture.mMinFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GLint(texture.mMagFilter));
+}
+
+} // namespace
+
 void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
     if (sa.mJustRenderToTexture != 2) {
         sa.outgoingToTexture(f, sa.mFirstRenderTexture);
@@ -35,14 +45,21 @@ void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
     quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    // When the slides were drawn at the viewport's own size every pixel
+    // centre meets a texel centre, where linear filtering returns the texel
+    // itself: nearest sampling gives the same frame for a fraction of the
+    // filtering, most of a frame's cost on a software rasteriser.
+    const bool nearest = sa.renderTexturesAtViewportSize();
     glext::glActiveTextureARB(GL_TEXTURE0);
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     sa.mFirstRenderTexture.bind();
+    if (nearest) sampleNearest(sa.mFirstRenderTexture, true);
     // Unit 1 mixes: second texture x p + first texture x (1 - p), colour and alpha.
     glext::glActiveTextureARB(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
     sa.mSecondRenderTexture.bind();
+    if (nearest) sampleNearest(sa.mSecondRenderTexture, true);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
     glTexEnvi(GL_TEXTURE_ENV, GL_COMBINE_RGB, GL_INTERPOLATE);
     glTexEnvi(GL_TEXTURE_ENV, GL_SOURCE0_RGB, GL_TEXTURE);
@@ -62,9 +79,11 @@ void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
     const GLfloat constant[4] = {p, p, p, p};
     glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
     quad->render(f.aGpuNum);
+    if (nearest) sampleNearest(sa.mSecondRenderTexture, false);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glDisable(GL_TEXTURE_2D);
     glext::glActiveTextureARB(GL_TEXTURE0);
+    if (nearest) sampleNearest(sa.mFirstRenderTexture, false);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }

@@ -96,6 +96,10 @@ double TSlidesAnimation::th() const {
     return mScreenHeight2 > 0 ? double(mScreenHeight.load()) / mScreenHeight2 : 0;
 }
 
+bool TSlidesAnimation::renderTexturesAtViewportSize() const {
+    return mViewport[2] > 0 && mViewport[2] == mScreenWidth.load() && mViewport[3] == mScreenHeight.load();
+}
+
 // ---- geometry animation list ----
 
 void TSlidesAnimation::CreateAnimations() {

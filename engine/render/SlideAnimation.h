@@ -198,6 +198,9 @@ public:
     // ---- routines shared by the families ----
     double tw() const;
     double th() const;
+    // The render textures were drawn at the size of the current viewport, so
+    // a quad over mBox meets each of their texels at a pixel centre.
+    bool renderTexturesAtViewportSize() const;
     static bool useClipPlanesOf(TAnimatableSlide* a, TAnimatableSlide* b);
     // A slide's pass on this compositor's boxes and render mode: local time
     // aTime over its span 0..aLength.

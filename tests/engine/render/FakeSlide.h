@@ -31,6 +31,10 @@ public:
     std::array<double, 4> params{};
     bool loaded = true;
     bool paint = true;
+    // Shaded: black at the top left, red towards the right, green towards
+    // the bottom (blue as `colour`), so every pixel of the slide differs from
+    // its neighbours.
+    bool shaded = false;
     bool clipPlanes = false;
     double globalAlpha = 1, geometryAlpha = 1;
     std::vector<SlideCall> calls;
@@ -61,12 +65,17 @@ public:
             glDisable(GL_TEXTURE_2D);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-            glColor4f(colour[0] / 255.f, colour[1] / 255.f, colour[2] / 255.f, float(geometryAlpha));
+            const float a = float(geometryAlpha), b = colour[2] / 255.f;
+            const auto corner = [&](float x, float y, float right, float down) {
+                if (shaded) glColor4f(right, down, b, a);
+                glVertex3f(x, y, -5);
+            };
+            glColor4f(colour[0] / 255.f, colour[1] / 255.f, b, a);
             glBegin(GL_QUADS);
-            glVertex3f(box.min.x, box.min.y, -5);
-            glVertex3f(box.max.x, box.min.y, -5);
-            glVertex3f(box.max.x, box.max.y, -5);
-            glVertex3f(box.min.x, box.max.y, -5);
+            corner(box.min.x, box.min.y, 0, 0);
+            corner(box.max.x, box.min.y, 1, 0);
+            corner(box.max.x, box.max.y, 1, 1);
+            corner(box.min.x, box.max.y, 0, 1);
             glEnd();
             glDisable(GL_BLEND);
             glColor4f(1, 1, 1, 1);

@@ -15,7 +15,9 @@
 #include <GL/glu.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -67,6 +69,49 @@ TEST(SlideAnimationFrame, CrossFadeAtHalfIsTheAverageInEveryChannel) {
         // A slide that is not loaded makes the frame's result false.
         s.in.loaded = false;
         EXPECT_FALSE(frame(sa, gl, s, saAlphaNew, 0.5));
+    });
+}
+
+// Each slide drawn alone, then their cross-fade: every pixel is the mean of
+// the two slides' pixels there, so the mix reads each slide's own pixel and
+// no neighbour of it; the render textures keep their linear filtering for
+// the transitions that scale them.
+TEST(SlideAnimationFrame, CrossFadeMixesEachPixelWithItsOwnCounterpart) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        s.out.shaded = true;
+        s.in.shaded = true;
+        s.in.colour[2] = 0;
+        std::vector<Rgba> alone[2];
+        for (int i = 0; i < 2; ++i) {
+            camera(gl);
+            sa.resizeScene();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            (i == 0 ? s.out : s.in).renderSlide(sa.slidePass(0, false, 0, 3));
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    alone[i].push_back(gl.pixel(x, y));
+        }
+        ASSERT_NE(alone[0][size_t(kW + 1)].r, alone[0][size_t(kW + 2)].r); // neighbours differ
+        ASSERT_NE(alone[0][size_t(kW + 1)].g, alone[0][size_t(2 * kW + 1)].g);
+        frame(sa, gl, s, saAlphaNew, 0.5);
+        int worst = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const Rgba a = alone[0][size_t(y * kW + x)], b = alone[1][size_t(y * kW + x)],
+                           m = gl.pixel(x, y);
+                worst = std::max({worst, std::abs(2 * m.r - a.r - b.r), std::abs(2 * m.g - a.g - b.g),
+                                  std::abs(2 * m.b - a.b - b.b)});
+            }
+        EXPECT_LE(worst, 2); // twice the difference: one unit of rounding
+        for (TTexture* texture : {&sa.mFirstRenderTexture, &sa.mSecondRenderTexture}) {
+            texture->bind();
+            GLint minFilter = 0, magFilter = 0;
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+            EXPECT_EQ(minFilter, GL_LINEAR);
+            EXPECT_EQ(magFilter, GL_LINEAR);
+        }
     });
 }
 
