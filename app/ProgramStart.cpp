@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <malloc.h>
 
 namespace {
 
@@ -147,6 +148,15 @@ int RunProgram(int& argc, char** argv) {
 }
 
 int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
+    // Fixed allocator thresholds instead of the adaptive ones: after a large
+    // picture is freed the adaptive rule lets each thread's heap keep up to
+    // 64 MB free at its end for good, which after an editing session stayed
+    // resident as tens of megabytes. Blocks of 8 MB and more (decoded photos,
+    // their staging copies) are mapped on their own and given back when
+    // freed; a heap keeps at most 16 MB free at its end, which still holds a
+    // full-HD frame for reuse.
+    mallopt(M_MMAP_THRESHOLD, 8 << 20);
+    mallopt(M_TRIM_THRESHOLD, 16 << 20);
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));

@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QTabWidget>
 
+#include <malloc.h>
+
 namespace {
 
 int runModal(TFormEditor* Editor) {
@@ -22,6 +24,10 @@ int runModal(TFormEditor* Editor) {
         result = Editor->exec();
     }
     delete guard.data();
+    // The editor's pictures, geometry and undo snapshots were freed in many
+    // blocks on several threads; the allocator keeps such memory for reuse
+    // unless asked to hand it back, and the program may stay open for hours.
+    malloc_trim(0);
     return result;
 }
 

@@ -298,7 +298,11 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
     show->endLock();
     file.CloseFile();
     if (Host) {
-        Host->RenderOneFrameAndWait();
+        // A slide pasted for the editor is drawn by the editor's own preview
+        // at once; a frame of the main preview first would load every picture
+        // of it into the main context's textures and wait for that, all for
+        // nothing (the editor takes over before it is seen).
+        if (!ForEdit) Host->RenderOneFrameAndWait();
         Host->SetUpdateSlides();
         if (!ForEdit) {
             Host->HideImagePreview();

@@ -6,19 +6,51 @@
 // core to the file named by its second argument. With "exit" it closes the
 // main window after the settling time instead, writes the moment it did
 // (CLOCK_MONOTONIC seconds) and lets the program end as it ends for the user.
+//
+// The editor with many layers ("make-template" first, once per home):
+// "make-template" draws the pictures into the home, presses "New", adds them
+// as picture layers in one go (the add-picture item with its file dialog
+// answered) and saves the slide as the user transition kLayersTemplate;
+// "new-layers" presses "New", adds the same pictures and writes the seconds
+// from the click to the first frame that shows them all; "edit-template"
+// selects the saved transition, presses "Edit" and writes the seconds from
+// the click to the editor's first frame with everything loaded. "memory"
+// writes the resident size on the transition list, then after "New", the
+// layers, a very large picture added on top and the editor closed by its
+// Cancel button: "before after" in bytes. "undo-cycles" presses "New" and
+// adds and deletes one picture 100 times through the add item and the delete
+// button, the undo history open: per cycle the growth of the allocator's
+// bytes in use and the size of the history's slide snapshots.
 #include "ProgramStart.h"
 
+#include "ActionsHistorySlide.h"
+#include "ActionsTitles.h"
 #include "BenchPaths.h"
+#include "DlgEditor.h"
 #include "MonotonicStamp.h"
 #include "ProgramFolder.h"
+#include "RenderThread.h"
+#include "ResidentBytes.h"
+#include "Slide.h"
+#include "SlideContainer.h"
+#include "TBitmap32.h"
+#include "TThumbnailGrid.h"
+#include "VeyMessageDialog.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -108,6 +140,246 @@ void pressNew() {
     _exit(3);
 }
 
+// ---- the editor with many layers ----
+
+constexpr int kLayers = 20;
+const QString kLayersTemplate = QStringLiteral("Bench twenty layers");
+
+QString picturesFolder() {
+    return QDir::homePath() + QStringLiteral("/bench-pictures");
+}
+
+QStringList layerPictures() {
+    QStringList files;
+    for (int i = 0; i < kLayers; ++i)
+        files << picturesFolder() + QStringLiteral("/photo%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    return files;
+}
+
+QString largePicture() {
+    return picturesFolder() + QStringLiteral("/large.jpg");
+}
+
+// Photos of a camera's usual size with distinct content (no two decode alike).
+bool drawPictures() {
+    QDir().mkpath(picturesFolder());
+    const QStringList files = layerPictures();
+    for (int i = 0; i < kLayers; ++i) {
+        QImage picture(1920, 1280, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+        QPainter p(&picture);
+        for (int k = 0; k < 40; ++k)
+            p.fillRect((k * 97 + i * 13) % 1800, (k * 61 + i * 29) % 1200, 120 + k, 80 + i,
+                       QColor::fromHsv((k * 23 + i * 11) % 360, 200, 150 + k));
+        p.end();
+        if (!picture.save(files[i], "JPG", 90)) return false;
+    }
+    QImage large(12000, 9000, QImage::Format_RGB32);
+    large.fill(QColor(90, 140, 200));
+    QPainter p(&large);
+    for (int k = 0; k < 60; ++k)
+        p.fillRect((k * 977) % 11000, (k * 613) % 8000, 900, 700, QColor::fromHsv((k * 29) % 360, 180, 180));
+    p.end();
+    return large.save(largePicture(), "JPG", 85);
+}
+
+TFormEditor* openEditor() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* editor = qobject_cast<TFormEditor*>(top); editor && editor->isVisible()) return editor;
+    return nullptr;
+}
+
+// The editor's first frame after Mark frames with every texture loaded and
+// the preview come to rest.
+bool shownAndLoaded(TFormEditor* Editor, int64_t Mark) {
+    return Editor && Editor->RenderThread && Editor->FramesToPanel() > Mark &&
+           Editor->RenderThread->mWasAllLoaded.load() && Editor->RenderThread->mPause.load();
+}
+
+// Calls Then once Ready holds, looking every 5 ms; gives up after 120 s.
+void whenReady(std::function<bool()> Ready, std::function<void()> Then, int TriesLeft = 24000) {
+    if (Ready()) {
+        Then();
+        return;
+    }
+    if (TriesLeft == 0) {
+        std::fprintf(stderr, "the editor did not come to its frame\n");
+        _exit(2);
+    }
+    QTimer::singleShot(5, [Ready = std::move(Ready), Then = std::move(Then), TriesLeft]() mutable {
+        whenReady(std::move(Ready), std::move(Then), TriesLeft - 1);
+    });
+}
+
+// The add-picture item with its file dialog answered by Files.
+int64_t addPictures(TFormEditor* Editor, const QStringList& Files) {
+    const int64_t mark = Editor->FramesToPanel();
+    Editor->AddArea.OpenFilesDialog = [Files](const QString&, const QString&, bool) { return Files; };
+    Editor->AddArea.ItemAddImage->trigger();
+    return mark;
+}
+
+void writeOut(const QByteArray& Text) {
+    QFile file(gOut);
+    if (file.open(QIODevice::WriteOnly)) file.write(Text);
+    file.close();
+}
+
+QWidget* mainWindow() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->findChild<QAbstractButton*>(QStringLiteral("ButtonNew"))) return top;
+    std::fprintf(stderr, "no main window\n");
+    _exit(3);
+}
+
+// Presses Button (modal: the editor's loop runs inside the click) and runs
+// InEditor once the editor is shown.
+void pressInto(QAbstractButton* Button, std::function<void(TFormEditor*)> InEditor) {
+    if (!Button || !Button->isEnabled()) {
+        std::fprintf(stderr, "the button is not there\n");
+        _exit(3);
+    }
+    QTimer::singleShot(0, [InEditor = std::move(InEditor)] {
+        whenReady([] { return openEditor() != nullptr; }, [InEditor] { InEditor(openEditor()); });
+    });
+    Button->click();
+}
+
+double gClicked = 0;
+
+void pressNewInto(std::function<void(TFormEditor*)> InEditor) {
+    pressInto(mainWindow()->findChild<QAbstractButton*>(QStringLiteral("ButtonNew")), std::move(InEditor));
+}
+
+void makeTemplate() {
+    if (!drawPictures()) {
+        std::fprintf(stderr, "the pictures were not written\n");
+        _exit(4);
+    }
+    pressNewInto([](TFormEditor* editor) {
+        const int64_t mark = addPictures(editor, layerPictures());
+        whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
+                  [editor] {
+                      TBitmap32 frame;
+                      editor->RenderThread->saveFrame(&frame, false);
+                      TSlide* slide = SlideContainer->getCurrentSlide();
+                      const bool saved =
+                          slide && TActionsTitles::SaveAsTemplate(1, slide, kLayersTemplate, true, &frame,
+                                                                  QString(), QString(), false, false, false);
+                      writeOut(saved ? QByteArray::number(slide->Count()) : QByteArray("0"));
+                      _exit(saved ? 0 : 5);
+                  });
+    });
+}
+
+void newWithLayers() {
+    gClicked = MonotonicSeconds();
+    pressNewInto([](TFormEditor* editor) {
+        const int64_t mark = addPictures(editor, layerPictures());
+        whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
+                  [] {
+                      writeOut(QByteArray::number(MonotonicSeconds() - gClicked, 'g', 6));
+                      _exit(0);
+                  });
+    });
+}
+
+void editTemplate() {
+    QWidget* window = mainWindow();
+    auto* list = window->findChild<TThumbnailGrid*>(QStringLiteral("BrowserTransitions"));
+    int index = -1;
+    for (int i = 0; list && i < list->Count(); ++i)
+        if (list->Item(i).Caption == kLayersTemplate) index = i;
+    if (index < 0) {
+        std::fprintf(stderr, "the saved transition is not listed\n");
+        _exit(4);
+    }
+    // Selected as the user does, by a press on its thumbnail.
+    const QPointF at = list->ItemRect(index).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &press);
+    gClicked = MonotonicSeconds();
+    pressInto(window->findChild<QAbstractButton*>(QStringLiteral("ButtonEdit")), [](TFormEditor* editor) {
+        whenReady([editor] { return shownAndLoaded(editor, 0); },
+                  [] {
+                      writeOut(QByteArray::number(MonotonicSeconds() - gClicked, 'g', 6));
+                      _exit(0);
+                  });
+    });
+}
+
+double gResidentBefore = 0;
+
+void heavyEditingThenClose() {
+    gResidentBefore = ResidentBytes();
+    pressNewInto([](TFormEditor* editor) {
+        const int64_t mark = addPictures(editor, layerPictures());
+        whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
+                  [editor] {
+                      const int64_t again = addPictures(editor, {largePicture()});
+                      whenReady([editor, again] { return shownAndLoaded(editor, again); },
+                                [editor] { editor->ButtonCancel->click(); });
+                  });
+    });
+    // Back from the modal editor: the program settles on its list again.
+    QTimer::singleShot(kSettleMs, [] {
+        writeOut(QByteArray::number(gResidentBefore, 'f', 0) + ' ' +
+                 QByteArray::number(ResidentBytes(), 'f', 0));
+        _exit(0);
+    });
+}
+
+// One picture added and deleted, with a frame after each, Cycles times;
+// Then runs after the last.
+void addDeleteCycles(TFormEditor* Editor, int Cycles, std::function<void()> Then) {
+    if (Cycles == 0) {
+        Then();
+        return;
+    }
+    const int64_t mark = addPictures(Editor, {layerPictures().first()});
+    // Drawn: a frame after the change with everything loaded.
+    const auto drawn = [Editor](int64_t Mark) {
+        return Editor->RenderThread && Editor->FramesToPanel() > Mark &&
+               Editor->RenderThread->mWasAllLoaded.load();
+    };
+    whenReady([drawn, mark] { return drawn(mark); },
+              [Editor, Cycles, drawn, Then = std::move(Then)]() mutable {
+                  const int64_t deleted = Editor->FramesToPanel();
+                  Editor->ButtonDelete->click();
+                  whenReady([drawn, deleted] { return drawn(deleted); },
+                            [Editor, Cycles, Then = std::move(Then)]() mutable {
+                                addDeleteCycles(Editor, Cycles - 1, std::move(Then));
+                            });
+              });
+}
+
+double snapshotBytes(TFormEditor* Editor) {
+    double bytes = 0;
+    for (const auto& record : Editor->HistoryManager->List())
+        bytes += double(record->XMLData.size()) * sizeof(QChar);
+    return bytes;
+}
+
+void undoCycles() {
+    pressNewInto([](TFormEditor* editor) {
+        // The delete button's question is answered Yes.
+        editor->MessageBox = [](const QString&, int) { return int(IDYES); };
+        // The pools, caches and the allocator reach their working size first.
+        addDeleteCycles(editor, 10, [editor] {
+            constexpr int kCycles = 100;
+            const double heap = double(mallinfo2().uordblks), snapshots = snapshotBytes(editor);
+            const int records = editor->HistoryManager->Count();
+            addDeleteCycles(editor, kCycles, [editor, heap, snapshots, records] {
+                writeOut(QByteArray::number((double(mallinfo2().uordblks) - heap) / kCycles, 'f', 0) + ' ' +
+                         QByteArray::number((snapshotBytes(editor) - snapshots) / kCycles, 'f', 0) + ' ' +
+                         QByteArray::number(double(editor->HistoryManager->Count() - records) / kCycles));
+                _exit(0);
+            });
+        });
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,8 +390,19 @@ int main(int argc, char** argv) {
     SetProgramFolder(QString::fromStdString(BenchProgramDir()) + QLatin1Char('/'));
     int qtArgc = 1;
     TProgramStartHooks hooks;
-    hooks.RunLoop = [] {
-        if (gExit)
+    const std::string mode = argv[1];
+    hooks.RunLoop = [mode] {
+        if (mode == "make-template")
+            QTimer::singleShot(kSettleMs, [] { makeTemplate(); });
+        else if (mode == "new-layers")
+            QTimer::singleShot(kSettleMs, [] { newWithLayers(); });
+        else if (mode == "edit-template")
+            QTimer::singleShot(kSettleMs, [] { editTemplate(); });
+        else if (mode == "undo-cycles")
+            QTimer::singleShot(kSettleMs, [] { undoCycles(); });
+        else if (mode == "memory")
+            QTimer::singleShot(kSettleMs, [] { heavyEditingThenClose(); });
+        else if (gExit)
             QTimer::singleShot(kSettleMs, [] { closeMainWindow(); });
         else if (gEditor)
             QTimer::singleShot(kSettleMs, [] { pressNew(); });

@@ -26,6 +26,7 @@
 #include "ProgramFolder.h"
 #include "ReadBackTarget.h"
 #include "RenderThread.h"
+#include "ResidentBytes.h"
 #include "SceneBench.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -170,15 +171,6 @@ double poolBytes() {
     return bytes;
 }
 
-double residentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
 double processCpuSeconds() {
     rusage ru{};
     getrusage(RUSAGE_SELF, &ru);
@@ -231,11 +223,11 @@ void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
     constexpr int kCycles = 100;
     double poolGrowth = 0, residentGrowth = 0;
     for (auto _ : state) {
-        const double pools = poolBytes(), resident = residentBytes();
+        const double pools = poolBytes(), resident = ResidentBytes();
         for (int k = 0; k < kCycles; ++k)
             cycle();
         poolGrowth += (poolBytes() - pools) / kCycles;
-        residentGrowth += (residentBytes() - resident) / kCycles;
+        residentGrowth += (ResidentBytes() - resident) / kCycles;
     }
     gEditor->HistoryManager->Unlock();
     const double runs = double(state.iterations());

@@ -698,6 +698,14 @@ bool TTextureContainerGroup::ReleaseAll(int TimeoutMs) {
         for (TTexture* texture : *container)
             texture->setEmpty();
     mFailed.clear();
+    // The last decoded picture's staging copy (a power-of-two copy of the
+    // largest picture read) is not kept for the next use of the group. A
+    // load in progress keeps it; it is reused by the next picture anyway.
+    std::unique_lock staging(mCS, std::try_to_lock);
+    if (staging.owns_lock() && mImageState.load() == 0) {
+        std::vector<uint8_t>().swap(mImage2.mBytes);
+        std::vector<int32_t>().swap(mImage2.mLodValues);
+    }
     return true;
 }
 

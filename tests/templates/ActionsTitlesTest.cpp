@@ -153,6 +153,7 @@ TEST_F(TemplatesController, EditingATransitionKeepsTheShowItsClockAndItsFlag) {
     host.SelectedTransition = defaultTransition();
     for (bool cancel : {false, true}) {
         runs.clear();
+        host.Calls.clear();
         editorResult = cancel ? 2 : 1;
         host.Modified = cancel;
         ContextTimers[0]->SetTime(3.5);
@@ -169,6 +170,10 @@ TEST_F(TemplatesController, EditingATransitionKeepsTheShowItsClockAndItsFlag) {
         EXPECT_FALSE(host.FirstEmpty);
         EXPECT_EQ(host.Modified, cancel);
         EXPECT_DOUBLE_EQ(ContextTimers[0]->Get(), 3.5);
+        // The editor draws the slide on its own preview; a frame of the main
+        // preview first would load all its pictures there and wait for them.
+        EXPECT_FALSE(host.Calls.contains(QStringLiteral("RenderOneFrameAndWait")))
+            << host.Calls.join(' ').toStdString();
     }
 }
 

@@ -43,6 +43,7 @@ public:
     void SetIsModified(bool Value) override { Modified = Value; }
     void PrepareEditor() override { Calls << QStringLiteral("PrepareEditor"); }
     void StartRender() override { Calls << QStringLiteral("StartRender"); }
+    void RenderOneFrameAndWait() override { Calls << QStringLiteral("RenderOneFrameAndWait"); }
     void UpdateTime() override { Calls << QStringLiteral("UpdateTime"); }
     QString SelectedTransitionFileName() const override { return SelectedTransition; }
 };
