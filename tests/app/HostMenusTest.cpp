@@ -52,19 +52,6 @@ bool hasCyrillic(const QString& Text) {
     return false;
 }
 
-// Whether Shot shows Part of Widget's own drawing at At: most sampled pixels agree.
-bool showsOwnDrawing(const QImage& Shot, QWidget& Widget, const QRect& Part, const QPoint& At) {
-    const QImage own = Widget.grab(Part).toImage().convertToFormat(QImage::Format_RGB32);
-    int same = 0, total = 0;
-    for (int y = 0; y < own.height(); y += 3)
-        for (int x = 0; x < own.width(); x += 3) {
-            ++total;
-            const QPoint p = At + QPoint(x, y);
-            if (Shot.rect().contains(p) && Shot.pixel(p) == own.pixel(x, y)) ++same;
-        }
-    return total > 0 && same * 10 >= total * 8;
-}
-
 class HostMenus : public ProjectFixture {
 protected:
     void SetUp() override {
@@ -130,32 +117,6 @@ protected:
                 EXPECT_TRUE(wctest::waitFor([&] { return sub->isVisible(); })) << qPrintable(where);
                 checkCaptions(sub, Language, where, Seen);
                 sub->close();
-            }
-        }
-    }
-    // Shows the window at the screen's corner and runs Shoot
-    // in English and German, at the window's least size and its usual one
-    // (it opens maximized: the screen's size where there is a screen).
-    void inEachLanguageAndSize(const std::function<void(const QString& Where)>& Shoot) {
-        form->PanelMain->show();
-        form->move(0, 0);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
-        for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
-            form->ActionsLocalization->SetLanguage(language, true);
-            const QSize usual =
-                wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
-            for (const QSize& size : {form->minimumSize(), usual}) {
-                form->resize(size);
-                // Settled: the preview refitted after its resize pause, the
-                // title row's save button as wide as its caption asks.
-                const QWidget* saveVideo = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo"));
-                ASSERT_TRUE(wctest::waitFor([&] {
-                    return form->size() == size && !form->TimerResize->isActive() &&
-                           saveVideo->width() >= saveVideo->sizeHint().width();
-                }));
-                Shoot(
-                    QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height()));
             }
         }
     }
@@ -545,10 +506,11 @@ TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
                     // On a real screen: once the menu and the title row's
                     // buttons at the window's new width are drawn.
                     return !wctest::onRealScreen() ||
-                           (showsOwnDrawing(s, *menu, menu->rect(), menuArea.topLeft() - area.topLeft()) &&
-                            showsOwnDrawing(s, *titleRow, titleEnd,
-                                            titleRow->mapTo(form.get(), titleEnd.topLeft()) -
-                                                area.topLeft()));
+                           (wctest::showsOwnDrawing(s, *menu, menu->rect(),
+                                                    menuArea.topLeft() - area.topLeft()) &&
+                            wctest::showsOwnDrawing(s, *titleRow, titleEnd,
+                                                    titleRow->mapTo(form.get(), titleEnd.topLeft()) -
+                                                        area.topLeft()));
                 },
                 area);
             ASSERT_FALSE(shot.isNull());
@@ -612,7 +574,8 @@ TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
             QWidget* pages = form->PageControlMain;
             const QRect pageArea(pages->mapTo(form.get(), QPoint(0, 0)), pages->size());
             const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
-                return !wctest::onRealScreen() || showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
+                return !wctest::onRealScreen() ||
+                       wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
             });
             ASSERT_FALSE(shot.isNull());
             wctest::saveScreenshot(shot, QStringLiteral("HostRows-") + where);
