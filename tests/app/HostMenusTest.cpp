@@ -405,9 +405,16 @@ TEST_F(HostMenus, ProportionsRemoveAndPremiumButtonsDoWhatTheySay) {
     ASSERT_TRUE(wctest::waitFor([&] { return remove->isVisible(); }));
     EXPECT_TRUE(form->PanelFilesBottom->rect().contains(remove->geometry()));
     EXPECT_FALSE(remove->geometry().intersects(form->ButtonAddFiles->geometry()));
+    // Without a selected slide it is disabled and removes nothing. The
+    // selection is set here directly: the buttons learn of it as after a
+    // click on the timeline.
+    timeLine().DeselectAll(-1);
+    form->ActionsBrowser->UpdateButtons();
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(frames().Count(), 3);
     select({1});
     TSlide* kept[] = {SlideContainer->GetItems(0), SlideContainer->GetItems(2)};
-    // The selection set here directly: the buttons learn of it as after a click on the timeline.
     form->ActionsBrowser->UpdateButtons();
     ASSERT_TRUE(wctest::waitFor([&] { return remove->isEnabled(); }));
     QTest::mouseClick(remove, Qt::LeftButton);
