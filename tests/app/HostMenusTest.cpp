@@ -440,6 +440,14 @@ TEST_F(HostMenus, ProportionsRemoveAndPremiumButtonsDoWhatTheySay) {
     EXPECT_TRUE(opened.value(0).contains(QLatin1String("premium-templates")));
     OnlineHost().ShellOpen = savedOpen;
     SetWebLinks(savedLinks);
+
+    // In English each shows its caption, as text or as hint, in English.
+    form->ActionsLocalization->SetLanguage(0, true);
+    for (QPushButton* b : {proportions, remove, premium}) {
+        const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
+        EXPECT_FALSE(caption.isEmpty()) << qPrintable(b->objectName());
+        EXPECT_FALSE(hasCyrillic(caption)) << qPrintable(b->objectName()) << " " << qPrintable(caption);
+    }
 }
 
 TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) {
