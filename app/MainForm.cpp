@@ -473,6 +473,11 @@ void TMainForm::buildTitlesPage() {
     ButtonDel2 = named<QPushButton>(PanelTemplatesBottom, "ButtonDel2");
     ButtonDel2->setText(QStringLiteral("Удалить из проекта"));
     ButtonNewSlide = named<QPushButton>(PanelTemplatesBottom, "ButtonNewSlide");
+    // The edit and delete pictures of a user's own template: made before the
+    // templates page is wired, which places them over the selected thumbnail.
+    for (auto [name, caption] : {std::pair{"ButtonEditSlide", QStringLiteral("Редактировать")},
+                                 std::pair{"ButtonDeleteSlide", QStringLiteral("Удалить")}})
+        named<QPushButton>(PanelTemplatesBottom, name)->setText(caption);
     ButtonPlayTemplate = named<QPushButton>(PageTemplates, "ButtonPlayTemplate");
     ButtonPlayTemplate->setProperty("Tag", 0);
 }
@@ -650,7 +655,10 @@ void TMainForm::buildPreviewAndTimeline() {
     LabelTimeSep = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTimeSep");
     LabelTimeSep->SetCaption(QStringLiteral("/"));
     LabelTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelTime2");
-    ButtonProportions = named<QWidget>(PanelPlayerBottom, "ButtonProportions");
+    // The show's proportions: its picture tells the aspect, a click offers the others.
+    auto* proportions = named<QPushButton>(PanelPlayerBottom, "ButtonScreenProportions");
+    proportions->setText(QStringLiteral("Пропорции слайд-шоу"));
+    ButtonProportions = proportions;
     LabelSlideShowTime1 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime1");
     LabelSlideShowTime2 = named<TVeyLabelTime>(PanelPlayerBottom, "LabelSlideShowTime2");
     ButtonPlay = named<QPushButton>(PanelPlayerBottom, "ButtonPlay");

@@ -31,13 +31,20 @@
 #include <QBoxLayout>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QProcess>
 #include <QPushButton>
+#include <QStyle>
 
+#include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <numbers>
 #include <tuple>
 #include <utility>
 
@@ -58,6 +65,24 @@ void sendUsageEvent(const QString& Name, const QStringList& Values = {}) {
 // Runs a slot when something fills it.
 template <class Slot, class... A> void runSlot(const Slot& S, A&&... Args) {
     if (S) S(std::forward<A>(Args)...);
+}
+
+// The premium templates button's picture: a gold star.
+QIcon premiumGlyph() {
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPolygonF star;
+    for (int i = 0; i < 10; ++i) {
+        const double radius = i % 2 == 0 ? 9.0 : 3.8;
+        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+        star << QPointF(10 + radius * std::cos(angle), 10.5 + radius * std::sin(angle));
+    }
+    p.setPen(QPen(QColor(150, 110, 0), 1));
+    p.setBrush(QColor(240, 185, 20));
+    p.drawPolygon(star);
+    return QIcon(picture);
 }
 
 } // namespace
@@ -391,8 +416,12 @@ void TMainForm::WireCommands() {
            [this, addFiles](QAction*) { addFiles(OpenDialogImages); });
     family("ItemAddVideos", 2, QStringLiteral("Добавить видео"),
            [this, addFiles](QAction*) { addFiles(OpenDialogVideo); });
-    connect(button(QStringLiteral("ButtonDelSlides"), PanelMain), &QPushButton::clicked, this,
-            &TMainForm::ButtonDel1Click);
+    // The files page's counterpart of the add button, left in its row.
+    QPushButton* delSlides =
+        button(QStringLiteral("ButtonDelSlides"), PanelFilesBottom, QStringLiteral("Удалить из проекта"));
+    delSlides->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    delSlides->show();
+    connect(delSlides, &QPushButton::clicked, this, &TMainForm::ButtonDel1Click);
     onButton(ButtonDel2, [this] { ButtonDel1Click(); });
     onItem(QStringLiteral("ItemSlideDelete3"), QStringLiteral("Удалить"), [this] { ButtonDel1Click(); });
     family("ItemClearSlides", 2, QStringLiteral("Очистить список слайдов"),
@@ -594,8 +623,12 @@ void TMainForm::WireCommands() {
         {"ItemCodecs", QStringLiteral("Кодеки")}};
     for (int i = 0; i < int(std::size(links)); ++i) {
         if (i == 2) {
-            onButton(button(QLatin1String(links[i].first), PageTemplates, links[i].second),
-                     [this] { OpenHelpLink(2); });
+            // At the left end of the titles page's row.
+            QPushButton* premium =
+                button(QLatin1String(links[i].first), PanelTemplatesBottom, links[i].second);
+            premium->setIcon(premiumGlyph());
+            premium->show();
+            onButton(premium, [this] { OpenHelpLink(2); });
             continue;
         }
         onItem(QLatin1String(links[i].first), links[i].second, [this, i] { OpenHelpLink(i); });

@@ -2,6 +2,7 @@
 // page places its category panel, browser and bottom row, and the effects
 // page's title, search and empty rows.
 #include "MainForm.h"
+#include "RowArranger.h"
 
 #include "ActionsEffectsPage.h"
 #include "InterfaceTexts.h"
@@ -120,6 +121,12 @@ void TMainForm::buildEffectsFindAndTitle() {
 }
 
 void TMainForm::arrangeCategoryPages() {
+    // The files page's row along the page's foot: adding and removing slides.
+    new hostrows::TRowArranger(PageAdd, [this] {
+        PanelFilesBottom->setGeometry(0, std::max(0, PageAdd->height() - kBottomHeight), PageAdd->width(),
+                                      kBottomHeight);
+    });
+    new hostrows::TRowArranger(PanelFilesBottom, [this] { LayoutBottomRow(0); });
     new TCategoryPageArranger(
         {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, [this] {
              LayoutBottomRow(1);
@@ -147,10 +154,18 @@ void TMainForm::arrangeCategoryPages() {
 void TMainForm::LayoutBottomRow(int Index) {
     QWidget* row = nullptr;
     std::vector<QPushButton*> buttons;
+    // A button shown at the row's left end, with its caption while there is room.
+    QPushButton* left = nullptr;
     switch (Index) {
+    case 0:
+        row = PanelFilesBottom;
+        buttons = {ButtonAddFiles};
+        left = findChild<QPushButton*>(QStringLiteral("ButtonDelSlides"));
+        break;
     case 1:
         row = PanelTemplatesBottom;
         buttons = {ButtonAddTemplates, ButtonDel2, ButtonNewSlide};
+        left = findChild<QPushButton*>(QStringLiteral("ButtonPremiumTemplates"));
         break;
     case 2:
         row = PanelEffectsBottom;
@@ -171,6 +186,10 @@ void TMainForm::LayoutBottomRow(int Index) {
         b->setGeometry(right - width, (row->height() - height) / 2, width, height);
         right -= width + gap;
     }
+    if (!left || left->isHidden()) return;
+    const int room = right - 8;
+    const int width = hostrows::fitButton(left, room >= hostrows::captionWidth(left));
+    left->setGeometry(8, (row->height() - height) / 2, std::min(width, std::max(0, room)), height);
 }
 
 void TMainForm::layoutEffectsPage() {

@@ -4,6 +4,7 @@
 // caption changes (a language switch), so none lies on another; a button
 // without room for its caption shows its picture with the caption as hint.
 #include "MainForm.h"
+#include "RowArranger.h"
 
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
@@ -12,6 +13,7 @@
 #include "VeyLabelTime.h"
 
 #include <QEvent>
+#include <QIcon>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -26,65 +28,13 @@
 
 namespace {
 
+using hostrows::captionWidth;
+using hostrows::fitButton;
+using hostrows::TRowArranger;
+
 constexpr int kPlayerBarHeight = 40;
 constexpr int kBarButton = 32;
 constexpr int kGap = 4;
-
-// Runs Arrange when Watched is resized, shown, or a child asks for a new
-// layout (a button's caption changed).
-class TRowArranger : public QObject {
-public:
-    TRowArranger(QWidget* Watched, std::function<void()> Arrange)
-        : QObject(Watched), FArrange(std::move(Arrange)) {
-        Watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* Event) override {
-        switch (Event->type()) {
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::LayoutRequest:
-            if (!FBusy) {
-                FBusy = true;
-                FArrange();
-                FBusy = false;
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> FArrange;
-    bool FBusy = false;
-};
-
-// The caption a button shows, as text or, without room, as hint.
-QString captionOf(const QPushButton* Button) {
-    return Button->text().isEmpty() ? Button->toolTip() : Button->text();
-}
-
-// The width a button needs to show its caption beside its picture.
-int captionWidth(const QPushButton* Button) {
-    const int picture = Button->icon().isNull() ? 0 : Button->iconSize().width() + 6;
-    return std::max(90, Button->fontMetrics().horizontalAdvance(captionOf(Button)) + picture + 24);
-}
-
-// Shows the caption when Room allows it, else only the picture with the
-// caption as hint; the width it then takes. A caption is set only when it
-// changes: each change asks the row for a new layout.
-int fitButton(QPushButton* Button, bool Room) {
-    const QString caption = captionOf(Button);
-    if (Room) {
-        if (Button->text() != caption) Button->setText(caption);
-        Button->setToolTip(QString());
-    } else {
-        if (!Button->text().isEmpty()) Button->setText(QString());
-        Button->setToolTip(caption);
-    }
-    return Room ? captionWidth(Button) : 40;
-}
 
 enum class TBarGlyph { StillFrame, PhotoPosition, Text };
 
@@ -114,6 +64,43 @@ QIcon barGlyph(TBarGlyph Glyph) {
     return QIcon(picture);
 }
 
+// The proportions button's picture for its picture index (0 16:9, 1 4:3,
+// 2 1:1, 3 9:16): the frame of the show in that shape.
+QIcon proportionsGlyph(int Index) {
+    static const QSizeF frames[] = {{18, 10.125}, {16, 12}, {13, 13}, {10.125, 18}};
+    const QSizeF frame = frames[Index >= 0 && Index < 4 ? Index : 1];
+    QPixmap picture(20, 20);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(60, 60, 60), 1.6));
+    p.setBrush(QColor(60, 60, 60, 60));
+    p.drawRect(QRectF(QPointF((20 - frame.width()) / 2, (20 - frame.height()) / 2), frame));
+    return QIcon(picture);
+}
+
+// Gives Button the picture of its "ImageIndex" whenever that changes.
+class TProportionsPicture : public QObject {
+public:
+    explicit TProportionsPicture(QPushButton* Button) : QObject(Button), FButton(Button) {
+        Button->installEventFilter(this);
+        show();
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(Event)->propertyName() == "ImageIndex")
+            show();
+        return false;
+    }
+
+private:
+    void show() {
+        const QVariant index = FButton->property("ImageIndex");
+        FButton->setIcon(proportionsGlyph(index.isValid() ? index.toInt() : 0));
+    }
+    QPushButton* FButton;
+};
+
 // Buttons side by side from Left, each as wide as it asks; the x after them.
 int placeFromLeft(int Left, int Top, int Height,
                   std::initializer_list<std::pair<QPushButton*, int>> Buttons) {
@@ -137,6 +124,8 @@ void TMainForm::arrangeToolBars() {
             button->setIcon(barGlyph(glyph));
             button->show();
         }
+    if (auto* proportions = qobject_cast<QPushButton*>(ButtonProportions))
+        new TProportionsPicture(proportions);
     // The text button over the preview gives up its caption when narrow.
     ButtonEditText->setIcon(barGlyph(TBarGlyph::Text));
     PanelPlayerBottom->resize(PanelPlayerBottom->width(), kPlayerBarHeight);
@@ -225,7 +214,7 @@ void TMainForm::arrangePlayerBar() {
     if (ButtonPlay->icon().isNull()) ButtonPlay->setIcon(style()->standardIcon(QStyle::SP_MediaPlay));
     if (ButtonFullscreen->icon().isNull())
         ButtonFullscreen->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
-    for (const char* name : {"ButtonSaveFrame", "ButtonBlackBorders"})
+    for (const char* name : {"ButtonSaveFrame", "ButtonBlackBorders", "ButtonScreenProportions"})
         if (auto* b = findChild<QPushButton*>(QLatin1String(name))) fitButton(b, false);
     int right = w - kGap;
     for (QWidget* b : {static_cast<QWidget*>(ButtonFullscreen),

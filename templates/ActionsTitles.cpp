@@ -196,7 +196,10 @@ TActionsTitles::TActionsTitles(THostWindowLink* Host_) : Host(Host_) {
     LoadCollageCategories();
 }
 
-TActionsTitles::~TActionsTitles() = default;
+TActionsTitles::~TActionsTitles() {
+    // A window still shown while its controllers go must not draw through this one.
+    if (FBrowserGuard) FBrowserGuard->OnAfterDrawItem = nullptr;
+}
 
 QString TActionsTitles::GetTemplateName(TTemplateSender Sender) const {
     switch (Sender) {

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPair>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -269,6 +270,8 @@ private:
     THostWindowLink* Host = nullptr;
     TTemplatesPage FPage;
     std::unique_ptr<QObject> FBrowserFilter;
+    // The grid drawn through this controller: it may outlive it.
+    QPointer<TThumbnailGrid> FBrowserGuard;
     std::unique_ptr<QLabel> FDragWindow;
     QString FBrowserHint; // the browser's hint, shown while it has items
     bool FTimeLineMoving = false;

@@ -100,6 +100,7 @@ void TActionsTitles::BindPage(const TTemplatesPage& Page) {
     if (FPage.CollageInfoIcon.isNull())
         FPage.CollageInfoIcon = drawnIcon(QSize(12, 12), QColor(74, 144, 217));
     BrowserTemplates = FPage.Browser;
+    FBrowserGuard = BrowserTemplates;
     if (BrowserTemplates) {
         FBrowserHint = BrowserTemplates->toolTip();
         BrowserTemplates->OnAfterDrawItem = [this](QPainter& p, int index, const QRect& r) {

@@ -9,17 +9,28 @@
 
 #include "ActionsEffectsPage.h"
 #include "ActionsHistorySlideShow.h"
+#include "ActionsLocalization.h"
 #include "DlgCropPhotoEffects.h"
 #include "LayerSlide.h"
+#include "Localization.h"
 #include "ProgramFolder.h"
 #include "ProjectTestSupport.h"
+#include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "VeyAppDataUtils.h"
+#include "VeyCategorysPanel.h"
 #include "VeyMessageDialog.h"
+#include "Waiting.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +58,20 @@ protected:
         ProjectFixture::TearDown();
     }
     TActionsTitles& titles() { return *form->ActionsTitles; }
+    // A template of the user's own, as the editor saves it.
+    static QString userTemplateFolder() {
+        return AppDataManager->AppDirectory + QStringLiteral("Templates/Slides/User/Mine/");
+    }
+    void makeUserTemplate() {
+        const QString mine = userTemplateFolder();
+        QDir(mine).removeRecursively(); // left by a run that stopped half-way
+        ASSERT_TRUE(QDir().mkpath(mine));
+        ASSERT_TRUE(QFile::copy(ProgramFolder() + QStringLiteral("Templates/Slides/Default/Template.tmpfs"),
+                                mine + QStringLiteral("Template.tmpfs")));
+        QImage preview(154, 88, QImage::Format_RGB32);
+        preview.fill(Qt::darkCyan);
+        ASSERT_TRUE(preview.save(mine + QStringLiteral("Preview.jpg")));
+    }
     QStringList seen;
 };
 
@@ -85,6 +110,101 @@ TEST_F(TitlesInHost, APastedTemplateBecomesASlideWithItsFrameAndOneUndoStep) {
     EXPECT_TRUE(project().IsModified);
     EXPECT_TRUE(project().HistoryManager->UndoActive());
     EXPECT_TRUE(seen.isEmpty());
+}
+
+// The titles page's own buttons as a person clicks them: "Создать" opens the
+// editor on a new template and then shows the user's templates; the pictures
+// over a user's template edit and delete it; "Добавить в проект" adds the
+// selected template to the show.
+TEST_F(TitlesInHost, TheTitlesPageButtonsCreateEditAddAndDelete) {
+    const QString mine = userTemplateFolder();
+    ASSERT_NO_FATAL_FAILURE(makeUserTemplate());
+    QStringList opened; // the template each editor run was given, "new" for none
+    SetTemplateEditorLauncher([&opened](const QString& Name, bool, bool) {
+        opened << (Name.isEmpty() ? QStringLiteral("new") : QDir::cleanPath(Name));
+        return 1;
+    });
+    QStringList askedTitles;
+    titles().MessageBox = [&askedTitles](const QString& Text, int) {
+        askedTitles << Text;
+        return IDYES;
+    };
+    addPictures(1);
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    TThumbnailGrid& browser = *form->BrowserTemplates;
+
+    // "Создать": the editor on a new template, then the user's templates shown.
+    ASSERT_TRUE(wctest::waitFor([&] { return form->ButtonNewSlide->isVisible(); }));
+    QTest::mouseClick(form->ButtonNewSlide, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("new")});
+    EXPECT_EQ(form->CategorysTemplates->SelectionId(), QStringLiteral("screens-user"));
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.Count() == 1; }));
+    EXPECT_EQ(SlideContainer->Count(), 1) << "the editor's temporary slide is gone";
+
+    // A click on the template selects it; its edit and delete pictures show over it.
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    ASSERT_EQ(browser.SelectedIndex(), 0);
+    auto* edit = form->findChild<QPushButton*>(QStringLiteral("ButtonEditSlide"));
+    auto* remove = form->findChild<QPushButton*>(QStringLiteral("ButtonDeleteSlide"));
+    ASSERT_TRUE(edit && remove);
+    ASSERT_TRUE(wctest::waitFor([&] { return edit->isVisible() && remove->isVisible(); }));
+    QTest::mouseClick(edit, Qt::LeftButton);
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("new"), QDir::cleanPath(mine + QStringLiteral("Template.tmpfs"))}));
+    EXPECT_EQ(SlideContainer->Count(), 1);
+
+    // "Добавить в проект": the template becomes the show's second slide.
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    ASSERT_TRUE(wctest::waitFor([&] { return form->ButtonAddTemplates->isEnabled(); }));
+    QTest::mouseClick(form->ButtonAddTemplates, Qt::LeftButton);
+    EXPECT_EQ(SlideContainer->Count(), 2);
+    EXPECT_EQ(frames().Count(), 2);
+
+    // The delete picture asks, then the template's folder and entry are gone.
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    ASSERT_TRUE(wctest::waitFor([&] { return remove->isVisible(); }));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(askedTitles.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(mine));
+    EXPECT_EQ(browser.Count(), 0);
+    EXPECT_EQ(SlideContainer->Count(), 2) << "the show keeps the slide made from it";
+}
+
+// The titles page with a user's own template selected, its edit and delete
+// pictures over it, at the window's least and usual size, in English and German.
+TEST_F(TitlesInHost, ScreenshotsOfAUsersTemplateWithItsPictures) {
+    ASSERT_NO_FATAL_FAILURE(makeUserTemplate());
+    const int savedLanguage = LangIndex;
+    addPictures(1);
+    auto* edit = form->findChild<QPushButton*>(QStringLiteral("ButtonEditSlide"));
+    ASSERT_NE(edit, nullptr);
+    inEachLanguageAndSize([&](const QString& Where) {
+        QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+        titles().SelectCategory(QStringLiteral("screens-user"));
+        TThumbnailGrid& browser = *form->BrowserTemplates;
+        ASSERT_TRUE(wctest::waitFor([&] { return browser.Count() == 1 && browser.isVisible(); }));
+        QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+        ASSERT_TRUE(wctest::waitFor([&] { return edit->isVisible(); }));
+        EXPECT_FALSE(edit->toolTip().isEmpty());
+        const QRect pageArea(form->PageControlMain->mapTo(form.get(), QPoint(0, 0)),
+                             form->PageControlMain->size());
+        // On a real screen: once the page and the edit picture over the
+        // thumbnail are drawn as the window draws them.
+        const QRect editArea(edit->mapTo(form.get(), QPoint(0, 0)), edit->size());
+        const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+            return !wctest::onRealScreen() ||
+                   (wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft()) &&
+                    wctest::showsOwnDrawing(s, *form, editArea, editArea.topLeft()));
+        });
+        ASSERT_FALSE(shot.isNull());
+        wctest::saveScreenshot(shot, QStringLiteral("HostTitlesUserTemplate-") + Where);
+    });
+    form->ActionsLocalization->SetLanguage(savedLanguage, false);
+    QDir(userTemplateFolder()).removeRecursively();
 }
 
 } // namespace

@@ -5,17 +5,22 @@
 // drawn title bar's buttons and drag.
 #include "ProjectTestSupport.h"
 
+#include "ActionsBrowser.h"
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMusic.h"
 #include "InterfaceLanguage.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "ProgramFolder.h"
 #include "ScreenGrab.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
+#include "VeyCategorysPanel.h"
 #include "Waiting.h"
+#include "WebLinks.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -47,19 +52,6 @@ bool hasCyrillic(const QString& Text) {
     return false;
 }
 
-// Whether Shot shows Part of Widget's own drawing at At: most sampled pixels agree.
-bool showsOwnDrawing(const QImage& Shot, QWidget& Widget, const QRect& Part, const QPoint& At) {
-    const QImage own = Widget.grab(Part).toImage().convertToFormat(QImage::Format_RGB32);
-    int same = 0, total = 0;
-    for (int y = 0; y < own.height(); y += 3)
-        for (int x = 0; x < own.width(); x += 3) {
-            ++total;
-            const QPoint p = At + QPoint(x, y);
-            if (Shot.rect().contains(p) && Shot.pixel(p) == own.pixel(x, y)) ++same;
-        }
-    return total > 0 && same * 10 >= total * 8;
-}
-
 class HostMenus : public ProjectFixture {
 protected:
     void SetUp() override {
@@ -79,6 +71,26 @@ protected:
     QLabel* label(int i) { return gui().MainMenuItems[size_t(i)].LabelMenu; }
     QAction* item(const char* Name) { return form->findChild<QAction*>(QLatin1String(Name)); }
     QPushButton* button(const char* Name) { return form->findChild<QPushButton*>(QLatin1String(Name)); }
+    // Shows the window with the project open (not the start frame) at its usual size.
+    void showProject() {
+        form->PanelMain->show();
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    }
+    // Shows the music page and, as a click on its category panel does, the
+    // music list (0) or the voice list (1).
+    void showSoundList(int List) {
+        QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
+        TVeyCategorysPanel* categories = form->CategoriesTracksList;
+        ASSERT_TRUE(wctest::waitFor([&] {
+            return categories->isVisible() && categories->ItemsRects().size() > List &&
+                   !categories->ItemsRects()[List].isEmpty();
+        }));
+        QTest::mouseClick(categories, Qt::LeftButton, {}, categories->ItemsRects()[List].center());
+        QWidget* page = List == 0 ? form->PageMusicTrackList : form->PageRecordsTrackList;
+        EXPECT_TRUE(wctest::waitFor([&] { return page->isVisible(); })) << List;
+    }
     // Opens menu i of the menu bar as a click on its label does.
     QMenu* open(int i) {
         for (int k = 0; k < kMenus; ++k)
@@ -108,32 +120,6 @@ protected:
             }
         }
     }
-    // Shows the window at the screen's corner and runs Shoot
-    // in English and German, at the window's least size and its usual one
-    // (it opens maximized: the screen's size where there is a screen).
-    void inEachLanguageAndSize(const std::function<void(const QString& Where)>& Shoot) {
-        form->PanelMain->show();
-        form->move(0, 0);
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
-        for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
-            form->ActionsLocalization->SetLanguage(language, true);
-            const QSize usual =
-                wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
-            for (const QSize& size : {form->minimumSize(), usual}) {
-                form->resize(size);
-                // Settled: the preview refitted after its resize pause, the
-                // title row's save button as wide as its caption asks.
-                const QWidget* saveVideo = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo"));
-                ASSERT_TRUE(wctest::waitFor([&] {
-                    return form->size() == size && !form->TimerResize->isActive() &&
-                           saveVideo->width() >= saveVideo->sizeHint().width();
-                }));
-                Shoot(
-                    QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height()));
-            }
-        }
-    }
     TMainForm::TCommandSlots savedSlots;
     int savedLanguage = 5;
 };
@@ -144,10 +130,7 @@ TEST_F(HostMenus, EveryShownEntryHasItsCaptionInEveryLanguage) {
     // A selected slide shows the slide entries of the popups too.
     addPictures(2);
     select({0});
-    form->PanelMain->show();
-    form->resize(1100, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    ASSERT_NO_FATAL_FAILURE(showProject());
     const std::pair<QAction*, int> languageItems[] = {{form->ItemLang1, 0}, {form->ItemLang2, 1},
                                                       {form->ItemLang6, 2}, {form->ItemLang5, 3},
                                                       {form->ItemLang4, 6}, {form->ItemLang3, 7}};
@@ -304,10 +287,7 @@ TEST_F(HostMenus, DrawnTitleBarMinimizesRestoresClosesAndDrags) {
 // window reach their commands.
 TEST_F(HostMenus, ToolButtonsAndKeysReachTheirCommands) {
     addPictures(3);
-    form->PanelMain->show();
-    form->resize(1100, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    ASSERT_NO_FATAL_FAILURE(showProject());
     QPushButton* const pages[] = {form->ButtonPageAdd, form->ButtonPageTemplates, form->ButtonPageEffects,
                                   form->ButtonPageTrans, form->ButtonPageMusic};
     // The buttons that open their own menu.
@@ -320,8 +300,10 @@ TEST_F(HostMenus, ToolButtonsAndKeysReachTheirCommands) {
                        {4, 0, "ButtonAddMusic", "PopupMenuAddMusic"},
                        {4, 1, "ButtonAddRecord", "PopupMenuAddRecord"}};
     for (const auto& c : menuButtons) {
-        QTest::mouseClick(pages[c.page], Qt::LeftButton);
-        form->PageControlMusic->setCurrentIndex(c.musicList);
+        if (c.page == 4)
+            showSoundList(c.musicList);
+        else
+            QTest::mouseClick(pages[c.page], Qt::LeftButton);
         QPushButton* b = button(c.button);
         ASSERT_NE(b, nullptr) << c.button;
         ASSERT_TRUE(wctest::waitFor([&] { return b->isVisible() && b->isEnabled(); })) << c.button;
@@ -377,6 +359,97 @@ TEST_F(HostMenus, ToolButtonsAndKeysReachTheirCommands) {
     EXPECT_EQ(order(), QStringLiteral("bac"));
 }
 
+// The proportions button of the player's bar, the files page's remove button
+// and the titles page's premium button: shown where a person finds them, and
+// a click does what their captions say.
+TEST_F(HostMenus, ProportionsRemoveAndPremiumButtonsDoWhatTheySay) {
+    addPictures(3);
+    ASSERT_NO_FATAL_FAILURE(showProject());
+
+    // Proportions: the dialog offers the four shapes; a choice gives the show
+    // that shape and the button its picture, Cancel changes nothing.
+    QPushButton* proportions = button("ButtonScreenProportions");
+    ASSERT_NE(proportions, nullptr);
+    ASSERT_TRUE(wctest::waitFor([&] { return proportions->isVisible(); }));
+    EXPECT_TRUE(form->PanelPlayerBottom->rect().contains(proportions->geometry()));
+    EXPECT_FALSE(proportions->toolTip().isEmpty());
+    SlideContainer->SetAspect(2);
+    form->ActionsProject->UpdateProportions();
+    const QImage wide = proportions->icon().pixmap(20, 20).toImage();
+    const struct {
+        const char* button; // of the dialog; empty: Cancel
+        int aspect, picture;
+    } choices[] = {{"ButtonRatio4_3", 0, 1}, {"", 0, 1}, {"ButtonRatio9_16", 7, 3}};
+    for (const auto& c : choices) {
+        bool offered = false;
+        wctest::whenModalShown([&](QWidget* window) {
+            if (window->objectName() != QLatin1String("FormRatio")) return false;
+            offered = true;
+            auto* choice =
+                window->findChild<QAbstractButton*>(QLatin1String(*c.button ? c.button : "ButtonCancel"));
+            EXPECT_NE(choice, nullptr) << c.button;
+            if (choice) QTest::mouseClick(choice, Qt::LeftButton);
+            return true;
+        });
+        QTest::mouseClick(proportions, Qt::LeftButton);
+        EXPECT_TRUE(offered) << c.button;
+        EXPECT_EQ(SlideContainer->GetAspectType(), c.aspect) << c.button;
+        EXPECT_EQ(proportions->property("ImageIndex").toInt(), c.picture) << c.button;
+    }
+    EXPECT_NE(proportions->icon().pixmap(20, 20).toImage(), wide) << "the picture follows the shape";
+
+    // "Удалить из проекта" of the files page removes the selected slide.
+    QTest::mouseClick(form->ButtonPageAdd, Qt::LeftButton);
+    QPushButton* remove = button("ButtonDelSlides");
+    ASSERT_NE(remove, nullptr);
+    ASSERT_TRUE(wctest::waitFor([&] { return remove->isVisible(); }));
+    EXPECT_TRUE(form->PanelFilesBottom->rect().contains(remove->geometry()));
+    EXPECT_FALSE(remove->geometry().intersects(form->ButtonAddFiles->geometry()));
+    // Without a selected slide it is disabled and removes nothing. The
+    // selection is set here directly: the buttons learn of it as after a
+    // click on the timeline.
+    timeLine().DeselectAll(-1);
+    form->ActionsBrowser->UpdateButtons();
+    EXPECT_FALSE(remove->isEnabled());
+    QTest::mouseClick(remove, Qt::LeftButton);
+    EXPECT_EQ(frames().Count(), 3);
+    select({1});
+    TSlide* kept[] = {SlideContainer->GetItems(0), SlideContainer->GetItems(2)};
+    form->ActionsBrowser->UpdateButtons();
+    ASSERT_TRUE(wctest::waitFor([&] { return remove->isEnabled(); }));
+    QTest::mouseClick(remove, Qt::LeftButton);
+    ASSERT_EQ(frames().Count(), 2);
+    EXPECT_EQ(slides(), (std::vector<TSlide*>{kept[0], kept[1]}));
+
+    // The premium templates button at the left of the titles page's row opens its page.
+    const TWebLinks savedLinks = *CurrentWebLinks();
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1:9/")));
+    const auto savedOpen = OnlineHost().ShellOpen;
+    QStringList opened;
+    OnlineHost().ShellOpen = [&opened](const QString& Link) {
+        opened << Link;
+        return 0;
+    };
+    QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    QPushButton* premium = button("ButtonPremiumTemplates");
+    ASSERT_NE(premium, nullptr);
+    ASSERT_TRUE(wctest::waitFor([&] { return premium->isVisible(); }));
+    EXPECT_TRUE(form->PanelTemplatesBottom->rect().contains(premium->geometry()));
+    QTest::mouseClick(premium, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{WebLink(TWebLink::PremiumTemplates)});
+    EXPECT_TRUE(opened.value(0).contains(QLatin1String("premium-templates")));
+    OnlineHost().ShellOpen = savedOpen;
+    SetWebLinks(savedLinks);
+
+    // In English each shows its caption, as text or as hint, in English.
+    form->ActionsLocalization->SetLanguage(0, true);
+    for (QPushButton* b : {proportions, remove, premium}) {
+        const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
+        EXPECT_FALSE(caption.isEmpty()) << qPrintable(b->objectName());
+        EXPECT_FALSE(hasCyrillic(caption)) << qPrintable(b->objectName()) << " " << qPrintable(caption);
+    }
+}
+
 TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) {
     QStringList templates;
     TMainForm::CommandSlots().StartWizard = [&](const QString& Id) {
@@ -405,10 +478,7 @@ TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) 
 }
 
 TEST_F(HostMenus, StopFrameDialogTakesTheExtensionOfItsType) {
-    form->PanelMain->show();
-    form->resize(1100, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    ASSERT_NO_FATAL_FAILURE(showProject());
     addPictures(1);
     QPushButton* saveFrame = button("ButtonSaveFrame");
     ASSERT_NE(saveFrame, nullptr);
@@ -451,10 +521,11 @@ TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
                     // On a real screen: once the menu and the title row's
                     // buttons at the window's new width are drawn.
                     return !wctest::onRealScreen() ||
-                           (showsOwnDrawing(s, *menu, menu->rect(), menuArea.topLeft() - area.topLeft()) &&
-                            showsOwnDrawing(s, *titleRow, titleEnd,
-                                            titleRow->mapTo(form.get(), titleEnd.topLeft()) -
-                                                area.topLeft()));
+                           (wctest::showsOwnDrawing(s, *menu, menu->rect(),
+                                                    menuArea.topLeft() - area.topLeft()) &&
+                            wctest::showsOwnDrawing(s, *titleRow, titleEnd,
+                                                    titleRow->mapTo(form.get(), titleEnd.topLeft()) -
+                                                        area.topLeft()));
                 },
                 area);
             ASSERT_FALSE(shot.isNull());
@@ -470,15 +541,15 @@ TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
     });
 }
 
-// The button rows of the player, the titles page and the two sound lists:
+// The button rows of the files and titles pages and the two sound lists:
 // every shown button lies inside its row and on no other, at the window's
 // least and usual size, in English and German; screenshots of the pages.
 TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
-    const auto expectApart = [](QWidget* Row, const QString& Where) {
+    const auto expectApart = [](QWidget* Row, size_t Buttons, const QString& Where) {
         std::vector<QWidget*> shown;
         for (auto* b : Row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (b->isVisibleTo(Row) && b->width() > 0) shown.push_back(b);
-        EXPECT_GE(shown.size(), 3u) << qPrintable(Where);
+        EXPECT_GE(shown.size(), Buttons) << qPrintable(Where);
         for (size_t i = 0; i < shown.size(); ++i) {
             EXPECT_TRUE(Row->rect().contains(shown[i]->geometry()))
                 << qPrintable(Where) << ": " << qPrintable(shown[i]->objectName());
@@ -493,26 +564,33 @@ TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
         int musicList;
         const char* name;
         QWidget* row;
-    } pages[] = {{form->ButtonPageTemplates, 0, "Titles", form->PanelTemplatesBottom},
-                 {form->ButtonPageMusic, 0, "Music", form->PanelMoveMusic},
-                 {form->ButtonPageMusic, 1, "Records", form->PanelMoveRecords}};
+        size_t buttons;
+    } pages[] = {{form->ButtonPageAdd, 0, "Files", form->PanelFilesBottom, 2},
+                 {form->ButtonPageTemplates, 0, "Titles", form->PanelTemplatesBottom, 4},
+                 {form->ButtonPageMusic, 0, "Music", form->PanelMoveMusic, 5},
+                 {form->ButtonPageMusic, 1, "Records", form->PanelMoveRecords, 5}};
     addPictures(2);
     inEachLanguageAndSize([&](const QString& Size) {
         for (const auto& p : pages) {
-            QTest::mouseClick(p.page, Qt::LeftButton);
-            form->PageControlMusic->setCurrentIndex(p.musicList);
+            if (p.page == form->ButtonPageMusic)
+                showSoundList(p.musicList);
+            else
+                QTest::mouseClick(p.page, Qt::LeftButton);
             const QString where = QLatin1String(p.name) + QLatin1Char('-') + Size;
             ASSERT_TRUE(wctest::waitFor([&] { return p.row->isVisible(); })) << qPrintable(where);
-            expectApart(p.row, where);
+            expectApart(p.row, p.buttons, where);
             // The row itself is not cut off at the bottom of its page.
-            if (p.row != form->PanelTemplatesBottom) {
+            if (p.row == form->PanelMoveMusic || p.row == form->PanelMoveRecords) {
                 const int bottom = p.row->mapTo(form->PageMusic, QPoint(0, p.row->height() - 1)).y();
                 EXPECT_LT(bottom, form->PageMusic->height()) << qPrintable(where);
             }
-            // On a real screen: once the row is drawn as the window draws it.
-            const QRect rowArea(p.row->mapTo(form.get(), QPoint(0, 0)), p.row->size());
+            // On a real screen: once the page, not only its row (alike on
+            // both sound lists), is drawn as the window draws it.
+            QWidget* pages = form->PageControlMain;
+            const QRect pageArea(pages->mapTo(form.get(), QPoint(0, 0)), pages->size());
             const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
-                return !wctest::onRealScreen() || showsOwnDrawing(s, *form, rowArea, rowArea.topLeft());
+                return !wctest::onRealScreen() ||
+                       wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
             });
             ASSERT_FALSE(shot.isNull());
             wctest::saveScreenshot(shot, QStringLiteral("HostRows-") + where);

@@ -358,16 +358,7 @@ namespace {
 // pixels alike. A page just switched to is drawn on the screen some time
 // after the click, later still on a busy machine.
 bool showsOwnDrawing(const QImage& shot, QWidget& form, QWidget& part) {
-    const QImage own = part.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QPoint at = part.mapTo(&form, QPoint());
-    int same = 0, total = 0;
-    for (int y = 0; y < own.height(); y += 3)
-        for (int x = 0; x < own.width(); x += 3) {
-            ++total;
-            const QPoint p = at + QPoint(x, y);
-            if (shot.rect().contains(p) && shot.pixel(p) == own.pixel(x, y)) ++same;
-        }
-    return total > 0 && same * 10 >= total * 9;
+    return wctest::showsOwnDrawing(shot, part, part.rect(), part.mapTo(&form, QPoint()), 9);
 }
 
 } // namespace

@@ -4,11 +4,13 @@
 // controllers, the document's layer classes, message boxes answered from a
 // list (and recorded), and small pictures made at run time.
 
+#include "ActionsLocalization.h"
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "EffectsAndCropData.h"
 #include "MainForm.h"
 #include "MyTimer.h"
+#include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
@@ -19,10 +21,15 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPushButton>
+#include <QScreen>
 #include <QStringList>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace projecttest {
@@ -117,6 +124,33 @@ protected:
         for (TSlide* s : *SlideContainer)
             list.push_back(s);
         return list;
+    }
+
+    // Shows the window at the screen's corner and runs Shoot
+    // in English and German, at the window's least size and its usual one
+    // (it opens maximized: the screen's size where there is a screen).
+    void inEachLanguageAndSize(const std::function<void(const QString& Where)>& Shoot) {
+        form->PanelMain->show();
+        form->move(0, 0);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+            form->ActionsLocalization->SetLanguage(language, true);
+            const QSize usual =
+                wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
+            for (const QSize& size : {form->minimumSize(), usual}) {
+                form->resize(size);
+                // Settled: the preview refitted after its resize pause, the
+                // title row's save button as wide as its caption asks.
+                const QWidget* saveVideo = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo"));
+                ASSERT_TRUE(wctest::waitFor([&] {
+                    return form->size() == size && !form->TimerResize->isActive() &&
+                           saveVideo->width() >= saveVideo->sizeHint().width();
+                }));
+                Shoot(
+                    QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height()));
+            }
+        }
     }
 
     wctest::TempDir dir;

@@ -72,6 +72,18 @@ bool saveScreenshot(const QImage& shot, const QString& name) {
     return true;
 }
 
+bool showsOwnDrawing(const QImage& shot, QWidget& widget, const QRect& part, const QPoint& at, int tenths) {
+    const QImage own = widget.grab(part).toImage().convertToFormat(QImage::Format_RGB32);
+    int same = 0, total = 0;
+    for (int y = 0; y < own.height(); y += 3)
+        for (int x = 0; x < own.width(); x += 3) {
+            ++total;
+            const QPoint p = at + QPoint(x, y);
+            if (shot.rect().contains(p) && shot.pixel(p) == own.pixel(x, y)) ++same;
+        }
+    return total > 0 && same * 10 >= total * tenths;
+}
+
 int distinctColours(const QImage& shot, const QRect& area, int step) {
     std::set<QRgb> seen;
     for (int y = area.top(); y <= area.bottom(); y += step)

@@ -8,6 +8,7 @@
 // after a guessed pause.
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -36,6 +37,12 @@ QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready
 // every step-th row: a window not drawn yet shows one or two, a drawn
 // control many. Nothing counts outside the shot; an empty area has none.
 int distinctColours(const QImage& shot, const QRect& area, int step = 1);
+
+// Whether shot shows part of widget's own drawing (widget's coordinates) at
+// at (shot's coordinates): at least tenths in ten sampled pixels agree. A
+// window just changed is drawn on the screen some time later.
+bool showsOwnDrawing(const QImage& shot, QWidget& widget, const QRect& part, const QPoint& at,
+                     int tenths = 8);
 
 // Calls act with the active modal window once one is shown (a dialog opened by
 // the code under test, late on a busy machine), polling from the event loop
