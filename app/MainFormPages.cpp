@@ -29,7 +29,7 @@ constexpr int kBottomHeight = 48;
 // A page of a category panel (or folder tree) at the left and, right of it,
 // an optional title row over the browser and the page's bottom row under
 // both. The left part keeps the width it was given (a stored one) while the
-// page has room for it; a narrow page gives it a third.
+// page has room for it; a narrow page gives it a share.
 class TCategoryPageArranger : public QObject {
 public:
     struct TParts {
@@ -40,6 +40,7 @@ public:
         std::vector<QWidget*> TitleRows; // stacked in one place, one shown at a time
         std::function<void()> After;
         QWidget* LeftTitle = nullptr; // a title row over the left part, beside the browser's
+        int Share = 3;                // a narrow page gives the left part 1/Share of it, at most
     };
     explicit TCategoryPageArranger(TParts Parts) : QObject(Parts.Page), F(std::move(Parts)) {
         F.Page->installEventFilter(this);
@@ -55,7 +56,7 @@ private:
         const int bottomTop = F.Bottom ? std::max(0, h - kBottomHeight) : h;
         // A width set from outside (a stored one) is the one wanted from now on.
         if (F.LeftTitle && F.Categories->width() != FLastLeft) FWantedLeft = F.Categories->width();
-        const int categories = std::min(F.LeftTitle ? FWantedLeft : kCategoryWidth, w / 3);
+        const int categories = std::min(F.LeftTitle ? FWantedLeft : kCategoryWidth, w / F.Share);
         FLastLeft = categories;
         const int titleHeight = F.TitleRows.empty() ? 0 : kPageTitleHeight;
         const int leftTop = F.LeftTitle ? titleHeight : 0;
@@ -150,9 +151,16 @@ void TMainForm::arrangeCategoryPages() {
         if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
     if (ButtonFavorites->icon().isNull() && ButtonFavorites->text().isEmpty())
         ButtonFavorites->setText(QStringLiteral("★"));
-    // Music: the two lists' categories at the left, the shown list beside them.
-    new TCategoryPageArranger(
-        {PageMusic, CategoriesTracksList, PageControlMusic, nullptr, {}, [this] { LayoutPage(4); }});
+    // Music: the two lists' categories at the left, the shown list beside
+    // them; the long voice caption keeps the categories' full width longer.
+    new TCategoryPageArranger({PageMusic,
+                               CategoriesTracksList,
+                               PageControlMusic,
+                               nullptr,
+                               {},
+                               [this] { LayoutPage(4); },
+                               nullptr,
+                               2});
     new TCategoryPageArranger(
         {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, [this] {
              LayoutBottomRow(1);

@@ -397,7 +397,7 @@ void expectLaidOut(QWidget* Parent, const QString& Where) {
 
 } // namespace
 
-// The titles, effects, transitions, music and files pages over the
+// The titles, effects, transitions, music (both lists) and files pages over the
 // timeline, at the window's least and usual size, in English and German,
 // each taken once the page and the timeline are drawn on the screen (the
 // player may be playing the chosen transition meanwhile). On each, every
@@ -427,6 +427,7 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
         {form->ButtonPageTrans, "Transitions", form->BrowserTransitions, form->ButtonModeTimeLine2,
          TTimeLineV21::tlmTimeLine},
         {form->ButtonPageMusic, "Music", nullptr, form->ButtonModeTimeLine2, TTimeLineV21::tlmTimeLine},
+        {form->ButtonPageMusic, "Records", nullptr, form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
         // Last: a file chosen there stays in the preview.
         {form->ButtonPageAdd, "Files", form->BrowserImages, form->ButtonModeTimeLine1,
          TTimeLineV21::tlmStoryBoard}};
@@ -440,6 +441,15 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
                 QTest::mouseClick(p.page, Qt::LeftButton);
                 QTest::mouseClick(p.mode, Qt::LeftButton, {}, p.mode->rect().center());
                 ASSERT_EQ(timeLine().Mode(), p.shown);
+                // The music page's two lists, through their categories.
+                if (p.page == form->ButtonPageMusic) {
+                    TVeyCategorysPanel& lists = *form->CategoriesTracksList;
+                    const int list = QLatin1String(p.name) == QLatin1String("Records") ? 1 : 0;
+                    ASSERT_TRUE(wctest::waitFor([&] { return lists.ItemsRects().size() == 2; }));
+                    QTest::mouseClick(&lists, Qt::LeftButton, {}, lists.ItemsRects().at(list).center());
+                    ASSERT_TRUE(
+                        wctest::waitFor([&] { return form->PageControlMusic->currentIndex() == list; }));
+                }
                 // The page's list fills after the page shows.
                 if (p.browser) {
                     ASSERT_TRUE(wctest::waitFor([&] { return p.browser->Count() > 0; })) << p.name;
