@@ -175,6 +175,10 @@ void TActionsLocalization::UpdateMainForm() {
                        {QStringLiteral("Все заставки"), QStringLiteral("Анимированные"),
                         QStringLiteral("Светящиеся"), QStringLiteral("Статические"),
                         QStringLiteral("Мои заставки")});
+    setItemCaption(f->CategoriesTracksList, 0,
+                   lt("VERSION600", "CAPTION_CATEGORY_MUSIC", QStringLiteral("Музыка")));
+    setItemCaption(f->CategoriesTracksList, 1,
+                   lt("VERSION600", "CAPTION_CATEGORY_RECORDS", QStringLiteral("Голосовые комментарии")));
     // 7. More filters.
     {
         const QString filter = f->OpenDialogImages.Filter();
@@ -241,7 +245,7 @@ void TActionsLocalization::UpdateMainForm() {
             FitImageButtonToText(b, 24, 8);
             b->resize(b->NormalImage().width(), b->height());
         }
-        mode2->move(mode1->x() + mode1->width() - 1, mode2->y());
+        mode2->move(mode1->x() + mode1->width(), mode2->y());
         if (f->TimeLine) {
             f->TimeLine->ScrollMinMarginsLeft = mode2->x() + mode2->width();
             f->TimeLine->Resize();

@@ -510,13 +510,17 @@ void TMainForm::buildMusicPage() {
     PanelBoxMusic->resize(400, 300);
     ListBoxMusic = named<QListWidget>(PanelBoxMusic, "ListBoxMusic");
     ButtonMusicLibrary = named<QPushButton>(PanelBoxMusic, "ButtonMusicLibrary");
+    ButtonMusicLibrary->setText(QStringLiteral("Коллекция музыки..."));
     ButtonMusicLibrary->resize(220, 40);
     ButtonAddMusicFromFile = named<QPushButton>(PanelBoxMusic, "ButtonAddMusicFromFile");
+    ButtonAddMusicFromFile->setText(QStringLiteral("Выбрать файл..."));
     ButtonAddMusicFromFile->resize(220, 40);
     LabelMusicTime = named<QLabel>(PanelBoxMusic, "LabelMusicTime");
     LabelMusicTime->setGeometry(8, 270, 300, 20);
     ButtonMusicFaders = named<QPushButton>(PanelMusic, "ButtonMusicFaders");
+    ButtonMusicFaders->setText(QStringLiteral("Громкость и эффекты"));
     ButtonMusicSync = named<QPushButton>(PanelMusic, "ButtonMusicSync");
+    ButtonMusicSync->setText(QStringLiteral("Синхронизировать"));
     PanelRecords = named<QWidget>(PageRecordsTrackList, "PanelRecords");
     ListBoxRecords = named<QListWidget>(PanelRecords, "ListBoxRecords");
     ListBoxRecords->resize(400, 300);
@@ -874,11 +878,6 @@ QString layoutText(const char* section, const char* key, const char* def) {
     return GetLangText(QLatin1String(section), QLatin1String(key), QString::fromUtf8(def));
 }
 
-// (outer - inner) div 2.
-int centred(int outer, int inner) {
-    return (outer - inner) / 2;
-}
-
 } // namespace
 
 void TMainForm::LayoutPage(int Index) {
@@ -917,31 +916,11 @@ void TMainForm::LayoutPage(int Index) {
                 {ButtonApplyTransition, 469, shownCaption(ButtonApplyTransition), 185}});
         LayoutBottomRow(3);
         break;
-    case 4: {
-        // The two always show their captions.
-        fitRow(0, {{ButtonMusicFaders, -1,
-                    layoutText("VERSION235", "CAPTION_MUSIC_FADERS", "Громкость и эффекты"), 180},
-                   {ButtonMusicSync, -1, layoutText("VERSION235", "CAPTION_MUSIC_SYNC", "Синхронизировать"),
-                    180}});
+    case 4:
+        // The lists, their rows and the buttons over the empty lists follow
+        // their panels' sizes (arrangeToolBars).
         if (ControllersCreated && StandIns().OnResizeAudioPage) StandIns().OnResizeAudioPage();
-        // The catalogue and add-from-file pair, centred above the time label.
-        const int boxWidth = PanelBoxMusic->width();
-        const int libraryTop =
-            (LabelMusicTime->y() - ButtonMusicLibrary->height() - ButtonAddMusicFromFile->height() - 8) / 2;
-        ButtonMusicLibrary->move(centred(boxWidth, ButtonMusicLibrary->width()), libraryTop);
-        ButtonAddMusicFromFile->move(centred(boxWidth, ButtonAddMusicFromFile->width()),
-                                     libraryTop + ButtonMusicLibrary->height() + 8);
-        const QRect records = ListBoxRecords->geometry();
-        ButtonAddRecordBig->move(records.x() + centred(records.width(), ButtonAddRecordBig->width()),
-                                 records.y() + centred(records.height(), ButtonAddRecordBig->height()));
-        const QRect category = CategoriesTracksList->geometry();
-        // Never past the page's bottom: the rows under the lists stay in sight.
-        const int listsTop = category.y() - 11;
-        PageControlMusic->setGeometry(
-            category.x() + category.width() - 4, listsTop, PageMusic->width() - category.width() + 5,
-            std::min(category.height() + 16, std::max(0, PageMusic->height() - listsTop)));
         break;
-    }
     default:
         break;
     }

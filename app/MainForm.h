@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 class QAction;
@@ -558,6 +559,10 @@ public:
     void WireViews();
     // The effects page's title, search and empty rows.
     void buildEffectsFindAndTitle();
+    void layoutFilesTitle();
+    int arrangeMusicCommands();
+    void arrangeListArea(const QRect& Area, QWidget* List, QLabel* Time,
+                         std::initializer_list<QPushButton*> Buttons);
     void layoutEffectsPage();
     // The titles and transitions pages place their parts on every resize.
     void arrangeCategoryPages();

@@ -8,6 +8,7 @@
 #include "InterfaceTexts.h"
 #include "TThumbnailGrid.h"
 #include "VeyCategorysPanel.h"
+#include "VeyShellTreeViews.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -26,17 +27,21 @@ constexpr int kCategoryWidth = 180;
 constexpr int kPageTitleHeight = 32;
 constexpr int kBottomHeight = 48;
 
-// A page of a category panel at the left and, right of it, an optional title
-// row over the browser and the page's bottom row under both.
+// A page of a category panel (or folder tree) at the left and, right of it,
+// an optional title row over the browser and the page's bottom row under
+// both. The left part keeps the width it was given (a stored one) while the
+// page has room for it; a narrow page gives it a share.
 class TCategoryPageArranger : public QObject {
 public:
     struct TParts {
         QWidget* Page;
         QWidget* Categories;
         QWidget* Browser;
-        QWidget* Bottom;
+        QWidget* Bottom;                 // none: the left part and the browser reach the page's bottom
         std::vector<QWidget*> TitleRows; // stacked in one place, one shown at a time
         std::function<void()> After;
+        QWidget* LeftTitle = nullptr; // a title row over the left part, beside the browser's
+        int Share = 3;                // a narrow page gives the left part 1/Share of it, at most
     };
     explicit TCategoryPageArranger(TParts Parts) : QObject(Parts.Page), F(std::move(Parts)) {
         F.Page->installEventFilter(this);
@@ -49,18 +54,24 @@ public:
 private:
     void arrange() {
         const int w = F.Page->width(), h = F.Page->height();
-        const int bottomTop = std::max(0, h - kBottomHeight);
-        const int categories = std::min(kCategoryWidth, w / 3);
-        F.Categories->setGeometry(0, 0, categories, bottomTop);
+        const int bottomTop = F.Bottom ? std::max(0, h - kBottomHeight) : h;
+        // A width set from outside (a stored one) is the one wanted from now on.
+        if (F.LeftTitle && F.Categories->width() != FLastLeft) FWantedLeft = F.Categories->width();
+        const int categories = std::min(F.LeftTitle ? FWantedLeft : kCategoryWidth, w / F.Share);
+        FLastLeft = categories;
         const int titleHeight = F.TitleRows.empty() ? 0 : kPageTitleHeight;
+        const int leftTop = F.LeftTitle ? titleHeight : 0;
+        if (F.LeftTitle) F.LeftTitle->setGeometry(0, 0, categories, titleHeight);
+        F.Categories->setGeometry(0, leftTop, categories, std::max(0, bottomTop - leftTop));
         for (QWidget* row : F.TitleRows)
             row->setGeometry(categories, 0, std::max(0, w - categories), titleHeight);
         F.Browser->setGeometry(categories, titleHeight, std::max(0, w - categories),
                                std::max(0, bottomTop - titleHeight));
-        F.Bottom->setGeometry(0, bottomTop, w, h - bottomTop);
+        if (F.Bottom) F.Bottom->setGeometry(0, bottomTop, w, h - bottomTop);
         if (F.After) F.After();
     }
     TParts F;
+    int FWantedLeft = kCategoryWidth, FLastLeft = -1;
 };
 
 // A row's child fills it with the given inset, leaving Right pixels free.
@@ -121,12 +132,36 @@ void TMainForm::buildEffectsFindAndTitle() {
 }
 
 void TMainForm::arrangeCategoryPages() {
-    // The files page's row along the page's foot: adding and removing slides.
-    new hostrows::TRowArranger(PageAdd, [this] {
-        PanelFilesBottom->setGeometry(0, std::max(0, PageAdd->height() - kBottomHeight), PageAdd->width(),
-                                      kBottomHeight);
-    });
-    new hostrows::TRowArranger(PanelFilesBottom, [this] { LayoutBottomRow(0); });
+    // Files: the folder tree under its history row, the folder's title row
+    // (back, forward, the folder, favourites) over the thumbnails, the add
+    // button at the bottom right as on the other pages.
+    new TCategoryPageArranger({PageAdd,
+                               ShellTreeView,
+                               BrowserImages,
+                               PanelFilesBottom,
+                               {PanelTitleFiles},
+                               [this] {
+                                   layoutFilesTitle();
+                                   LayoutPage(0);
+                                   LayoutBottomRow(0);
+                               },
+                               PanelHistory});
+    const std::pair<QPushButton*, QStyle::StandardPixmap> folderButtons[] = {
+        {ButtonBack, QStyle::SP_ArrowBack}, {ButtonNext, QStyle::SP_ArrowForward}};
+    for (const auto& [button, picture] : folderButtons)
+        if (button->icon().isNull()) button->setIcon(style()->standardIcon(picture));
+    if (ButtonFavorites->icon().isNull() && ButtonFavorites->text().isEmpty())
+        ButtonFavorites->setText(QStringLiteral("★"));
+    // Music: the two lists' categories at the left, the shown list beside
+    // them; the long voice caption keeps the categories' full width longer.
+    new TCategoryPageArranger({PageMusic,
+                               CategoriesTracksList,
+                               PageControlMusic,
+                               nullptr,
+                               {},
+                               [this] { LayoutPage(4); },
+                               nullptr,
+                               2});
     new TCategoryPageArranger(
         {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, [this] {
              LayoutBottomRow(1);
@@ -190,6 +225,16 @@ void TMainForm::LayoutBottomRow(int Index) {
     const int room = right - 8;
     const int width = hostrows::fitButton(left, room >= hostrows::captionWidth(left));
     left->setGeometry(8, (row->height() - height) / 2, std::min(width, std::max(0, room)), height);
+}
+
+void TMainForm::layoutFilesTitle() {
+    const int buttons = kPageTitleHeight - 8;
+    const int w = PanelTitleFiles->width();
+    ButtonBack->setGeometry(4, 4, buttons, buttons);
+    ButtonNext->setGeometry(ButtonBack->geometry().right() + 3, 4, buttons, buttons);
+    ButtonFavorites->setGeometry(std::max(0, w - buttons - 4), 4, buttons, buttons);
+    // The folder's width follows its text (the page's layout); the height fits the row.
+    LabelTitleFiles->setGeometry(ButtonNext->geometry().right() + 9, 4, LabelTitleFiles->width(), buttons);
 }
 
 void TMainForm::layoutEffectsPage() {

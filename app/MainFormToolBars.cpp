@@ -9,11 +9,13 @@
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
 
+#include "ControlArt.h"
 #include "PosBar.h"
 #include "VeyLabelTime.h"
 
 #include <QEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QListWidget>
 #include <QPainter>
 #include <QPixmap>
@@ -148,7 +150,15 @@ void TMainForm::arrangeToolBars() {
                  ButtonClearMusic},
                 {PanelMoveRecords, "ButtonAddRecord", ButtonDelRecord, ButtonMoveRecord1, ButtonMoveRecord2,
                  ButtonClearRecords}};
-    // Each list's panel fills its page; the list stands above the row.
+    // The big buttons over an empty list: a note for the collection, a
+    // folder for a file of one's own, a microphone for a voice record.
+    ButtonMusicLibrary->setIcon(QPixmap::fromImage(ControlArt(QStringLiteral("StoryBoard.Tracks1Icon"))));
+    ButtonAddMusicFromFile->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    ButtonAddRecordBig->setIcon(QPixmap::fromImage(ControlArt(QStringLiteral("StoryBoard.Tracks2Icon"))));
+    ButtonMusicFaders->setIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    ButtonMusicSync->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    // Each list's panel fills its page; the list stands above the row, the
+    // music list under its row of two commands.
     const std::pair<QWidget*, QWidget*> lists[] = {{PanelMusic, PanelBoxMusic},
                                                    {PanelRecords, ListBoxRecords}};
     for (const auto& [panel, list] : lists) {
@@ -158,10 +168,18 @@ void TMainForm::arrangeToolBars() {
             if (ActionsMusic) ActionsMusic->OnResizeAudioPage();
             QWidget* row = panel == PanelMusic ? PanelMoveMusic : PanelMoveRecords;
             const int bottom = row->isHidden() ? panel->height() : row->y();
-            list->setGeometry(0, 0, panel->width(), std::max(0, bottom));
-            if (list == PanelBoxMusic) ListBoxMusic->setGeometry(PanelBoxMusic->rect());
+            const int top = panel == PanelMusic ? arrangeMusicCommands() : 0;
+            const QRect area(0, top, panel->width(), std::max(0, bottom - top));
+            if (list == PanelBoxMusic)
+                PanelBoxMusic->setGeometry(area);
+            else
+                arrangeListArea(area, ListBoxRecords, LabelRecordsTime, {ButtonAddRecordBig});
         });
     }
+    new TRowArranger(PanelBoxMusic, [this] {
+        arrangeListArea(PanelBoxMusic->rect(), ListBoxMusic, LabelMusicTime,
+                        {ButtonMusicLibrary, ButtonAddMusicFromFile});
+    });
     for (const auto& r : rows) {
         QPushButton* add = findChild<QPushButton*>(QLatin1String(r.Add));
         add->setParent(r.Row);
@@ -187,6 +205,39 @@ void TMainForm::arrangeToolBars() {
             c->setGeometry(std::max(0, row->width() - 8 - widths[4]), top, widths[4], 28);
             placeFromLeft(8, top, 28, {{add, widths[0]}, {d, widths[1]}, {u, widths[2]}, {n, widths[3]}});
         });
+    }
+}
+
+int TMainForm::arrangeMusicCommands() {
+    // Volume and effects, then synchronize, at the right of a row over the
+    // list; only their pictures where both captions do not fit.
+    constexpr int rowHeight = 36;
+    const int w = PanelMusic->width();
+    const bool room = captionWidth(ButtonMusicFaders) + captionWidth(ButtonMusicSync) + 8 + kGap + 8 <= w;
+    int right = w - 8;
+    for (QPushButton* b : {ButtonMusicSync, ButtonMusicFaders}) {
+        const int width = fitButton(b, room);
+        b->setGeometry(std::max(0, right - width), (rowHeight - 28) / 2, width, 28);
+        right -= width + kGap;
+    }
+    return rowHeight;
+}
+
+void TMainForm::arrangeListArea(const QRect& Area, QWidget* List, QLabel* Time,
+                                std::initializer_list<QPushButton*> Buttons) {
+    // The total length along the bottom, the list above it; over an empty
+    // list its add buttons stand one under another in the middle.
+    constexpr int timeHeight = 20, buttonHeight = 40, gap = 8;
+    Time->setGeometry(Area.left() + 8, Area.bottom() - 4 - timeHeight + 1, std::max(0, Area.width() - 16),
+                      timeHeight);
+    const QRect list(Area.topLeft(), QSize(Area.width(), std::max(0, Time->y() - 4 - Area.top())));
+    List->setGeometry(list);
+    const int width = std::min(220, std::max(0, list.width() - 16));
+    const int stack = int(Buttons.size()) * (buttonHeight + gap) - gap;
+    int y = list.top() + std::max(0, (list.height() - stack) / 2);
+    for (QPushButton* b : Buttons) {
+        b->setGeometry(list.left() + (list.width() - width) / 2, y, width, buttonHeight);
+        y += buttonHeight + gap;
     }
 }
 

@@ -12,8 +12,10 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
 
 #include <exception>
@@ -44,24 +46,66 @@ void adjustFontsBox(QWidget* form, const char* name) {
     box->update();
 }
 
-// The three pictures into an image button, or as a plain button's icon.
-void setButtonPictures(QWidget* form, const char* name, const QImage (&pictures)[3]) {
+// A plain button drawn as the skin's whole-button picture (normal, under
+// the mouse, pressed) with its caption in white over it; faded while
+// disabled. The picture holds its own symbol, so the button's icon is not drawn.
+class TPictureButtonPainter : public QObject {
+public:
+    explicit TPictureButtonPainter(QAbstractButton* Button) : QObject(Button), FButton(Button) {
+        Button->installEventFilter(this);
+        Button->setAttribute(Qt::WA_Hover);
+    }
+    void SetPictures(const QImage (&Pictures)[3], bool Captioned) {
+        for (int i = 0; i < 3; ++i)
+            FPictures[i] = Pictures[i];
+        FCaptioned = Captioned;
+        FButton->update();
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::Paint || FPictures[0].isNull()) return false;
+        QPainter p(FButton);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        const int state = FButton->isDown() ? 2 : FButton->underMouse() ? 1 : 0;
+        const QImage& picture = FPictures[state].isNull() ? FPictures[0] : FPictures[state];
+        if (!FButton->isEnabled()) p.setOpacity(0.5);
+        p.drawImage(FButton->rect(), picture);
+        if (FCaptioned) return true;
+        // The caption right of the symbol, which stands in the picture's left part.
+        const int symbol = FButton->height();
+        p.setPen(Qt::white);
+        p.setFont(FButton->font());
+        const QRect text = FButton->rect().adjusted(symbol, 0, -8, 0);
+        p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+                   p.fontMetrics().elidedText(FButton->text(), Qt::ElideRight, text.width()));
+        return true;
+    }
+
+private:
+    QAbstractButton* FButton;
+    QImage FPictures[3];
+    bool FCaptioned = false;
+};
+
+// The three pictures into an image button, or drawn as a plain button.
+void setButtonPictures(QWidget* form, const char* name, const QImage (&pictures)[3], bool captioned) {
     QWidget* w = child(form, name);
     if (auto* b = dynamic_cast<TImageButton*>(w)) {
         b->SetNormalImage(pictures[0]);
         b->SetMoveImage(pictures[1]);
         b->SetDownImage(pictures[2]);
     } else if (auto* pb = qobject_cast<QAbstractButton*>(w)) {
-        QIcon icon(QPixmap::fromImage(pictures[0]));
-        icon.addPixmap(QPixmap::fromImage(pictures[1]), QIcon::Active);
-        icon.addPixmap(QPixmap::fromImage(pictures[2]), QIcon::Selected);
-        pb->setIcon(icon);
+        TPictureButtonPainter* painter = nullptr;
+        for (QObject* c : pb->children())
+            if (auto* own = dynamic_cast<TPictureButtonPainter*>(c)) painter = own;
+        if (!painter) painter = new TPictureButtonPainter(pb);
+        painter->SetPictures(pictures, captioned);
     }
 }
 
 void adjustMusicButtons(QWidget* form, const TFormSkinData& store) {
-    setButtonPictures(form, "ButtonMusicLibrary", store.MusicLibrary);
-    setButtonPictures(form, "ButtonAddMusicFromFile", store.AddMusicFromFile);
+    setButtonPictures(form, "ButtonMusicLibrary", store.MusicLibrary, store.MusicLibraryCaptioned);
+    setButtonPictures(form, "ButtonAddMusicFromFile", store.AddMusicFromFile,
+                      store.AddMusicFromFileCaptioned);
 }
 
 void adjustThumbnailGrid(QWidget* form, const char* name) {
@@ -219,7 +263,10 @@ void TFormSkinData::LoadLangImages(const QString& Prefix) {
             const QString file = prefix + QLatin1String(name);
             if (!QFileInfo::exists(file)) continue;
             const QImage read = ReadPictureFile(file);
-            if (!read.isNull()) *picture = read;
+            if (read.isNull()) continue;
+            *picture = read;
+            if (picture == &MusicLibrary[0]) MusicLibraryCaptioned = true;
+            if (picture == &AddMusicFromFile[0]) AddMusicFromFileCaptioned = true;
         }
     } catch (...) {
         // A language's pictures are optional: the designed ones stay.

@@ -43,6 +43,9 @@ public:
     // [0] normal, [1] hover, [2] pressed.
     QImage MusicLibrary[3];
     QImage AddMusicFromFile[3];
+    // A language's normal picture carries the caption in its own letters.
+    bool MusicLibraryCaptioned = false;
+    bool AddMusicFromFileCaptioned = false;
 };
 
 class TActionsSkins {

@@ -6,6 +6,7 @@
 #include "ProjectTestSupport.h"
 
 #include "../timeline/audio/AudioTestMedia.h"
+#include "ActionsBrowser.h"
 #include "ActionsHistorySlideShow.h"
 #include "ActionsLocalization.h"
 #include "ActionsMusic.h"
@@ -23,12 +24,15 @@
 #include "TimeLineLayerTracks.h"
 #include "TimeLineModel.h"
 #include "VeyAppDataUtils.h"
+#include "VeyCategorysPanel.h"
+#include "VeyLabelTime.h"
 #include "VolumeMapControl.h"
 #include "Waiting.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -361,15 +365,43 @@ bool showsOwnDrawing(const QImage& shot, QWidget& form, QWidget& part) {
     return wctest::showsOwnDrawing(shot, part, part.rect(), part.mapTo(&form, QPoint()), 9);
 }
 
+// Every shown part of Parent lies inside it and on none of its shown
+// siblings, down through its plain panels (the controls themselves draw
+// their own insides).
+void expectLaidOut(QWidget* Parent, const QString& Where) {
+    std::vector<QWidget*> shown;
+    for (auto* w : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(Parent) && !w->isWindow() && w->width() > 0 && w->height() > 0) shown.push_back(w);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QWidget* w = shown[i];
+        EXPECT_TRUE(Parent->rect().contains(w->geometry()))
+            << qPrintable(Where) << ": " << qPrintable(w->objectName()) << " leaves "
+            << qPrintable(Parent->objectName());
+        for (size_t k = i + 1; k < shown.size(); ++k)
+            EXPECT_FALSE(w->geometry().intersects(shown[k]->geometry()))
+                << qPrintable(Where) << ": " << qPrintable(w->objectName()) << " on "
+                << qPrintable(shown[k]->objectName());
+        const QByteArray kind = w->metaObject()->className();
+        if (kind == "QWidget" || kind == "QStackedWidget") expectLaidOut(w, Where);
+    }
+}
+
 } // namespace
 
-// The titles, effects and transitions pages over the timeline, at the
-// window's least and usual size, in English and German, each taken once the
-// page and the timeline are drawn on the screen (the player may be playing
-// the chosen transition meanwhile).
+// The titles, effects, transitions, music (both lists) and files pages over the
+// timeline, at the window's least and usual size, in English and German,
+// each taken once the page and the timeline are drawn on the screen (the
+// player may be playing the chosen transition meanwhile). On each, every
+// part of the page and of the player's bar lies apart from the others, the
+// player shows the position and the show's length, the still-frame button
+// shows, and the timeline's mode and zoom buttons lie apart.
 TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
     addPictures(3);
     form->ActionsTransitions->ShowPage(nullptr, 1, nullptr, -1);
+    // The preview's clock runs as after the window's first activation.
+    form->ActionsOpenGL->ActivateOpenGL();
+    // The files page shows the test's folder with the slides' pictures.
+    form->ActionsBrowser->SetNavigationPath(dir.path(), {}, nullptr);
     const struct {
         QPushButton* page;
         const char* name;
@@ -378,12 +410,18 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
         TTimeLineV21::TTimeLineMode shown;
         // The titles come with the program's first start into its data folder,
         // which this test leaves empty: that page lists nothing here.
-    } pages[] = {{form->ButtonPageTemplates, "Titles", nullptr, form->ButtonModeTimeLine1,
-                  TTimeLineV21::tlmStoryBoard},
-                 {form->ButtonPageEffects, "Effects", form->BrowserEffects, form->ButtonModeTimeLine1,
-                  TTimeLineV21::tlmStoryBoard},
-                 {form->ButtonPageTrans, "Transitions", form->BrowserTransitions, form->ButtonModeTimeLine2,
-                  TTimeLineV21::tlmTimeLine}};
+    } pages[] = {
+        {form->ButtonPageTemplates, "Titles", nullptr, form->ButtonModeTimeLine1,
+         TTimeLineV21::tlmStoryBoard},
+        {form->ButtonPageEffects, "Effects", form->BrowserEffects, form->ButtonModeTimeLine1,
+         TTimeLineV21::tlmStoryBoard},
+        {form->ButtonPageTrans, "Transitions", form->BrowserTransitions, form->ButtonModeTimeLine2,
+         TTimeLineV21::tlmTimeLine},
+        {form->ButtonPageMusic, "Music", nullptr, form->ButtonModeTimeLine2, TTimeLineV21::tlmTimeLine},
+        {form->ButtonPageMusic, "Records", nullptr, form->ButtonModeTimeLine1, TTimeLineV21::tlmStoryBoard},
+        // Last: a file chosen there stays in the preview.
+        {form->ButtonPageAdd, "Files", form->BrowserImages, form->ButtonModeTimeLine1,
+         TTimeLineV21::tlmStoryBoard}};
     for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
         form->ActionsLocalization->SetLanguage(language, true);
         // The usual size fits the test screen (1024 x 768) whole.
@@ -394,25 +432,97 @@ TEST_F(HostPages, ScreenshotsOfThePagesAndTheTimeline) {
                 QTest::mouseClick(p.page, Qt::LeftButton);
                 QTest::mouseClick(p.mode, Qt::LeftButton, {}, p.mode->rect().center());
                 ASSERT_EQ(timeLine().Mode(), p.shown);
+                // The music page's two lists, through their categories.
+                if (p.page == form->ButtonPageMusic) {
+                    TVeyCategorysPanel& lists = *form->CategoriesTracksList;
+                    const int list = QLatin1String(p.name) == QLatin1String("Records") ? 1 : 0;
+                    ASSERT_TRUE(wctest::waitFor([&] { return lists.ItemsRects().size() == 2; }));
+                    QTest::mouseClick(&lists, Qt::LeftButton, {}, lists.ItemsRects().at(list).center());
+                    ASSERT_TRUE(
+                        wctest::waitFor([&] { return form->PageControlMusic->currentIndex() == list; }));
+                }
                 // The page's list fills after the page shows.
                 if (p.browser) {
                     ASSERT_TRUE(wctest::waitFor([&] { return p.browser->Count() > 0; })) << p.name;
                 }
                 QWidget* page = form->PageControlMain->currentWidget();
+                // The player's clock names the position on its next tick.
+                const auto timed = [&] { return form->LabelTime1->Caption().contains(QLatin1Char(':')); };
+                ASSERT_TRUE(wctest::waitFor(timed)) << p.name;
                 const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
                     return form->size() == size && s.size() == size && showsOwnDrawing(s, *form, *page) &&
                            showsOwnDrawing(s, *form, timeLine());
                 });
                 EXPECT_TRUE(showsOwnDrawing(shot, *form, *page)) << p.name;
                 EXPECT_TRUE(showsOwnDrawing(shot, *form, timeLine())) << p.name;
-                wctest::saveScreenshot(shot, QStringLiteral("HostPage-%1-%2-%3x%4")
-                                                 .arg(QLatin1String(p.name), QLatin1String(tag))
-                                                 .arg(size.width())
-                                                 .arg(size.height()));
+                const QString where = QStringLiteral("HostPage-%1-%2-%3x%4")
+                                          .arg(QLatin1String(p.name), QLatin1String(tag))
+                                          .arg(size.width())
+                                          .arg(size.height());
+                wctest::saveScreenshot(shot, where);
+                expectLaidOut(page, where);
+                expectLaidOut(form->PanelPlayerBottom, where);
+                // The player tells where it stands in the show and how long the show is.
+                EXPECT_TRUE(form->LabelTime1->isVisible() &&
+                            form->LabelTime1->Caption().contains(QLatin1Char(':')))
+                    << qPrintable(where) << " [" << qPrintable(form->LabelTime1->Caption()) << "] "
+                    << form->LabelTime1->isVisible();
+                if (form->LabelTime2->isVisible()) {
+                    EXPECT_TRUE(form->LabelTime2->Caption().contains(QLatin1Char(':'))) << qPrintable(where);
+                }
+                EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("ButtonSaveFrame"))->isVisible())
+                    << qPrintable(where);
+                // The timeline's bottom row: the mode buttons and the zoom
+                // apart, inside the timeline.
+                std::vector<QWidget*> row{form->ButtonModeTimeLine1, form->ButtonModeTimeLine2};
+                for (const char* name : {"ButtonScaleDown", "LabelScaleValue", "ButtonScaleUp"})
+                    if (auto* w = timeLine().findChild<QWidget*>(QLatin1String(name)); w && w->isVisible())
+                        row.push_back(w);
+                for (size_t i = 0; i < row.size(); ++i) {
+                    EXPECT_TRUE(timeLine().rect().contains(row[i]->geometry()))
+                        << qPrintable(where) << ": " << qPrintable(row[i]->objectName());
+                    for (size_t k = i + 1; k < row.size(); ++k)
+                        EXPECT_FALSE(row[i]->geometry().intersects(row[k]->geometry()))
+                            << qPrintable(where) << ": " << qPrintable(row[i]->objectName()) << " on "
+                            << qPrintable(row[k]->objectName());
+                }
             }
         }
     }
     form->ActionsLocalization->SetLanguage(0, true);
+}
+
+// The music page: the categories at the left, the shown list beside them up
+// to the page's right edge; over an empty list its add buttons stand one
+// under the other in the list's middle, above the total length; the voice
+// category, clicked, shows the voice list with its record button. The two
+// commands over the music list show their captions, as text or as hint.
+TEST_F(HostPages, TheMusicPagesAddButtonsStandOverTheEmptyLists) {
+    form->resize(1000, 740);
+    QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
+    TVeyCategorysPanel& categories = *form->CategoriesTracksList;
+    QTRY_VERIFY(form->ButtonMusicLibrary->isVisible() && categories.ItemsRects().size() == 2);
+    const QRect lists = form->PageControlMusic->geometry();
+    EXPECT_EQ(lists.left(), categories.geometry().right() + 1);
+    EXPECT_EQ(lists.right(), form->PageMusic->width() - 1);
+    const auto centredIn = [](const QWidget* W, const QRect& Area) {
+        return std::abs(W->geometry().center().x() - Area.center().x()) <= 1;
+    };
+    const QPushButton* library = form->ButtonMusicLibrary;
+    const QPushButton* file = form->ButtonAddMusicFromFile;
+    EXPECT_TRUE(centredIn(library, form->PanelBoxMusic->rect()));
+    EXPECT_TRUE(centredIn(file, form->PanelBoxMusic->rect()));
+    EXPECT_EQ(file->y(), library->geometry().bottom() + 1 + 8);
+    EXPECT_LT(file->geometry().bottom(), form->LabelMusicTime->y());
+    EXPECT_TRUE(form->PanelBoxMusic->rect().contains(form->LabelMusicTime->geometry()));
+    for (const QPushButton* b : {form->ButtonMusicFaders, form->ButtonMusicSync})
+        EXPECT_FALSE(b->text().isEmpty() && b->toolTip().isEmpty()) << qPrintable(b->objectName());
+
+    QTest::mouseClick(&categories, Qt::LeftButton, {}, categories.ItemsRects().at(1).center());
+    QTRY_VERIFY(form->ButtonAddRecordBig->isVisible());
+    EXPECT_EQ(form->PageControlMusic->currentIndex(), 1);
+    EXPECT_TRUE(centredIn(form->ButtonAddRecordBig, form->ListBoxRecords->geometry()));
+    EXPECT_LT(form->ButtonAddRecordBig->geometry().bottom(), form->LabelRecordsTime->y());
 }
 
 // The player's Stop button ends what Play started.

@@ -808,31 +808,6 @@ TEST(MainFormLayout, FilesPageTitleAndThumbnails) {
     EXPECT_EQ(form.BrowserImages->GridWidth(), -1) << "as many columns as fit";
 }
 
-TEST(MainFormLayout, MusicPage) {
-    LayoutValues values;
-    StandInRecorder rec;
-    TMainForm form;
-    form.PageMusic->resize(720, 500);
-    form.CategoriesTracksList->setGeometry(0, 12, 180, 400);
-    form.PanelBoxMusic->resize(400, 300);
-    form.ButtonMusicLibrary->resize(220, 40);
-    form.ButtonAddMusicFromFile->resize(200, 40);
-    form.LabelMusicTime->move(8, 270);
-    form.ListBoxRecords->setGeometry(10, 20, 400, 300);
-    form.ButtonAddRecordBig->resize(220, 40);
-    form.LayoutPage(4);
-    EXPECT_EQ(form.ButtonMusicFaders->text(), QStringLiteral("Громкость и эффекты"));
-    EXPECT_EQ(form.ButtonMusicFaders->width(), 180);
-    EXPECT_EQ(form.ButtonMusicSync->text(), QStringLiteral("Синхронизировать"));
-    EXPECT_EQ(form.ButtonMusicSync->width(), 180);
-    EXPECT_EQ(rec.calls, QStringList{"OnResizeAudioPage"});
-    // (270 - 40 - 40 - 8) div 2 = 91; the add button 8 below.
-    EXPECT_EQ(form.ButtonMusicLibrary->pos(), QPoint(90, 91));
-    EXPECT_EQ(form.ButtonAddMusicFromFile->pos(), QPoint(100, 139));
-    EXPECT_EQ(form.ButtonAddRecordBig->pos(), QPoint(10 + 90, 20 + 130));
-    EXPECT_EQ(form.PageControlMusic->geometry(), QRect(176, 1, 720 - 180 + 5, 416));
-}
-
 TEST(Localization, LanguageSwitch) {
     LayoutValues values;
     wctest::TempDir dir;
@@ -905,7 +880,7 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         EXPECT_GT(mode1->width(), englishWidth);
         EXPECT_EQ(mode1->width(), mode1->NormalImage().width());
         EXPECT_EQ(mode1->width(), 24 + QFontMetrics(mode1->font()).horizontalAdvance(mode1->Text()) + 8);
-        EXPECT_EQ(mode2->x(), mode1->x() + mode1->width() - 1);
+        EXPECT_EQ(mode2->x(), mode1->x() + mode1->width());
         EXPECT_EQ(form.TimeLine->ScrollMinMarginsLeft, mode2->x() + mode2->width());
         form.ActionsLocalization->SetLanguage(0, true);
         EXPECT_EQ(mode1->Text(), QStringLiteral("СЛАЙДЫ"));
