@@ -1,13 +1,13 @@
-# Runs an existing test file a second time as real X windows on a
-# virtual display (xvfb-run -a, QT_QPA_PLATFORM=xcb), labelled xvfb, so the
-# look can be checked in screenshots; they land in <build>/screenshots
-# (WC_SCREENSHOT_DIR). The test keeps its offscreen run under its own name.
+# Runs an existing test file a second time as real X windows on a virtual
+# display of its own (scripts/xvfb-test-run.sh, QT_QPA_PLATFORM=xcb), labelled
+# xvfb, so the look can be checked in screenshots; they land in
+# <build>/screenshots (WC_SCREENSHOT_DIR). The test keeps its offscreen run under its own name.
 #   wc_add_xvfb_run(TestName [FILTER gtest-filter])
-# Nothing is added when xvfb-run is not installed.
-find_program(WC_XVFB_RUN xvfb-run)
+# Nothing is added when the virtual X server is not installed.
+find_program(WC_XVFB Xvfb)
 function(wc_add_xvfb_run name)
     cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
-    if(NOT WC_XVFB_RUN)
+    if(NOT WC_XVFB)
         return()
     endif()
     get_property(exe GLOBAL PROPERTY WC_TEST_EXE_${name})
@@ -21,7 +21,7 @@ function(wc_add_xvfb_run name)
     set(run ${name}_xvfb)
     set(home ${CMAKE_BINARY_DIR}/testhome/${run})
     add_test(NAME ${run}
-             COMMAND ${WC_XVFB_RUN} -a -s "-screen 0 1024x768x24" $<TARGET_FILE:${exe}> ${args})
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/xvfb-test-run.sh 1024x768x24 $<TARGET_FILE:${exe}> ${args})
     # The same bound as the offscreen run: a window suite's several tests
     # take minutes together on a loaded machine.
     set_tests_properties(${run} PROPERTIES
