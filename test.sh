@@ -23,10 +23,12 @@ werror=OFF
 # output is shown when they end.
 sanitizer_log=build/sanitizer-builds.log
 tsan=-fsanitize=thread
-# The AddressSanitizer build is clang's, the compiler of scripts/fuzz.sh, and
-# it also links every libFuzzer target: a harness or a library it reaches that
-# clang cannot build fails here, not at the next fuzzing. A folder that an
-# older test.sh configured for another compiler is made anew.
+# The AddressSanitizer build is clang's, the compiler of scripts/fuzz.sh: the
+# fuzz replays compile every harness with it, so a harness or a library it
+# reaches that clang cannot build fails here, not at the next fuzzing. (The
+# libFuzzer targets themselves, the same harnesses compiled a second time, are
+# left to scripts/fuzz.sh: on a two-core machine they cost minutes.) A folder
+# that an older test.sh configured for another compiler is made anew.
 if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang' build-asan/CMakeCache.txt &&
     grep -q '^WC_FUZZ:BOOL=ON' build-asan/CMakeCache.txt; }; then
     rm -rf build-asan
@@ -49,7 +51,7 @@ setsid bash -c '
     # "Create transition" through the Add layer menu, in a fresh home.
     nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
         -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
-        -- pure_tests wctests_app_gui fuzz_replay fuzz_targets
+        -- pure_tests wctests_app_gui fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
     # The build runs its own generators (the language pictures, the galleries),

@@ -33,6 +33,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -44,7 +45,7 @@ namespace {
 // The main panel's regions as the window's design aligns them: the page
 // buttons in a row at the top left with the pages below them, the left
 // splitter and the player to their right, the timeline along the bottom
-// under its splitter. Run on every resize of the panel or the pages (the
+// under its splitter, the status bar under it. Run on every resize of the panel or the pages (the
 // stored page width, the splitter), also for the window the program keeps
 // hidden when the tour lays it out, so its highlights find the controls
 // where they are drawn.
@@ -68,8 +69,14 @@ private:
         TMainForm& f = *FForm;
         constexpr int splitter = 4;
         const int w = f.PanelMain->width(), h = f.PanelMain->height();
-        const int lineHeight = std::min(f.TimeLine->height(), std::max(0, h - splitter));
-        const int top = std::max(0, h - lineHeight - splitter);
+        // The status bar (the project's name, the chosen slide, the length)
+        // along the bottom, the timeline a pixel above it.
+        const int statusHeight = f.StatusBar->isHidden() ? 0 : f.StatusBar->sizeHint().height();
+        const int statusTop = std::max(0, h - statusHeight);
+        f.StatusBar->setGeometry(0, statusTop, w, statusHeight);
+        const int lineBottom = std::max(0, statusTop - 1);
+        const int lineHeight = std::min(f.TimeLine->height(), std::max(0, lineBottom - splitter));
+        const int top = std::max(0, lineBottom - lineHeight - splitter);
         f.TimeLine->setGeometry(0, top + splitter, w, lineHeight);
         f.SplitterTimeLine->setGeometry(0, top, w, splitter);
         // The page buttons' row keeps its design height.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the normal test suites (ctest of the build folder) twice in a row while
-# stress-ng keeps every core busy, as a loaded developer machine or CI runner
-# would: a test that waits a guessed time instead of for what it checks fails
+# stress-ng keeps every core busy with two workers each, as a loaded developer
+# machine or CI runner would: a test that waits a guessed time instead of for what it checks fails
 # here. Arguments go to ctest (default: -j<number of cores>), e.g.
 #     scripts/stress-test.sh -j3
 #     scripts/stress-test.sh -R 'Screenshot'
@@ -19,7 +19,7 @@ ctest_args=("$@")
 
 # stress-ng in its own process group, so that it and its workers end with
 # this script however it ends (a failed run, Ctrl-C, a kill).
-setsid stress-ng --cpu "$cores" --quiet >/dev/null 2>&1 &
+setsid stress-ng --cpu $((2 * cores)) --quiet >/dev/null 2>&1 &
 stress=$!
 stop_stress() {
     kill -- -"$stress" 2>/dev/null || kill "$stress" 2>/dev/null || true
@@ -31,7 +31,7 @@ trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 for run in 1 2; do
-    echo "stress-test.sh: run $run of 2, $cores cores kept busy by stress-ng"
+    echo "stress-test.sh: run $run of 2, $cores cores kept busy by $((2 * cores)) stress-ng workers"
     (cd build && ctest --output-on-failure --timeout 300 "${ctest_args[@]}")
 done
 echo "stress-test.sh: both runs passed"
