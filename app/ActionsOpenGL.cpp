@@ -273,7 +273,9 @@ void TActionsOpenGL::UpdateTimer() {
             if (FForm->LabelTime2->Caption().size() != oldLength) FForm->PanelRightResize();
             setBarFromTime(t);
             if (Links.FillVolumeMapAll) Links.FillVolumeMapAll();
-            if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(false);
+            // The show's length may have changed with the same slides chosen:
+            // the status bar's length is written anew whatever else it holds.
+            if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(true);
             if (FForm->TimeLine) FForm->TimeLine->InvalidateComponent(false);
         }
         const bool playing = IsPlaying();

@@ -179,6 +179,15 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
               CAPTION_AUDIO_PAGE_SHOW_TIME + QStringLiteral(": 0:00:00"));
     EXPECT_TRUE(form->TimerOpenGL->isActive()) << "the tick re-arms its timer";
     EXPECT_EQ(form->TimerOpenGL->interval(), 16);
+    // The same slides, a new length: the status bar says it too.
+    form->ActionsStoryBoard->FirstSlideEmpty = false;
+    gl->mUpdateSlides = 1;
+    gl->UpdateTimer();
+    EXPECT_EQ(form->LabelTime2->Caption(), QStringLiteral("00:05.000"));
+    EXPECT_EQ(form->StatusPanels[2]->text(), QString(CAPTION_PROJECT_LENGTH).replace("%s", "00:05.000"));
+    form->ActionsStoryBoard->FirstSlideEmpty = true;
+    gl->mUpdateSlides = 1;
+    gl->UpdateTimer();
 
     // Paused and idle with the tick running: nothing is drawn that nobody
     // asked for (the longer time text re-laid the bar: its debounce first).
