@@ -119,10 +119,14 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
         wctest::waitFor([&] { return sender->LabelProgress->text() == QStringLiteral("40%"); });
         const QRect bar = QRect(sender->ProgressBar->mapTo(sender, QPoint(0, 0)), sender->ProgressBar->size())
                               .translated(m, m);
+        // On a real screen the window's shape (its cut corners) reaches the
+        // X server apart from its drawing: the shot waits for both.
         shot = grab(*sender, m, [&](const QImage& s) {
             return s.pixel(bar.left() + bar.width() / 5, bar.center().y()) !=
                        s.pixel(bar.left() + bar.width() * 4 / 5, bar.center().y()) &&
-                   s.pixel(m + 230, m + 5) == qRgb(255, 255, 255);
+                   s.pixel(m + 230, m + 5) == qRgb(255, 255, 255) &&
+                   (!onRealScreen() ||
+                    (s.pixel(m, m) == s.pixel(0, 0) && s.pixel(m + 460, m + 143) == s.pixel(0, 0)));
         });
         sender->SetModalResult(1);
     };
