@@ -585,12 +585,13 @@ TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
                 EXPECT_LT(bottom, form->PageMusic->height()) << qPrintable(where);
             }
             // On a real screen: once the page, not only its row (alike on
-            // both sound lists), is drawn as the window draws it.
+            // both sound lists), is drawn as the window draws it, every
+            // sampled pixel (the two sound lists differ in a tenth of it).
             QWidget* pages = form->PageControlMain;
             const QRect pageArea(pages->mapTo(form.get(), QPoint(0, 0)), pages->size());
             const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
                 return !wctest::onRealScreen() ||
-                       wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
+                       wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft(), 10);
             });
             ASSERT_FALSE(shot.isNull());
             wctest::saveScreenshot(shot, QStringLiteral("HostRows-") + where);
