@@ -13,6 +13,7 @@
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "DlgAbout.h"
+#include "DrawnIcon.h"
 #include "FormOnboarding.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -69,20 +70,17 @@ template <class Slot, class... A> void runSlot(const Slot& S, A&&... Args) {
 
 // The premium templates button's picture: a gold star.
 QIcon premiumGlyph() {
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPolygonF star;
-    for (int i = 0; i < 10; ++i) {
-        const double radius = i % 2 == 0 ? 9.0 : 3.8;
-        const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-        star << QPointF(10 + radius * std::cos(angle), 10.5 + radius * std::sin(angle));
-    }
-    p.setPen(QPen(QColor(150, 110, 0), 1));
-    p.setBrush(QColor(240, 185, 20));
-    p.drawPolygon(star);
-    return QIcon(picture);
+    return DrawnIcon(20, [](QPainter& p) {
+        QPolygonF star;
+        for (int i = 0; i < 10; ++i) {
+            const double radius = i % 2 == 0 ? 9.0 : 3.8;
+            const double angle = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
+            star << QPointF(10 + radius * std::cos(angle), 10.5 + radius * std::sin(angle));
+        }
+        p.setPen(QPen(QColor(150, 110, 0), 1));
+        p.setBrush(QColor(240, 185, 20));
+        p.drawPolygon(star);
+    });
 }
 
 } // namespace

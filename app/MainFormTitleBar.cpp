@@ -3,6 +3,7 @@
 // buttons, and lets the window be dragged and maximized by a double-click.
 #include "MainForm.h"
 
+#include "DrawnIcon.h"
 #include "VeyEventsButton.h"
 
 #include <QEvent>
@@ -24,24 +25,21 @@ enum class TTitleGlyph { Minimize, Restore, Close };
 
 // The buttons' pictures, drawn in the light colour of the title row.
 QIcon titleGlyph(TTitleGlyph Glyph) {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(230, 230, 230), 1.5));
-    switch (Glyph) {
-    case TTitleGlyph::Minimize:
-        p.drawLine(QPointF(3, 12.5), QPointF(13, 12.5));
-        break;
-    case TTitleGlyph::Restore:
-        p.drawRect(QRectF(3.5, 3.5, 9, 9));
-        break;
-    case TTitleGlyph::Close:
-        p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
-        p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
-        break;
-    }
-    return QIcon(picture);
+    return DrawnIcon(16, [Glyph](QPainter& p) {
+        p.setPen(QPen(QColor(230, 230, 230), 1.5));
+        switch (Glyph) {
+        case TTitleGlyph::Minimize:
+            p.drawLine(QPointF(3, 12.5), QPointF(13, 12.5));
+            break;
+        case TTitleGlyph::Restore:
+            p.drawRect(QRectF(3.5, 3.5, 9, 9));
+            break;
+        case TTitleGlyph::Close:
+            p.drawLine(QPointF(3.5, 3.5), QPointF(12.5, 12.5));
+            p.drawLine(QPointF(12.5, 3.5), QPointF(3.5, 12.5));
+            break;
+        }
+    });
 }
 
 // Drag by the title row and the top panel, a double-click maximizes or restores.

@@ -10,6 +10,7 @@
 #include "ActionsOpenGL.h"
 
 #include "ControlArt.h"
+#include "DrawnIcon.h"
 #include "PosBar.h"
 #include "VeyLabelTime.h"
 
@@ -42,28 +43,25 @@ enum class TBarGlyph { StillFrame, PhotoPosition, Text };
 
 // A picture for a button of the player, drawn in dark grey.
 QIcon barGlyph(TBarGlyph Glyph) {
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.6));
-    switch (Glyph) {
-    case TBarGlyph::StillFrame: // a camera
-        p.drawRoundedRect(QRectF(2.5, 6.5, 15, 10), 2, 2);
-        p.drawEllipse(QPointF(10, 11.5), 3, 3);
-        p.drawPolyline(QPolygonF({QPointF(7, 6.5), QPointF(8.5, 4), QPointF(11.5, 4), QPointF(13, 6.5)}));
-        break;
-    case TBarGlyph::PhotoPosition: // a photo inside the frame
-        p.drawRect(QRectF(2.5, 4.5, 15, 11));
-        p.fillRect(QRectF(6, 7, 8, 6), QColor(60, 60, 60));
-        break;
-    case TBarGlyph::Text: // a letter T
-        p.setPen(QPen(QColor(60, 60, 60), 2.2));
-        p.drawLine(QPointF(4, 4), QPointF(16, 4));
-        p.drawLine(QPointF(10, 4), QPointF(10, 17));
-        break;
-    }
-    return QIcon(picture);
+    return DrawnIcon(20, [Glyph](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.6));
+        switch (Glyph) {
+        case TBarGlyph::StillFrame: // a camera
+            p.drawRoundedRect(QRectF(2.5, 6.5, 15, 10), 2, 2);
+            p.drawEllipse(QPointF(10, 11.5), 3, 3);
+            p.drawPolyline(QPolygonF({QPointF(7, 6.5), QPointF(8.5, 4), QPointF(11.5, 4), QPointF(13, 6.5)}));
+            break;
+        case TBarGlyph::PhotoPosition: // a photo inside the frame
+            p.drawRect(QRectF(2.5, 4.5, 15, 11));
+            p.fillRect(QRectF(6, 7, 8, 6), QColor(60, 60, 60));
+            break;
+        case TBarGlyph::Text: // a letter T
+            p.setPen(QPen(QColor(60, 60, 60), 2.2));
+            p.drawLine(QPointF(4, 4), QPointF(16, 4));
+            p.drawLine(QPointF(10, 4), QPointF(10, 17));
+            break;
+        }
+    });
 }
 
 // The proportions button's picture for its picture index (0 16:9, 1 4:3,
@@ -71,14 +69,11 @@ QIcon barGlyph(TBarGlyph Glyph) {
 QIcon proportionsGlyph(int Index) {
     static const QSizeF frames[] = {{18, 10.125}, {16, 12}, {13, 13}, {10.125, 18}};
     const QSizeF frame = frames[Index >= 0 && Index < 4 ? Index : 1];
-    QPixmap picture(20, 20);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(QColor(60, 60, 60), 1.6));
-    p.setBrush(QColor(60, 60, 60, 60));
-    p.drawRect(QRectF(QPointF((20 - frame.width()) / 2, (20 - frame.height()) / 2), frame));
-    return QIcon(picture);
+    return DrawnIcon(20, [frame](QPainter& p) {
+        p.setPen(QPen(QColor(60, 60, 60), 1.6));
+        p.setBrush(QColor(60, 60, 60, 60));
+        p.drawRect(QRectF(QPointF((20 - frame.width()) / 2, (20 - frame.height()) / 2), frame));
+    });
 }
 
 // Gives Button the picture of its "ImageIndex" whenever that changes.

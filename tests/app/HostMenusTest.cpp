@@ -450,6 +450,32 @@ TEST_F(HostMenus, ProportionsRemoveAndPremiumButtonsDoWhatTheySay) {
     }
 }
 
+// Every caption and hint the window's controls carry, shown or not yet shown,
+// is in the chosen language: the Russian words the code gives them are
+// replaced when a language is applied.
+TEST_F(HostMenus, UnderEnglishNoControlKeepsARussianCaptionOrHint) {
+    addPictures(2);
+    const auto russianWords = [&] {
+        QStringList russian;
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            QString text;
+            if (auto* b = qobject_cast<QAbstractButton*>(w))
+                text = b->text();
+            else if (auto* l = qobject_cast<QLabel*>(w))
+                text = l->text();
+            for (const QString& t : {text, w->toolTip()})
+                if (hasCyrillic(t)) russian << w->objectName() + QStringLiteral(": ") + t;
+        }
+        return russian;
+    };
+    // In Russian the same look finds many: it sees the captions.
+    form->ActionsLocalization->SetLanguage(5, true);
+    EXPECT_GT(russianWords().size(), 20);
+    form->ActionsLocalization->SetLanguage(0, true);
+    const QStringList left = russianWords();
+    EXPECT_TRUE(left.isEmpty()) << qPrintable(left.join(QLatin1Char('\n')));
+}
+
 TEST_F(HostMenus, WizardTakesTheTemplateOfItsEntryAndPlayPictureFollowsThePage) {
     QStringList templates;
     TMainForm::CommandSlots().StartWizard = [&](const QString& Id) {
