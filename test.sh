@@ -57,7 +57,9 @@ setsid bash -c '
     # The build runs its own generators (the language pictures, the galleries),
     # instrumented too; their Qt thread pools (and the tools they start) are
     # not what this build checks.
-    nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS=$tsan \
+    # At -O1: less compiling than at -O2, and the same races found.
+    nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
         -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
