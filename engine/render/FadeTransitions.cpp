@@ -80,17 +80,6 @@ void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeo
     glDepthMask(GL_TRUE);
 }
 
-// The outgoing slide may be drawn straight into the target only where the
-// target's viewport is the render textures' own: its layers keep the viewport
-// they were drawn with (the editor maps the pointer through it), and a
-// letterboxed or offset view would give them another one.
-bool targetDrawsAsTheTextures(const TSlidesAnimation& sa) {
-    GLint viewport[4] = {0, 0, 0, 0};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == sa.mScreenWidth &&
-           viewport[3] == sa.mScreenHeight;
-}
-
 } // namespace
 
 void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
@@ -98,7 +87,7 @@ void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
     // A frame that hands the two slides' textures on, or mixes them, keeps
     // both textures; so does drawing without frame buffer objects, where the
     // textures are drawn on the target itself.
-    if (sa.mJustRenderToTexture == 0 && sa.mFBO.isCreate() && targetDrawsAsTheTextures(sa)) {
+    if (sa.mJustRenderToTexture == 0 && sa.mFBO.isCreate()) {
         quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
         crossFadeOverOutgoing(sa, f, *quad);
         return;
