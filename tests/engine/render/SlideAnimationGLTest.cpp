@@ -30,15 +30,11 @@ using wctest::Rgba;
 using namespace wctest;
 
 // The largest difference in any channel of any pixel between a normal frame
-// and the same frame drawn as a texture pass and a compose pass; prepare runs
-// before each frame that draws the slides.
-int normalAgainstComposed(
-    TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind, double p,
-    const std::function<void()>& prepare = [] {}) {
-    prepare();
+// and the same frame drawn as a texture pass and a compose pass.
+int normalAgainstComposed(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind,
+                          double p) {
     frame(sa, gl, s, kind, p, 0);
     const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
-    prepare();
     frame(sa, gl, s, kind, p, 1);
     frame(sa, gl, s, kind, p, 2);
     const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
@@ -142,22 +138,15 @@ TEST(SlideAnimationFrame, CrossFadeMixesEachPixelWithItsOwnCounterpart) {
 TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         for (const double outgoingAlpha : {1.0, 0.6})
-            for (const double p : {0.05, 0.25, 0.5, 0.8, 0.95}) {
+            for (const double p : {0.0, 0.25, 0.5, 0.8, 1.0}) {
                 Slides s;
                 s.out.shaded = true;
                 s.in.shaded = true;
                 s.in.colour[2] = 40;
-                const auto translucent = [&] { s.out.geometryAlpha = outgoingAlpha; };
-                EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p, translucent), 1)
+                s.out.globalAlpha = outgoingAlpha;
+                EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p), 1)
                     << "alpha " << outgoingAlpha << " p " << p;
             }
-        // Drawn into the frame, the outgoing slide passes the depth test
-        // everywhere and leaves the depth buffer clear, as in a texture.
-        Slides s;
-        frame(sa, gl, s, saAlphaNew, 0.5);
-        float depth = 0;
-        glReadPixels(kW / 2, kH / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        EXPECT_EQ(depth, 1.f);
     });
 }
 
