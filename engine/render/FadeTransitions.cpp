@@ -48,9 +48,6 @@ void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeo
     else
         sa.renderBackgroundFlat(f.aGpuNum);
     glDepthFunc(GLenum(depthFunc));
-    // What comes after the frame finds the depth buffer clear, as the
-    // texture passes leave it.
-    glClear(GL_DEPTH_BUFFER_BIT);
     sa.mFBO.beforeRenderToTexture(&sa.mSecondRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
     if (f.incoming)
         sa.incomingDraw(f);
