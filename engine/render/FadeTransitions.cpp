@@ -33,67 +33,15 @@ void sampleNearest(const TTexture& texture, bool nearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GLint(texture.mMagFilter));
 }
 
-// The outgoing slide drawn straight into the target, as a frame buffer
-// without depth would take it (the render textures have none), the incoming
-// one into the second render texture, and that texture blended over the
-// target at the fade's progress: one offscreen pass and one clear fewer than
-// mixing two textures, the same picture to one unit of rounding. The target
-// keeps alpha 1 inside the viewport, as the mix of two opaque textures gives.
-void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeometryAnimation& quad) {
-    GLint depthFunc = GL_LESS;
-    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
-    glDepthFunc(GL_ALWAYS);
-    if (f.outgoing)
-        sa.outgoingDraw(f);
-    else
-        sa.renderBackgroundFlat(f.aGpuNum);
-    glDepthFunc(GLenum(depthFunc));
-    sa.mFBO.beforeRenderToTexture(&sa.mSecondRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
-    if (f.incoming)
-        sa.incomingDraw(f);
-    else
-        sa.renderBackgroundFlat(f.aGpuNum);
-    sa.mFBO.afterRenderToTexture(&sa.mSecondRenderTexture, false);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    const bool nearest = sa.renderTexturesAtViewportSize();
-    glext::glActiveTextureARB(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_2D);
-    glext::glActiveTextureARB(GL_TEXTURE0);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-    sa.mSecondRenderTexture.bind();
-    if (nearest) sampleNearest(sa.mSecondRenderTexture, true);
-    const GLfloat p = GLfloat(f.p);
-    glext::glBlendColor(p, p, p, p);
-    glEnable(GL_BLEND);
-    // Colour: texture x p + target x (1 - p); alpha the texture's, which is 1.
-    glext::glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ONE, GL_ZERO);
-    RenderGeometryBatch(f.aGpuNum, quad.mBatch);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    if (nearest) sampleNearest(sa.mSecondRenderTexture, false);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-}
-
 } // namespace
 
 void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
-    TGeometryAnimation* quad = sa.mAnimations.GetItems(15);
-    // A frame that hands the two slides' textures on, or mixes them, keeps
-    // both textures; so does drawing without frame buffer objects, where the
-    // textures are drawn on the target itself.
-    if (sa.mJustRenderToTexture == 0 && sa.mFBO.isCreate()) {
-        quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
-        crossFadeOverOutgoing(sa, f, *quad);
-        return;
-    }
     if (sa.mJustRenderToTexture != 2) {
         sa.outgoingToTexture(f, sa.mFirstRenderTexture);
         sa.incomingToTexture(f, sa.mSecondRenderTexture);
     }
     if (sa.mJustRenderToTexture == 1) return;
+    TGeometryAnimation* quad = sa.mAnimations.GetItems(15);
     quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -29,21 +29,6 @@ using wctest::Rgba;
 
 using namespace wctest;
 
-// The largest difference in any channel of any pixel between a normal frame
-// and the same frame drawn as a texture pass and a compose pass.
-int normalAgainstComposed(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind,
-                          double p) {
-    frame(sa, gl, s, kind, p, 0);
-    const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
-    frame(sa, gl, s, kind, p, 1);
-    frame(sa, gl, s, kind, p, 2);
-    const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
-    int worst = normal.size() == composed.size() ? 0 : 255;
-    for (size_t i = 0; i < std::min(normal.size(), composed.size()); ++i)
-        worst = std::max(worst, std::abs(normal[i] - composed[i]));
-    return worst;
-}
-
 TEST(SlideAnimationFrame, OutsideTheTransitionAndForTheLastSlideOnlyTheSlideIsDrawn) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -127,26 +112,6 @@ TEST(SlideAnimationFrame, CrossFadeMixesEachPixelWithItsOwnCounterpart) {
             EXPECT_EQ(minFilter, GL_LINEAR);
             EXPECT_EQ(magFilter, GL_LINEAR);
         }
-    });
-}
-
-// The cross-fade draws the outgoing slide straight into the frame and blends
-// the incoming one's texture over it; the frame is the mix of both slides'
-// textures (the way of a frame handed the textures) to one unit in every
-// channel of every pixel, for shaded slides, a half-transparent outgoing
-// slide, and at several points of the fade.
-TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
-    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
-        for (const double outgoingAlpha : {1.0, 0.6})
-            for (const double p : {0.0, 0.25, 0.5, 0.8, 1.0}) {
-                Slides s;
-                s.out.shaded = true;
-                s.in.shaded = true;
-                s.in.colour[2] = 40;
-                s.out.globalAlpha = outgoingAlpha;
-                EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p), 1)
-                    << "alpha " << outgoingAlpha << " p " << p;
-            }
     });
 }
 
@@ -281,7 +246,16 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
                 if (mesh >= 0 && mesh < PrebuiltAnimationCount)
                     for (int i = 0; i < 4; ++i)
                         s.out.params[size_t(i)] = sa.mAnimations.GetItems(mesh)->mParam[size_t(i)];
-                EXPECT_LE(normalAgainstComposed(sa, gl, s, kind, p), 1) << "kind " << int(kind) << " p " << p;
+                frame(sa, gl, s, kind, p, 0);
+                const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
+                frame(sa, gl, s, kind, p, 1);
+                frame(sa, gl, s, kind, p, 2);
+                const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
+                ASSERT_EQ(normal.size(), composed.size());
+                int worst = 0;
+                for (size_t i = 0; i < normal.size(); ++i)
+                    worst = std::max(worst, std::abs(normal[i] - composed[i]));
+                EXPECT_LE(worst, 1) << "kind " << int(kind) << " p " << p;
             }
         }
         // The explosion mesh is shared: each family sets its direction per frame.
