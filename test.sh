@@ -54,10 +54,11 @@ setsid bash -c '
         -- pure_tests wctests_app_gui fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
-    # The build runs its own generators (the language pictures, the galleries),
-    # instrumented too; their Qt thread pools (and the tools they start) are
-    # not what this build checks.
-    # At -O1: less compiling than at -O2, and the same races found.
+    # Its suites need none of the drawn content, so no generator should run
+    # here; should one come in through a dependency, its Qt thread pools (and
+    # the tools it starts) are not what this build checks.
+    # At -O1, which compiles faster than -O2; the sanitizer checks every
+    # memory access at either level.
     nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
