@@ -177,7 +177,11 @@ void TSlideRender::setSelected(int32_t aNum) {
         return;
     }
     TLayer* layer = GetItems(aNum);
-    if (!IsBackgroundKind(layer->name) && !isNamed(layer, "ramka")) {
+    // Selecting the layer that is already the whole selection keeps its
+    // handles: clearing would leave the pointer nothing to press until the
+    // render thread draws them again.
+    const bool alreadyAlone = mSelected->Count() == 1 && mSelected->LayerFoundInSelection(layer);
+    if (!alreadyAlone && !IsBackgroundKind(layer->name) && !isNamed(layer, "ramka")) {
         mSelected->ClearSelection();
         mSelected->AddLayer(layer);
     }

@@ -74,6 +74,23 @@ TEST(SlideRenderTest, SelectingAFrameOrBackgroundKeepsTheGizmo) {
     EXPECT_EQ(s.mSelected->Count(), 0);
 }
 
+// A press right after the editor selected the layer again (as answering the
+// key-frame question does) must still meet the handles the last frame drew.
+TEST(SlideRenderTest, SelectingTheSelectedLayerAgainKeepsItsHandles) {
+    TSlide s;
+    LayerLog log;
+    FakeLayer* a = addLayer(s, &log, "image", "a");
+    FakeLayer* b = addLayer(s, &log, "image", "b");
+    s.setSelected(s.IndexOf(a));
+    s.mSelected->SetBoxes({{100, 100, 200, 200}});
+    s.setSelected(s.IndexOf(a));
+    EXPECT_EQ(s.mSelected->Boxes().size(), 1u);
+    EXPECT_EQ(s.mSelected->Count(), 1);
+    s.setSelected(s.IndexOf(b));
+    EXPECT_TRUE(s.mSelected->Boxes().empty()) << "another layer's handles are drawn anew";
+    EXPECT_EQ(s.mSelected->GetItems(0), b);
+}
+
 TEST(SlideRenderTest, SortKeepsTheSelectedIndexOnItsLayer) {
     TSlide s;
     LayerLog log;
