@@ -6,9 +6,11 @@
 //   their own size mixed on one quad into a colour-only frame buffer object,
 //   read back and handed over the same way (MinimalCrossFade.h); the ratio
 //   that counts;
-// - bare GL drawing the two picture quads into two textures and mixing them,
-//   as the compositor does, into a frame buffer object with depth
-//   (BareCrossFade.h): what the three-pass design costs on its own.
+// - bare GL drawing the two picture quads into two textures and mixing them
+//   into a frame buffer object with depth (BareCrossFade.h): what a design of
+//   three passes costs on its own (the compositor now draws the outgoing
+//   slide straight into its target and blends the incoming one's texture
+//   over it).
 // Mesa llvmpipe, headless EGL. Prints both ratios (of the wall time); each
 // frame benchmark also reports the CPU time of the whole process per frame
 // (process_cpu_ms, the rasteriser's threads included), which a busy machine

@@ -65,7 +65,7 @@ void TFrameBufferObject::beforeRenderToTexture(TTexture* Texture, int aWidth, in
     beforeRenderToTextureScreen(Texture, 0, 0, aWidth, aHeight, aClear);
 }
 
-void TFrameBufferObject::afterRenderToTexture(TTexture* Texture) {
+void TFrameBufferObject::afterRenderToTexture(TTexture* Texture, bool aClear) {
     if (mCreate) {
         unbind();
         detachTexture(0);
@@ -73,7 +73,7 @@ void TFrameBufferObject::afterRenderToTexture(TTexture* Texture) {
         Texture->copyScrean();
     }
     glViewport(mSavedViewport[0], mSavedViewport[1], mSavedViewport[2], mSavedViewport[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (aClear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void TFrameBufferObject::attachTexture(Cardinal aTextureId, Cardinal aNum) {

@@ -35,7 +35,10 @@ public:
     bool isValid() const;
     void beforeRenderToTextureScreen(TTexture* Texture, int x, int y, int aWidth, int aHeight, bool aClear);
     void beforeRenderToTexture(TTexture* Texture, int aWidth, int aHeight, bool aClear);
-    void afterRenderToTexture(TTexture* Texture);
+    // Back to the target drawn before, cleared unless aClear is false: a
+    // target that keeps its picture for the texture to be drawn over (only
+    // with the extension; without it the texture's drawing landed there).
+    void afterRenderToTexture(TTexture* Texture, bool aClear = true);
     void attachTexture(Cardinal aTextureId, Cardinal aNum);
     // Binds the frame buffer that was bound before attachTexture again (the
     // window's, or a render thread's own target); the attachment stays.

@@ -33,15 +33,97 @@ void sampleNearest(const TTexture& texture, bool nearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GLint(texture.mMagFilter));
 }
 
+// Clears the target within the viewport, as a render texture is cleared
+// before its pass, whatever the frame drew there already (the transition
+// background, an attempt at a frame that is drawn again).
+void clearViewportAsATexture(const GLint (&viewport)[4]) {
+    GLint scissorBox[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
+    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
+    if (!scissor) glDisable(GL_SCISSOR_TEST);
+}
+
+// The outgoing slide drawn straight into the target, as a frame buffer
+// without depth would take it (the render textures have none), the incoming
+// one into the second render texture, and that texture blended over the
+// target at the fade's progress: one offscreen pass and one clear fewer than
+// mixing two textures, the same picture to one unit of rounding. The target
+// keeps alpha 1 inside the viewport, as the mix of two opaque textures gives.
+void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeometryAnimation& quad,
+                           const GLint (&viewport)[4]) {
+    clearViewportAsATexture(viewport);
+    GLint depthFunc = GL_LESS;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    glDepthFunc(GL_ALWAYS);
+    if (f.outgoing)
+        sa.outgoingDraw(f);
+    else
+        sa.renderBackgroundFlat(f.aGpuNum);
+    glDepthFunc(GLenum(depthFunc));
+    // What comes after the frame finds the depth buffer clear, as the
+    // texture passes leave it.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    sa.mFBO.beforeRenderToTexture(&sa.mSecondRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
+    if (f.incoming)
+        sa.incomingDraw(f);
+    else
+        sa.renderBackgroundFlat(f.aGpuNum);
+    sa.mFBO.afterRenderToTexture(&sa.mSecondRenderTexture, false);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    const bool nearest = sa.renderTexturesAtViewportSize();
+    glext::glActiveTextureARB(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_2D);
+    glext::glActiveTextureARB(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    sa.mSecondRenderTexture.bind();
+    if (nearest) sampleNearest(sa.mSecondRenderTexture, true);
+    const GLfloat p = GLfloat(f.p);
+    glext::glBlendColor(p, p, p, p);
+    glEnable(GL_BLEND);
+    // Colour: texture x p + target x (1 - p); alpha the texture's, which is 1.
+    glext::glBlendFuncSeparate(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA, GL_ONE, GL_ZERO);
+    RenderGeometryBatch(f.aGpuNum, quad.mBatch);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (nearest) sampleNearest(sa.mSecondRenderTexture, false);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+}
+
+// The outgoing slide may be drawn straight into the target only where its
+// layers meet the viewport of a texture pass: they keep the viewport they
+// were drawn with (a layer slide finds its place on the screen through it),
+// and a letterboxed or offset view would give them another one.
+bool viewportIsTheTexturesOwn(const TSlidesAnimation& sa, const GLint (&viewport)[4]) {
+    return viewport[0] == 0 && viewport[1] == 0 && viewport[2] == sa.mScreenWidth &&
+           viewport[3] == sa.mScreenHeight;
+}
+
 } // namespace
 
 void DrawCrossFade(TSlidesAnimation& sa, TTransitionFrame& f) {
+    TGeometryAnimation* quad = sa.mAnimations.GetItems(15);
+    // A frame that hands the two slides' textures on, or mixes them, keeps
+    // both textures; so does drawing without frame buffer objects, where the
+    // textures are drawn on the target itself.
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (sa.mJustRenderToTexture == 0 && sa.mFBO.isCreate() && viewportIsTheTexturesOwn(sa, viewport)) {
+        quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
+        crossFadeOverOutgoing(sa, f, *quad, viewport);
+        return;
+    }
     if (sa.mJustRenderToTexture != 2) {
         sa.outgoingToTexture(f, sa.mFirstRenderTexture);
         sa.incomingToTexture(f, sa.mSecondRenderTexture);
     }
     if (sa.mJustRenderToTexture == 1) return;
-    TGeometryAnimation* quad = sa.mAnimations.GetItems(15);
     quad->createGeometry(sa.mBox, sa.tw(), sa.th(), sa.tw(), sa.th(), 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

@@ -66,6 +66,9 @@ inline void camera(GLTestContext& gl, int w = kW, int h = kH) {
 struct Slides {
     FakeSlide out{kOut.r, kOut.g, kOut.b};
     FakeSlide in{kIn.r, kIn.g, kIn.b};
+    // Drawn into the window before the frame's transition, as the show's
+    // transition background is.
+    std::function<void()> underneath;
     Slides() { in.beginTime = 2; } // the incoming slide starts with the transition
     void clear() {
         out.calls.clear();
@@ -79,6 +82,7 @@ inline bool frame(TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnim
     s.out.kind = kind;
     camera(gl);
     sa.resizeScene();
+    if (s.underneath) s.underneath();
     sa.mJustRenderToTexture = mode;
     const bool result = sa.animation(nullptr, &s.out, &s.in, slideCount, 0, 0, 2 + p);
     EXPECT_EQ(GLTestContext::error(), 0u) << int(kind) << " p " << p << " mode " << mode;

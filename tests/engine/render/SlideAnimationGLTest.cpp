@@ -29,6 +29,25 @@ using wctest::Rgba;
 
 using namespace wctest;
 
+// The largest difference in any channel of any pixel between a normal frame
+// and the same frame drawn as a texture pass and a compose pass; prepare runs
+// before each frame that draws the slides.
+int normalAgainstComposed(
+    TSlidesAnimation& sa, GLTestContext& gl, Slides& s, TSlideAnimation kind, double p,
+    const std::function<void()>& prepare = [] {}) {
+    prepare();
+    frame(sa, gl, s, kind, p, 0);
+    const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
+    prepare();
+    frame(sa, gl, s, kind, p, 1);
+    frame(sa, gl, s, kind, p, 2);
+    const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
+    int worst = normal.size() == composed.size() ? 0 : 255;
+    for (size_t i = 0; i < std::min(normal.size(), composed.size()); ++i)
+        worst = std::max(worst, std::abs(normal[i] - composed[i]));
+    return worst;
+}
+
 TEST(SlideAnimationFrame, OutsideTheTransitionAndForTheLastSlideOnlyTheSlideIsDrawn) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -112,6 +131,53 @@ TEST(SlideAnimationFrame, CrossFadeMixesEachPixelWithItsOwnCounterpart) {
             EXPECT_EQ(minFilter, GL_LINEAR);
             EXPECT_EQ(magFilter, GL_LINEAR);
         }
+    });
+}
+
+// The cross-fade draws the outgoing slide straight into the frame and blends
+// the incoming one's texture over it; the frame is the mix of both slides'
+// textures (the way of a frame handed the textures) to one unit in every
+// channel of every pixel, for shaded slides, a half-transparent outgoing
+// slide, and at several points of the fade.
+TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (const double outgoingAlpha : {1.0, 0.6})
+            for (const double p : {0.05, 0.25, 0.5, 0.8, 0.95}) {
+                Slides s;
+                s.out.shaded = true;
+                s.in.shaded = true;
+                s.in.colour[2] = 40;
+                const auto translucent = [&] { s.out.geometryAlpha = outgoingAlpha; };
+                EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p, translucent), 1)
+                    << "alpha " << outgoingAlpha << " p " << p;
+            }
+        // What the frame drew before the fade does not show through a
+        // half-transparent outgoing slide, as it does not through its texture.
+        {
+            Slides s;
+            s.out.shaded = true;
+            s.underneath = [&] {
+                glDisable(GL_DEPTH_TEST);
+                glColor4f(0, 1, 0, 1);
+                glBegin(GL_QUADS);
+                glVertex3f(sa.mBox.min.x, sa.mBox.min.y, -5);
+                glVertex3f(sa.mBox.max.x, sa.mBox.min.y, -5);
+                glVertex3f(sa.mBox.max.x, sa.mBox.max.y, -5);
+                glVertex3f(sa.mBox.min.x, sa.mBox.max.y, -5);
+                glEnd();
+                glColor4f(1, 1, 1, 1);
+                glEnable(GL_DEPTH_TEST);
+            };
+            const auto translucent = [&] { s.out.geometryAlpha = 0.6; };
+            EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, 0.3, translucent), 1);
+        }
+        // Drawn into the frame, the outgoing slide passes the depth test
+        // everywhere and leaves the depth buffer clear, as in a texture.
+        Slides s;
+        frame(sa, gl, s, saAlphaNew, 0.5);
+        float depth = 0;
+        glReadPixels(kW / 2, kH / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        EXPECT_EQ(depth, 1.f);
     });
 }
 
@@ -246,16 +312,7 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
                 if (mesh >= 0 && mesh < PrebuiltAnimationCount)
                     for (int i = 0; i < 4; ++i)
                         s.out.params[size_t(i)] = sa.mAnimations.GetItems(mesh)->mParam[size_t(i)];
-                frame(sa, gl, s, kind, p, 0);
-                const std::vector<uint8_t> normal = gl.readRgba(0, 0, kW, kH);
-                frame(sa, gl, s, kind, p, 1);
-                frame(sa, gl, s, kind, p, 2);
-                const std::vector<uint8_t> composed = gl.readRgba(0, 0, kW, kH);
-                ASSERT_EQ(normal.size(), composed.size());
-                int worst = 0;
-                for (size_t i = 0; i < normal.size(); ++i)
-                    worst = std::max(worst, std::abs(normal[i] - composed[i]));
-                EXPECT_LE(worst, 1) << "kind " << int(kind) << " p " << p;
+                EXPECT_LE(normalAgainstComposed(sa, gl, s, kind, p), 1) << "kind " << int(kind) << " p " << p;
             }
         }
         // The explosion mesh is shared: each family sets its direction per frame.
