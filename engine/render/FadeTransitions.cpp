@@ -33,16 +33,18 @@ void sampleNearest(const TTexture& texture, bool nearest) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, nearest ? GL_NEAREST : GLint(texture.mMagFilter));
 }
 
-// Clears the target within the viewport, as a render texture is cleared
-// before its pass, whatever the frame drew there already (the transition
-// background, an attempt at a frame that is drawn again).
+// Clears the target's colour within the viewport, as a render texture is
+// cleared before its pass, whatever the frame drew there already (the
+// transition background, an attempt at a frame that is drawn again). Its
+// depth needs no clear: the outgoing slide passes the depth test everywhere,
+// and the depth buffer is cleared after it.
 void clearViewportAsATexture(const GLint (&viewport)[4]) {
     GLint scissorBox[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
     const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
     glEnable(GL_SCISSOR_TEST);
     glScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT);
     glScissor(scissorBox[0], scissorBox[1], scissorBox[2], scissorBox[3]);
     if (!scissor) glDisable(GL_SCISSOR_TEST);
 }
