@@ -367,6 +367,17 @@ void TGeometryContainer::Render(const TGeometryBatch& aBatch) {
     RenderIndex(int(aBatch.endBuffer), 0, aBatch.indexEnd + 1);
 }
 
+bool TGeometryContainer::RenderPart(const TGeometryBatch& aBatch, Cardinal aFirst, Cardinal aEnd) {
+    if (!IsValidBatch(aBatch)) return true;
+    std::lock_guard lock(mCs);
+    if (!isPool(aBatch.beginbuffer) || aBatch.beginbuffer != aBatch.endBuffer) return false;
+    const Cardinal count = aBatch.indexEnd + 1 - aBatch.indexBegin;
+    const Cardinal end = std::min(aEnd, count);
+    if (aFirst < end)
+        RenderIndex(int(aBatch.beginbuffer), aBatch.indexBegin + aFirst, aBatch.indexBegin + end);
+    return true;
+}
+
 void TGeometryContainer::Render(int num, Cardinal aIndexBegin, Cardinal aIndexEnd, Cardinal aVertexBegin,
                                 Cardinal aVertexEnd) {
     std::lock_guard lock(mCs);

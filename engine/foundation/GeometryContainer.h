@@ -96,6 +96,9 @@ public:
     void Update(const TGeometryBatch& aBatch, const TGeometry& aGeometry);
     // Draws the batch (render thread).
     void Render(const TGeometryBatch& aBatch);
+    // Draws the batch's indices [aFirst, aEnd) (clamped to the batch) as its
+    // own primitive; false, drawing nothing, for a batch spread over pools.
+    bool RenderPart(const TGeometryBatch& aBatch, Cardinal aFirst, Cardinal aEnd);
     int SizeOfIndices(const TGeometryBatch& aBatch);
     int SizeOfVertices(const TGeometryBatch& aBatch);
 

@@ -34,7 +34,28 @@ void TImage::allocateMemory() {
     mBytes.resize(chainSize(mWidth, mHeight, mColorNum));
 }
 
-void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight) {
+namespace {
+
+// Fills a fullW x fullH level beyond its usedW x usedH region with the
+// region's last column and row.
+void padLevel(uint8_t* level, size_t fullW, size_t fullH, size_t usedW, size_t usedH, size_t c) {
+    usedW = std::min(usedW, fullW);
+    usedH = std::min(usedH, fullH);
+    if (usedW == 0 || usedH == 0) return;
+    const size_t stride = fullW * c;
+    for (size_t y = 0; y < usedH; ++y) {
+        uint8_t* row = level + y * stride;
+        const uint8_t* last = row + (usedW - 1) * c;
+        for (size_t x = usedW; x < fullW; ++x)
+            std::memcpy(row + x * c, last, c);
+    }
+    for (size_t y = usedH; y < fullH; ++y)
+        std::memcpy(level + y * stride, level + (usedH - 1) * stride, stride);
+}
+
+} // namespace
+
+void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight, bool aPadByEdges) {
     allocateMemory();
     if (mWidth == 0 || mHeight == 0 || mColorNum == 0) return;
     // A used region larger than the picture would read and write past the
@@ -43,6 +64,7 @@ void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight) {
     aHeight = std::min(aHeight, mHeight);
     const size_t c = mColorNum;
     size_t srcOffset = 0;
+    if (aPadByEdges) padLevel(mBytes.data(), mWidth, mHeight, aWidth, aHeight, c);
     for (uint32_t level = 1; level < 32; ++level) {
         const size_t srcFullW = mWidth >> (level - 1);
         const size_t srcFullH = mHeight >> (level - 1);
@@ -67,6 +89,7 @@ void TImage::fastCalcLods(uint32_t aWidth, uint32_t aHeight) {
                         uint8_t((unsigned(row0[a + ch]) + row0[b + ch] + row1[a + ch] + row1[b + ch]) >> 2);
             }
         }
+        if (aPadByEdges) padLevel(dst, dstFullW, dstFullH, aWidth, aHeight, c);
         srcOffset = dstOffset;
     }
 }
@@ -76,6 +99,7 @@ void TImage::Copy(const TImage& el) {
     mHeight = el.mHeight;
     mColorNum = el.mColorNum;
     mBytes = el.mBytes;
+    mOpaque = el.mOpaque;
 }
 
 QImage TImage::makeBitmap(int x, int y, int w, int h) const {

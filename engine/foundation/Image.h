@@ -33,6 +33,7 @@ public:
     uint32_t mHeight = 0;            // height of level 0 in pixels
     uint32_t mColorNum = 0;          // bytes per pixel: 1 (grey), 3 (RGB) or 4 (RGBA)
     std::vector<uint8_t> mBytes;     // level 0 followed by the mip chain
+    bool mOpaque = false;            // every pixel of every level has alpha 1 (a 4-byte picture)
     std::vector<int32_t> mLodValues; // scratch space
     std::unique_ptr<QImage> Bitmap;  // the last bitmap made by saveAsBitmap
 
@@ -45,8 +46,13 @@ public:
     void allocateMemory();
     // Computes the mip chain from the used region aWidth x aHeight at the
     // start (row 0, column 0) of level 0: each new byte is the sum of the 2x2
-    // block of the previous level shifted right by 2. Sizes mBytes first.
-    void fastCalcLods(uint32_t aWidth, uint32_t aHeight);
+    // block of the previous level shifted right by 2; a level's used region is
+    // half the previous one's, at least 1 x 1. Bytes beyond a level's used
+    // region stay, unless aPadByEdges: then every level is filled there with
+    // the region's last column and row before the next is made, so that an
+    // opaque picture stays opaque in every texel a filter may reach. Sizes
+    // mBytes first.
+    void fastCalcLods(uint32_t aWidth, uint32_t aHeight, bool aPadByEdges = false);
     // Copies size, colour count and all bytes.
     void Copy(const TImage& el);
 

@@ -54,6 +54,7 @@ void TTexture::specify(bool fill, bool anisotropy, bool wrapAsPassed, TLevels le
                        Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat, bool aTransparent,
                        Cardinal aAlias) {
     clearErrors();
+    mOpaque = false;
     mWidth = aWidth;
     mHeight = aHeight;
     mColorNum = aColorNum;
@@ -121,7 +122,8 @@ void TTexture::allocateAndFill(Cardinal aWidth, Cardinal aHeight, Cardinal aColo
             aBytesType, aFormat, aTransparent, aAlias);
 }
 
-bool TTexture::update(const TID& aDataId, const void* data, size_t length) {
+bool TTexture::update(const TID& aDataId, const void* data, size_t length, bool aOpaque) {
+    mOpaque = false;
     bind();
     clearErrors();
     const auto* bytes = static_cast<const uint8_t*>(data);
@@ -148,6 +150,7 @@ bool TTexture::update(const TID& aDataId, const void* data, size_t length) {
     if (error != GL_NO_ERROR) return false; // a failed upload does not hold the picture
     mDataId = aDataId;
     mEmpty = false;
+    mOpaque = aOpaque;
     return true;
 }
 
@@ -179,6 +182,7 @@ void TTexture::read(void* data) {
 }
 
 void TTexture::copyScrean() {
+    mOpaque = false;
     bind();
     // The internal format names components, not their order: a BGR(A) client
     // format is no internal format at all.

@@ -41,6 +41,7 @@ public:
     Cardinal mBytesType = 0;       // GL_UNSIGNED_BYTE or GL_UNSIGNED_INT
     Cardinal mIinternalFormat = 0; // the component count, or GL_ALPHA for one component
     bool mTransparent = false;
+    bool mOpaque = false; // the last upload had alpha 1 in every pixel of every level
     TID mDataId;
     int mNumRef = 0;
     Cardinal error = 0; // the last OpenGL error code seen
@@ -65,7 +66,8 @@ public:
     // OpenGL reported no error; only then does the texture hold aDataId and
     // count as filled. Data too short for level 0 uploads nothing (false);
     // data too short for a later level uploads the levels that fit.
-    bool update(const TID& aDataId, const void* data, size_t length);
+    // aOpaque tells that every pixel of the data has alpha 1.
+    bool update(const TID& aDataId, const void* data, size_t length, bool aOpaque = false);
     void deallocate();
     bool bind();
     void bindEmpty();

@@ -52,6 +52,12 @@ void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch) {
     if (TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get()) c->Render(batch);
 }
 
+bool RenderGeometryBatchPart(int aGpuNum, const TGeometryBatch& batch, Cardinal first, Cardinal end) {
+    if (!IsGpu(aGpuNum)) return true;
+    TGeometryContainer* c = GeometryContainers[size_t(aGpuNum)].get();
+    return !c || c->RenderPart(batch, first, end);
+}
+
 void FreeGeometryBatch(TGeometryBatch& batch) {
     if (!IsValidBatch(batch)) return;
     for (const auto& c : GeometryContainers)

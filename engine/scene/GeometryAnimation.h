@@ -42,6 +42,9 @@ void UploadGeometry(const TGeometry& geometry, TGeometryBatch& batch, Cardinal p
                     Cardinal usage = 35040);
 // Draws a batch on the container of context aGpuNum (nothing when it is missing).
 void RenderGeometryBatch(int aGpuNum, const TGeometryBatch& batch);
+// Draws the batch's indices [first, end) as a primitive of their own; false,
+// drawing nothing, where the container cannot draw a part of this batch.
+bool RenderGeometryBatchPart(int aGpuNum, const TGeometryBatch& batch, Cardinal first, Cardinal end);
 // An object that drops a batch (destroyed, or building its mesh anew) gives up
 // its hold on both contexts' containers and the batch becomes invalid; one that
 // copies a batch from another object holds it too.

@@ -41,6 +41,17 @@ void uploadRings(const TGeometry& geometry, TGeometryBatch& batch) {
     UploadGeometry(geometry, batch, kTriangleStrip, kDynamicDraw);
 }
 
+// The indices of the face band of a mesh of three rings (centre, contour,
+// smoothed rim) when its two inner rings are opaque, else 0: the strip runs
+// the face first, k + 1 pairs, and then the rim.
+Cardinal opaqueFaceIndices(const TGeometry& rings) {
+    const size_t k = rings.beginVertices.size();
+    if (k == 0 || rings.vertices.size() != 3 * k || rings.indices.size() != 4 * (k + 1)) return 0;
+    for (size_t i = 0; i < 2 * k; ++i)
+        if (rings.vertices[i].color.w != 1) return 0;
+    return Cardinal(2 * (k + 1));
+}
+
 } // namespace
 
 TTextureContainerGroup* TLayerImage::group(int aGpuNum) {
@@ -400,6 +411,7 @@ void TLayerImage::loading(const TCustomVertexArray& contour, const TCustomVertex
     else
         rings(mGeomBorderShadow, shape, rim);
     CalcAABB();
+    mOpaqueFaceIndices = {};
     uploadRings(mGeomDirka, mDirkaBatch);
     uploadRings(mGeomDirkaShadow, mDirkaShadowBatch);
     uploadRings(mGeomDirkaReflection, mDirkaReflectionBatch);
@@ -628,6 +640,7 @@ bool TLayerImage::updateGeometryDirkaAndBorder(TAABB2& a_aabb, bool aStartResult
     MakeSymmetric(a_aabb);
 
     if (TGeometryContainer* c = GeometryContainers[gpu].get()) {
+        if (aMode == 0) mOpaqueFaceIndices[gpu] = opaqueFaceIndices(aGeomDirka);
         if (IsValidBatch(aDirkaBatch)) c->Update(aDirkaBatch, aGeomDirka);
         if (IsValidBatch(aBorderBatch)) c->Update(aBorderBatch, aGeomBorder);
     }

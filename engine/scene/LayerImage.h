@@ -88,6 +88,10 @@ public:
     TSlideAnimation mCurrentAnimation = saEmpty;
     bool mFirstAnimateShow = true, mFirstAnimateHide = true;
     std::array<Single, 3> mWasSmoothing{};
+    // Per context: the leading indices of mDirkaBatch that draw the picture's
+    // face (the band inside its contour) while every face vertex has alpha 1
+    // there, else 0. The smoothed rim after them always fades out.
+    std::array<Cardinal, 2> mOpaqueFaceIndices{};
     Single mLastTime = 0, mLastBeginTime = 0, mLastEndTime = 0;
     int32_t mLayerWidth = 0, mLayerHeight = 0, mLayerWidth2 = 1, mLayerHeight2 = 1;
     std::array<double, 4> mClipPlanes0{}, mClipPlanes1{}, mClipPlanes2{}, mClipPlanes3{};

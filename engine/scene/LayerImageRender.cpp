@@ -65,6 +65,61 @@ void activeUnit(int unit) {
     glext::glActiveTextureARB(GLenum(GL_TEXTURE0 + unit));
 }
 
+// Whether every fragment drawn now keeps its vertex colour's alpha: no
+// program and no lighting, no texturing but on the first unit, and there a
+// texture without alpha or the opaque one named, which every environment but
+// combine leaves alone.
+bool fragmentsKeepVertexAlpha(Cardinal opaqueTexture) {
+    GLint program = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    if (program != 0 || glIsEnabled(GL_LIGHTING)) return false;
+    GLint active = GL_TEXTURE0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    bool keeps = true;
+    for (int unit = 0; unit < 3 && keeps; ++unit) {
+        activeUnit(unit);
+        if (!glIsEnabled(GL_TEXTURE_2D)) continue;
+        GLint alphaBits = 1, mode = GL_COMBINE, bound = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &alphaBits);
+        glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        const bool opaque = alphaBits == 0 || (opaqueTexture != 0 && Cardinal(bound) == opaqueTexture);
+        keeps = unit == 0 && opaque && mode != GL_COMBINE;
+    }
+    glext::glActiveTextureARB(GLenum(active));
+    return keeps;
+}
+
+// Whether fragments of alpha 1 come out the same without blending and the
+// alpha test: blending that then writes the fragment as it is, and a test
+// that lets alpha 1 through.
+bool blendAndTestKeepOpaqueFragments() {
+    if (glIsEnabled(GL_BLEND)) {
+        GLint srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0, eqRgb = 0, eqAlpha = 0;
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+        glGetIntegerv(GL_BLEND_EQUATION_RGB, &eqRgb);
+        glGetIntegerv(GL_BLEND_EQUATION_ALPHA, &eqAlpha);
+        const auto one = [](GLint f) { return f == GL_ONE || f == GL_SRC_ALPHA; };
+        const auto zero = [](GLint f) { return f == GL_ZERO || f == GL_ONE_MINUS_SRC_ALPHA; };
+        if (!one(srcRgb) || !zero(dstRgb) || !one(srcAlpha) || !zero(dstAlpha) || eqRgb != GL_FUNC_ADD ||
+            eqAlpha != GL_FUNC_ADD)
+            return false;
+    }
+    if (glIsEnabled(GL_ALPHA_TEST)) {
+        GLint func = GL_NEVER;
+        GLfloat ref = 1;
+        glGetIntegerv(GL_ALPHA_TEST_FUNC, &func);
+        glGetFloatv(GL_ALPHA_TEST_REF, &ref);
+        const bool passes = func == GL_ALWAYS || ((func == GL_GREATER || func == GL_NOTEQUAL) && ref < 1) ||
+                            func == GL_GEQUAL || (func == GL_EQUAL && ref == 1);
+        if (!passes) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void TLayerImage::renderAllLayer(int32_t aGpuNum, Single) {
@@ -361,6 +416,26 @@ void TLayerImage::DoRender(bool aShadow, const TContextTexture& aId, const TGeom
 }
 
 void TLayerImage::renderGeometry(int32_t aGpuNum) {
+    // The face of an opaque picture is drawn without blending and the alpha
+    // test, the same pixels, which a rasteriser then writes without reading
+    // the target first; the smoothed rim after it blends as always.
+    const Cardinal face = mOpaqueFaceIndices[size_t(aGpuNum)];
+    TTextureContainerGroup* g = group(aGpuNum);
+    const Cardinal opaqueTexture =
+        g && IsValidID(mTextureId[aGpuNum]) ? g->opaqueTextureName(mTextureId[aGpuNum]) : 0;
+    if (face > 0 && mRenderingMode == rmSimple && fragmentsKeepVertexAlpha(opaqueTexture) &&
+        blendAndTestKeepOpaqueFragments()) {
+        const bool blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        const bool parted = RenderGeometryBatchPart(aGpuNum, mDirkaBatch, 0, face);
+        if (blend) glEnable(GL_BLEND);
+        if (alphaTest) glEnable(GL_ALPHA_TEST);
+        if (parted) {
+            RenderGeometryBatchPart(aGpuNum, mDirkaBatch, face, ~Cardinal(0));
+            return;
+        }
+    }
     RenderGeometryBatch(aGpuNum, mDirkaBatch);
 }
 

@@ -72,6 +72,16 @@ constexpr Cardinal kTypes[] = {GL_UNSIGNED_BYTE, GL_UNSIGNED_SHORT, GL_UNSIGNED_
 constexpr Cardinal kFormats[] = {GL_COLOR_INDEX, GL_RED,  GL_GREEN, GL_BLUE,      GL_ALPHA,          GL_RGB,
                                  GL_BGR,         GL_RGBA, GL_BGRA,  GL_LUMINANCE, GL_LUMINANCE_ALPHA};
 
+// Whether every pixel of the w x h region at the start of B, G, R, A rows of
+// `stride` pixels has alpha 255.
+bool allOpaque(const uint8_t* bgra, size_t w, size_t h, size_t stride) {
+    uint8_t all = 255;
+    for (size_t y = 0; y < h; ++y)
+        for (size_t x = 0; x < w; ++x)
+            all &= bgra[4 * (y * stride + x) + 3];
+    return all == 255;
+}
+
 template <size_t N> int codeOf(const Cardinal (&table)[N], Cardinal value) {
     for (size_t i = 0; i < N; ++i)
         if (table[i] == value) return int(i);
@@ -397,6 +407,11 @@ bool TTextureContainerGroup::wasLoad(const TID& aID) {
     return findTexture(aID.group, aID.ID) != nullptr;
 }
 
+Cardinal TTextureContainerGroup::opaqueTextureName(const TID& aID) {
+    const TTexture* texture = findTexture(aID.group, aID.ID);
+    return texture && texture->mOpaque ? texture->getId() : 0;
+}
+
 bool TTextureContainerGroup::bind(const TID& aID) {
     TTexture* texture = findTexture(aID.group, aID.ID);
     if (!texture) return false;
@@ -488,7 +503,8 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                                  0, getFormat(waitingGroup), getBytesType(waitingGroup), nullptr);
                 }
                 const size_t length = aImageOrVideo ? aImage.mBytes.size() : size_t(w2) * h2 * c;
-                if (fresh->isValid() && fresh->update(waiting, aImage.mBytes.data(), length)) {
+                if (fresh->isValid() &&
+                    fresh->update(waiting, aImage.mBytes.data(), length, aImage.mOpaque)) {
                     if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT)
                         glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
                     {
@@ -507,7 +523,7 @@ bool TTextureContainerGroup::updateTexture(const TID& aID, int aGpuNum, bool aIm
                                   : std::min(aImage.mBytes.size(),
                                              size_t(aImage.mWidth) * aImage.mHeight * aImage.mColorNum);
                 if (aImage.mColorNum == texture->mColorNum &&
-                    texture->update(waiting, aImage.mBytes.data(), length)) {
+                    texture->update(waiting, aImage.mBytes.data(), length, aImage.mOpaque)) {
                     if (!aImageOrVideo && mips && glext::glGenerateMipmapEXT)
                         glext::glGenerateMipmapEXT(GL_TEXTURE_2D);
                     aImageState = 0;
@@ -668,7 +684,11 @@ bool TTextureContainerGroup::readImageThread() {
             for (Cardinal x = 0; x < w; ++x)
                 dst[x] = src[x * srcStep];
     }
-    mImage2.fastCalcLods(w, h);
+    // A picture whose pixels all have alpha 1 gets its padding from its edges,
+    // so that it has alpha 1 in every texel of every level and is drawn
+    // without blending; others keep their transparent padding.
+    mImage2.mOpaque = c == 4 && allOpaque(mImage2.mBytes.data(), w, h, mImage2.mWidth);
+    mImage2.fastCalcLods(w, h, mImage2.mOpaque);
     int expected = 1;
     // A render thread waiting for its first slides uploads the picture now.
     if (mImageState.compare_exchange_strong(expected, 2)) WakeRenderThreads();

@@ -83,6 +83,8 @@ public:
     bool isReleased(const TID& aID);
     bool wasLoad(const TID& aID);
     bool bind(const TID& aID);
+    // The OpenGL name of aID's texture when every pixel of it has alpha 1, else 0.
+    Cardinal opaqueTextureName(const TID& aID);
     bool load(const TID& aID, int aGpuNum);
     bool loadVideo(const TID& aID, int aGpuNum, double aStartTime, double aVideoVolume, double aVideoSpeed);
 

@@ -97,6 +97,29 @@ TEST(TImageTest, FastCalcLodsWritesOnlyTheUsedRegionAndPerChannel) {
     EXPECT_EQ(image.mBytes[level1 + 3 * 2], 0xEE);
 }
 
+TEST(TImageTest, FastCalcLodsPaddedByEdgesRepeatsTheLastColumnAndRowOnEveryLevel) {
+    // A 3 x 3 picture of value 10 (x + 3 y) in a 4 x 4 level: the padding is
+    // the last column and row; level 1's used 1 x 1 region fills its 2 x 2,
+    // and level 2 averages that, not the zeros it replaced.
+    TImage image;
+    image.mWidth = 4;
+    image.mHeight = 4;
+    image.mColorNum = 1;
+    image.mBytes.assign(16, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.mBytes[size_t(y * 4 + x)] = uint8_t(10 * (x + 3 * y));
+    image.fastCalcLods(3, 3, true);
+    const uint8_t expected0[16] = {0, 10, 20, 20, 30, 40, 50, 50, 60, 70, 80, 80, 60, 70, 80, 80};
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(image.mBytes[size_t(i)], expected0[i]) << i;
+    const uint8_t block = image.mBytes[16]; // (0 + 10 + 30 + 40) / 4
+    EXPECT_EQ(block, 20);
+    for (int i = 16; i < 20; ++i)
+        EXPECT_EQ(image.mBytes[size_t(i)], block) << i;
+    EXPECT_EQ(image.mBytes[20], block);
+}
+
 TEST(TImageTest, FastCalcLodsWithARegionLargerThanThePictureStaysInside) {
     TImage image;
     fillGrey(image, 4, 2, 80);

@@ -249,3 +249,81 @@ TEST(LayerImageGLTest, EachContextDrawsItsOwnPictureWhenRegistersDrift) {
         }
     });
 }
+
+// A picture whose pixels all have alpha 1 is drawn without blending inside
+// its contour; its pixels must be those blending gives, edges and smoothed
+// rim included. An alpha test of "at most 1" lets every fragment through as
+// "above 0" does for the pixels (a fragment of alpha 0 blends to nothing),
+// but is not one the drawing leaves out, so it makes the reference frame.
+TEST(LayerImageGLTest, OpaquePictureDrawsAsBlendingDrawsIt) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = std::make_unique<TLayerImage>();
+        // 50 x 30: padded to 64 x 32, so the right and bottom edges meet the padding.
+        const QString path = wctest::writePicture("opaque-face", 50, 30, [](int x, int y) {
+            return Rgba{uint8_t(5 * x), uint8_t(8 * y), 90, 255};
+        });
+        ASSERT_TRUE(layer->loadImage(path, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                     GL_UNSIGNED_BYTE, false));
+        layer->createGeometry(true);
+        setValue(*layer, KeyFrameValueScaleX, 1.5);
+        setValue(*layer, KeyFrameValueScaleY, 1.5);
+        setValue(*layer, KeyFrameValueTranslateX, 0.3);
+        GLenum alphaFunc = GL_GREATER;
+        GLfloat alphaRef = 0;
+        s.underlay = [&] {
+            glClearColor(100 / 255.f, 150 / 255.f, 200 / 255.f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            glEnable(GL_ALPHA_TEST);
+            glAlphaFunc(alphaFunc, alphaRef);
+        };
+        const auto& t = s.gl();
+        alphaFunc = GL_LEQUAL, alphaRef = 1;
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const std::vector<uint8_t> blended = t.readRgba(0, 0, t.width(), t.height());
+        alphaFunc = GL_GREATER, alphaRef = 0;
+        ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+        const std::vector<uint8_t> fast = t.readRgba(0, 0, t.width(), t.height());
+        ASSERT_EQ(fast.size(), blended.size());
+        int differing = 0, shown = 0, rim = 0;
+        for (size_t i = 0; i < fast.size(); i += 4) {
+            for (size_t c = 0; c < 4; ++c)
+                differing += fast[i + c] != blended[i + c];
+            const bool underlay = fast[i + 2] == 200 && fast[i] == 100;
+            shown += fast[i + 2] == 90;
+            rim += !underlay && fast[i + 2] > 90 && fast[i + 2] < 200;
+        }
+        EXPECT_EQ(differing, 0);
+        // The frame shows the picture, the underlay and the rim between them.
+        EXPECT_GT(shown, 300);
+        EXPECT_GT(rim, 20);
+        s.release({layer.get()});
+    });
+}
+
+// Blending stays where a fragment's alpha is below 1: the layer's alpha, a
+// picture's own alpha.
+TEST(LayerImageGLTest, SeeThroughPicturesStillBlend) {
+    const struct {
+        const char* name;
+        uint8_t pictureAlpha;
+        double layerAlpha;
+    } cases[] = {{"half-layer", 255, 0.5}, {"half-picture", 128, 1}};
+    wctest::runLayerScene([&](LayerScene& s) {
+        s.underlay = [] {
+            glClearColor(100 / 255.f, 150 / 255.f, 200 / 255.f, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        };
+        for (const auto& c : cases) {
+            auto layer = solidLayer(c.name, Rgba{255, 0, 0, c.pictureAlpha});
+            setValue(*layer, KeyFrameValueScaleX, 2);
+            setValue(*layer, KeyFrameValueScaleY, 2);
+            setValue(*layer, KeyFrameValueAlpha, c.layerAlpha);
+            ASSERT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+            Rgba got = screenPixel(s.gl(), 0.5, 0.5);
+            got.a = 0;
+            EXPECT_TRUE(wctest::nearRgba(got, Rgba{178, 75, 100, 0}, 3))
+                << c.name << " got " << ::testing::PrintToString(got);
+            s.release({layer.get()});
+        }
+    });
+}
