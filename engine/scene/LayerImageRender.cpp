@@ -420,10 +420,11 @@ void TLayerImage::renderGeometry(int32_t aGpuNum) {
     // test, the same pixels, which a rasteriser then writes without reading
     // the target first; the smoothed rim after it blends as always.
     const Cardinal face = mOpaqueFaceIndices[size_t(aGpuNum)];
-    TTextureContainerGroup* g = group(aGpuNum);
-    const Cardinal opaqueTexture =
-        g && IsValidID(mTextureId[aGpuNum]) ? g->opaqueTextureName(mTextureId[aGpuNum]) : 0;
-    if (face > 0 && mRenderingMode == rmSimple && fragmentsKeepVertexAlpha(opaqueTexture) &&
+    const auto opaqueTexture = [&]() -> Cardinal {
+        TTextureContainerGroup* g = group(aGpuNum);
+        return g && IsValidID(mTextureId[aGpuNum]) ? g->opaqueTextureName(mTextureId[aGpuNum]) : 0;
+    };
+    if (face > 0 && mRenderingMode == rmSimple && fragmentsKeepVertexAlpha(opaqueTexture()) &&
         blendAndTestKeepOpaqueFragments()) {
         const bool blend = glIsEnabled(GL_BLEND), alphaTest = glIsEnabled(GL_ALPHA_TEST);
         glDisable(GL_BLEND);
