@@ -100,3 +100,47 @@ void TFrameBufferObject::bind(int aNum, int /*aWidth*/, int /*aHeight*/) {
     else
         glDrawBuffer(GL_NONE);
 }
+
+TColourOnlyFrameBuffer::~TColourOnlyFrameBuffer() {
+    clear();
+}
+
+bool TColourOnlyFrameBuffer::bind() {
+    if (!glext::glGetFramebufferAttachmentParameterivEXT) return false;
+    GLint target = 0, type = 0, colour = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &target);
+    if (target == 0) return false;
+    glext::glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                    GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_EXT, &type);
+    glext::glGetFramebufferAttachmentParameterivEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT,
+                                                    GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME_EXT, &colour);
+    if (type != GL_RENDERBUFFER_EXT || colour == 0) return false;
+    if (mFrameBuffer == 0) {
+        GLuint id = 0;
+        glext::glGenFramebuffersEXT(1, &id);
+        mFrameBuffer = id;
+    }
+    mTarget = target;
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, mFrameBuffer);
+    // Attached anew every time: a renderbuffer deleted and made again may
+    // come back under the same name.
+    glext::glFramebufferRenderbufferEXT(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                        GLuint(colour));
+    glDrawBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    glReadBuffer(GL_COLOR_ATTACHMENT0_EXT);
+    if (glext::glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT) return true;
+    unbind();
+    return false;
+}
+
+void TColourOnlyFrameBuffer::unbind() {
+    glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, GLuint(mTarget));
+}
+
+void TColourOnlyFrameBuffer::clear() {
+    if (mFrameBuffer != 0 && glext::glDeleteFramebuffersEXT) {
+        GLuint id = mFrameBuffer;
+        glext::glDeleteFramebuffersEXT(1, &id);
+    }
+    mFrameBuffer = 0;
+}

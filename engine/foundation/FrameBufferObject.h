@@ -46,3 +46,27 @@ public:
     void bind(int aNum, int aWidth, int aHeight);
     void unbind() {}
 };
+
+// The colour buffer of a frame buffer object without its depth or stencil:
+// a pass drawn through it meets no depth test and writes no depth, as a pass
+// into a render texture does, yet lands in the target itself. Same thread
+// contract as TFrameBufferObject.
+class TColourOnlyFrameBuffer {
+public:
+    TColourOnlyFrameBuffer() = default;
+    ~TColourOnlyFrameBuffer();
+    TColourOnlyFrameBuffer(const TColourOnlyFrameBuffer&) = delete;
+    TColourOnlyFrameBuffer& operator=(const TColourOnlyFrameBuffer&) = delete;
+
+    // Binds a view of the bound frame buffer's colour renderbuffer. False,
+    // with nothing bound anew, where the bound frame buffer is the window's
+    // or its colour is no renderbuffer.
+    bool bind();
+    // Binds the frame buffer that was bound before `bind` again.
+    void unbind();
+    void clear();
+
+private:
+    Cardinal mFrameBuffer = 0;
+    int mTarget = 0;
+};

@@ -35,9 +35,7 @@ void sampleNearest(const TTexture& texture, bool nearest) {
 
 // Clears the target's colour within the viewport, as a render texture is
 // cleared before its pass, whatever the frame drew there already (the
-// transition background, an attempt at a frame that is drawn again). Its
-// depth needs no clear: the outgoing slide passes the depth test everywhere,
-// and the depth buffer is cleared after it.
+// transition background, an attempt at a frame that is drawn again).
 void clearViewportAsATexture(const GLint (&viewport)[4]) {
     GLint scissorBox[4] = {0, 0, 0, 0};
     glGetIntegerv(GL_SCISSOR_BOX, scissorBox);
@@ -49,14 +47,33 @@ void clearViewportAsATexture(const GLint (&viewport)[4]) {
     if (!scissor) glDisable(GL_SCISSOR_TEST);
 }
 
-// The outgoing slide drawn straight into the target, as a frame buffer
-// without depth would take it (the render textures have none), the incoming
-// one into the second render texture, and that texture blended over the
-// target at the fade's progress: one offscreen pass and one clear fewer than
-// mixing two textures, the same picture to one unit of rounding. The target
-// keeps alpha 1 inside the viewport, as the mix of two opaque textures gives.
+// The incoming slide drawn into the second render texture, then the outgoing
+// one straight into the target, as a frame buffer without depth would take
+// it (the render textures have none), and that texture blended over it at
+// the fade's progress: one offscreen pass and one clear fewer than mixing two
+// textures, the same picture to one unit of rounding. The target keeps alpha
+// 1 inside the viewport, as the mix of two opaque textures gives.
+//
+// The texture pass comes first so that the target's clear, the outgoing
+// slide and the blend follow one another with no other frame buffer between
+// them: a tiled rasteriser then finishes each tile of the target in one go
+// instead of writing the whole target out and reading it back for the blend.
+// Where the target is a frame buffer object the outgoing slide and the blend
+// go through a view of its colour buffer alone: the fade neither tests nor
+// writes the target's depth, and no depth clear follows it. On the window's
+// frame buffer the depth test passes everything instead, and the depth is
+// cleared afterwards.
 void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeometryAnimation& quad,
                            const GLint (&viewport)[4]) {
+    sa.mFBO.beforeRenderToTexture(&sa.mSecondRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
+    if (f.incoming)
+        sa.incomingDraw(f);
+    else
+        sa.renderBackgroundFlat(f.aGpuNum);
+    // The frame's result is the incoming slide's, as where it is drawn last.
+    const bool incomingResult = f.result;
+    sa.mFBO.afterRenderToTexture(&sa.mSecondRenderTexture, false);
+    const bool colourOnly = sa.mTargetColour.bind();
     clearViewportAsATexture(viewport);
     GLint depthFunc = GL_LESS;
     glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
@@ -65,16 +82,8 @@ void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeo
         sa.outgoingDraw(f);
     else
         sa.renderBackgroundFlat(f.aGpuNum);
+    if (f.incoming) f.result = incomingResult;
     glDepthFunc(GLenum(depthFunc));
-    // What comes after the frame finds the depth buffer clear, as the
-    // texture passes leave it.
-    glClear(GL_DEPTH_BUFFER_BIT);
-    sa.mFBO.beforeRenderToTexture(&sa.mSecondRenderTexture, sa.mScreenWidth, sa.mScreenHeight, true);
-    if (f.incoming)
-        sa.incomingDraw(f);
-    else
-        sa.renderBackgroundFlat(f.aGpuNum);
-    sa.mFBO.afterRenderToTexture(&sa.mSecondRenderTexture, false);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     const bool nearest = sa.renderTexturesAtViewportSize();
@@ -96,6 +105,12 @@ void crossFadeOverOutgoing(TSlidesAnimation& sa, TTransitionFrame& f, const TGeo
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    if (colourOnly)
+        sa.mTargetColour.unbind();
+    else
+        // What comes after the frame finds the depth buffer clear, as the
+        // texture passes leave it.
+        glClear(GL_DEPTH_BUFFER_BIT);
 }
 
 // The outgoing slide may be drawn straight into the target only where its

@@ -28,6 +28,7 @@ void TSlidesAnimation::Release(int32_t) {
     for (TTexture* t : {&mFirstRenderTexture, &mSecondRenderTexture, &mThirdRenderTexture})
         if (t->isValid()) t->deallocate();
     mFBO.clear();
+    mTargetColour.clear();
     mNumRef = 0;
 }
 

@@ -125,6 +125,8 @@ public:
     TSlidesAnimation& operator=(const TSlidesAnimation&) = delete;
 
     TFrameBufferObject mFBO;
+    // The target's colour alone, for the slide the cross-fade draws straight in.
+    TColourOnlyFrameBuffer mTargetColour;
     TVector3 mSlideAnimationBackgroundColor{0, 0, 0};
     int32_t mNumRef = 0;
     std::array<double, 16> mViewMatrix{};

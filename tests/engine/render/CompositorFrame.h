@@ -25,14 +25,17 @@ const Rgba kIn{0, 60, 180, 255};
 const Rgba kBlack{0, 0, 0, 255};
 
 // The render thread's set-up for one compositor: geometry containers of both
-// contexts, the camera, and the screen rectangle of the whole window.
-inline void runCompositor(const std::function<void(TSlidesAnimation&, GLTestContext&)>& fn) {
+// contexts, the camera, and the screen rectangle of the whole window; the
+// target the window's frame buffer, or a frame buffer object with colour and
+// depth as the render thread's own.
+inline void runCompositor(const std::function<void(TSlidesAnimation&, GLTestContext&)>& fn,
+                          bool useFbo = false) {
     GeometryContainers[0] = std::make_unique<TGeometryContainer>();
     GeometryContainers[1] = std::make_unique<TGeometryContainer>();
     wctest::GLRunOptions options;
     options.width = kW;
     options.height = kH;
-    options.useFbo = false;
+    options.useFbo = useFbo;
     wctest::runOnGLThread(
         [&](GLTestContext& gl) {
             LoadGLExtensions();

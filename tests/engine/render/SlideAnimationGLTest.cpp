@@ -138,47 +138,58 @@ TEST(SlideAnimationFrame, CrossFadeMixesEachPixelWithItsOwnCounterpart) {
 // the incoming one's texture over it; the frame is the mix of both slides'
 // textures (the way of a frame handed the textures) to one unit in every
 // channel of every pixel, for shaded slides, a half-transparent outgoing
-// slide, and at several points of the fade.
+// slide, and at several points of the fade; on the window's frame buffer and
+// on a frame buffer object with depth, as the render thread draws into.
 TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
-    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
-        for (const double outgoingAlpha : {1.0, 0.6})
-            for (const double p : {0.05, 0.25, 0.5, 0.8, 0.95}) {
+    for (const bool fbo : {false, true}) {
+        SCOPED_TRACE(fbo ? "frame buffer object" : "window");
+        runCompositor(
+            [](TSlidesAnimation& sa, GLTestContext& gl) {
+                for (const double outgoingAlpha : {1.0, 0.6})
+                    for (const double p : {0.05, 0.25, 0.5, 0.8, 0.95}) {
+                        Slides s;
+                        s.out.shaded = true;
+                        s.in.shaded = true;
+                        s.in.colour[2] = 40;
+                        const auto translucent = [&] { s.out.geometryAlpha = outgoingAlpha; };
+                        EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p, translucent), 1)
+                            << "alpha " << outgoingAlpha << " p " << p;
+                    }
+                // What the frame drew before the fade neither shows through a
+                // half-transparent outgoing slide nor hides it by its depth
+                // (that of the slides' plane), as it does neither to a texture.
+                const auto drawnBefore = [&](bool writesDepth) {
+                    glEnable(GL_DEPTH_TEST);
+                    glDepthFunc(GL_ALWAYS);
+                    if (!writesDepth) glDisable(GL_DEPTH_TEST);
+                    glColor4f(0, 1, 0, 1);
+                    glBegin(GL_QUADS);
+                    glVertex3f(sa.mBox.min.x, sa.mBox.min.y, -5);
+                    glVertex3f(sa.mBox.max.x, sa.mBox.min.y, -5);
+                    glVertex3f(sa.mBox.max.x, sa.mBox.max.y, -5);
+                    glVertex3f(sa.mBox.min.x, sa.mBox.max.y, -5);
+                    glEnd();
+                    glColor4f(1, 1, 1, 1);
+                    glDepthFunc(GL_LESS);
+                    glEnable(GL_DEPTH_TEST);
+                };
+                for (const bool writesDepth : {false, true}) {
+                    Slides s;
+                    s.out.shaded = true;
+                    s.underneath = [&] { drawnBefore(writesDepth); };
+                    const auto translucent = [&] { s.out.geometryAlpha = 0.6; };
+                    EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, 0.3, translucent), 1)
+                        << "depth written before " << writesDepth;
+                }
+                // The fade leaves the depth buffer clear, as the texture passes do.
                 Slides s;
-                s.out.shaded = true;
-                s.in.shaded = true;
-                s.in.colour[2] = 40;
-                const auto translucent = [&] { s.out.geometryAlpha = outgoingAlpha; };
-                EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, p, translucent), 1)
-                    << "alpha " << outgoingAlpha << " p " << p;
-            }
-        // What the frame drew before the fade does not show through a
-        // half-transparent outgoing slide, as it does not through its texture.
-        {
-            Slides s;
-            s.out.shaded = true;
-            s.underneath = [&] {
-                glDisable(GL_DEPTH_TEST);
-                glColor4f(0, 1, 0, 1);
-                glBegin(GL_QUADS);
-                glVertex3f(sa.mBox.min.x, sa.mBox.min.y, -5);
-                glVertex3f(sa.mBox.max.x, sa.mBox.min.y, -5);
-                glVertex3f(sa.mBox.max.x, sa.mBox.max.y, -5);
-                glVertex3f(sa.mBox.min.x, sa.mBox.max.y, -5);
-                glEnd();
-                glColor4f(1, 1, 1, 1);
-                glEnable(GL_DEPTH_TEST);
-            };
-            const auto translucent = [&] { s.out.geometryAlpha = 0.6; };
-            EXPECT_LE(normalAgainstComposed(sa, gl, s, saAlphaNew, 0.3, translucent), 1);
-        }
-        // Drawn into the frame, the outgoing slide passes the depth test
-        // everywhere and leaves the depth buffer clear, as in a texture.
-        Slides s;
-        frame(sa, gl, s, saAlphaNew, 0.5);
-        float depth = 0;
-        glReadPixels(kW / 2, kH / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        EXPECT_EQ(depth, 1.f);
-    });
+                frame(sa, gl, s, saAlphaNew, 0.5);
+                float depth = 0;
+                glReadPixels(kW / 2, kH / 2, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+                EXPECT_EQ(depth, 1.f);
+            },
+            fbo);
+    }
 }
 
 TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
