@@ -4,6 +4,18 @@
 
 #include <algorithm>
 
+namespace {
+
+void deleteFrameBuffer(Cardinal& name) {
+    if (name != 0 && glext::glDeleteFramebuffersEXT) {
+        GLuint id = name;
+        glext::glDeleteFramebuffersEXT(1, &id);
+    }
+    name = 0;
+}
+
+} // namespace
+
 TFrameBufferObject::TFrameBufferObject() {
     for (int i = 0; i < 8; ++i)
         mBuffers[i] = GL_COLOR_ATTACHMENT0_EXT + Cardinal(i);
@@ -38,11 +50,7 @@ void TFrameBufferObject::init() {
 }
 
 void TFrameBufferObject::clear() {
-    if (mFrameBuffer != 0 && glext::glDeleteFramebuffersEXT) {
-        GLuint id = mFrameBuffer;
-        glext::glDeleteFramebuffersEXT(1, &id);
-    }
-    mFrameBuffer = 0;
+    deleteFrameBuffer(mFrameBuffer);
     mCreate = false;
 }
 
@@ -138,9 +146,5 @@ void TColourOnlyFrameBuffer::unbind() {
 }
 
 void TColourOnlyFrameBuffer::clear() {
-    if (mFrameBuffer != 0 && glext::glDeleteFramebuffersEXT) {
-        GLuint id = mFrameBuffer;
-        glext::glDeleteFramebuffersEXT(1, &id);
-    }
-    mFrameBuffer = 0;
+    deleteFrameBuffer(mFrameBuffer);
 }
