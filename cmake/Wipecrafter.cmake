@@ -216,7 +216,7 @@ function(wc_add_test source)
     set_tests_properties(${name} PROPERTIES
         LABELS "${labels}"
         TIMEOUT 300
-        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};${WC_TEST_SHADER_CACHE}")
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=offscreen;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};${WC_TEST_SHARED_CACHES}")
     wc_test_folders(${name} ${home}/tmp ${home}/config ${home}/data ${home}/cache)
     # A fresh clone has no timings of earlier runs: the known long suites
     # start first so that none of them is left running alone at the end.
@@ -358,10 +358,12 @@ function(wc_test_unity_batches)
     endforeach()
 endfunction()
 
-# The software GL driver compiles every shader of the scene anew in each test
-# process; one shader cache for all tests of a build folder lets each shader
-# be compiled once (the cache is the driver's own, safe between processes).
-set(WC_TEST_SHADER_CACHE MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/testhome/mesa-shader-cache)
+# Caches shared by all tests of a build folder. The software GL driver
+# compiles every shader of the scene anew in each test process; one shader
+# cache lets each shader be compiled once (the cache is the driver's own, safe
+# between processes). The media the tests make with the ffmpeg tool are made
+# once a build folder and copied after that (wctest::makeWithFfmpeg).
+set(WC_TEST_SHARED_CACHES "MESA_SHADER_CACHE_DIR=${CMAKE_BINARY_DIR}/testhome/mesa-shader-cache;WC_TEST_MEDIA_CACHE=${CMAKE_BINARY_DIR}/testhome/media-cache")
 
 # The folders a test needs before it starts (its home). One test made at the
 # end of configuring creates the folders of every test at once, and CTest runs

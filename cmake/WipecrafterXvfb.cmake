@@ -27,6 +27,6 @@ function(wc_add_xvfb_run name)
     set_tests_properties(${run} PROPERTIES
         LABELS xvfb
         TIMEOUT 300
-        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;${WC_TEST_SHADER_CACHE}")
+        ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;QT_QPA_PLATFORM=xcb;SDL_AUDIODRIVER=dummy;WC_TEST_HOME=${home};WC_SCREENSHOT_DIR=${CMAKE_BINARY_DIR}/screenshots;${WC_TEST_SHARED_CACHES}")
     wc_test_folders(${run} ${home}/tmp ${home}/config ${home}/data ${home}/cache)
 endfunction()

@@ -2,11 +2,14 @@
 #include "BuildFolders.h"
 #include "Waiting.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -186,11 +189,69 @@ int runTests(int argc, char** argv, const std::string& file) {
     return RUN_ALL_TESTS();
 }
 
+namespace {
+
+// The key of a made file in the media cache: the arguments, with every input
+// file named by its content (its path lies in a test's own temporary folder),
+// and the output's suffix, which picks the format. Empty where a made file
+// cannot be reused safely: an argument that holds a path to something other
+// than an existing file (a second output, a path inside a filter), or an
+// output pattern that makes several files.
+QString mediaCacheKey(const QStringList& arguments, const QString& outputFile) {
+    if (outputFile.contains(QLatin1Char('%'))) return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString& argument : arguments) {
+        const QFileInfo info(argument);
+        if (argument.contains(QLatin1Char('/')) && info.isFile()) {
+            QFile input(argument);
+            if (!input.open(QIODevice::ReadOnly)) return {};
+            QCryptographicHash content(QCryptographicHash::Sha1);
+            content.addData(&input);
+            hash.addData(QByteArrayLiteral("file:") + content.result() + info.suffix().toUtf8());
+        } else if (argument.contains(QLatin1Char('/'))) {
+            return {};
+        } else {
+            hash.addData(argument.toUtf8());
+        }
+        hash.addData(QByteArrayLiteral("\x1f"));
+    }
+    return QString::fromLatin1(hash.result().toHex()) + QLatin1Char('.') + QFileInfo(outputFile).suffix();
+}
+
+bool copyReplacing(const QString& from, const QString& to) {
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
 bool makeWithFfmpeg(const QStringList& arguments, const QString& outputFile) {
+    // Many suites make the same tones and clips in every test; starting the
+    // tool costs a second or more on a loaded machine, so what one test of
+    // this build made is copied for the next (WC_TEST_MEDIA_CACHE, set by the
+    // build for every test; a copy, so a test that damages its file on
+    // purpose leaves the cache whole).
+    const QString cacheDir = qEnvironmentVariable("WC_TEST_MEDIA_CACHE");
+    const QString key = cacheDir.isEmpty() ? QString() : mediaCacheKey(arguments, outputFile);
+    const QString cached = key.isEmpty() ? QString() : QDir(cacheDir).filePath(key);
+    if (!cached.isEmpty() && QFileInfo::exists(cached) && copyReplacing(cached, outputFile)) return true;
+
     QStringList all{QStringLiteral("-y"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"),
                     QStringLiteral("error")};
     all << arguments << outputFile;
-    return runProgram(QStringLiteral("ffmpeg"), all);
+    if (!runProgram(QStringLiteral("ffmpeg"), all)) return false;
+    if (!cached.isEmpty() && QDir().mkpath(cacheDir)) {
+        // Tests run side by side: each writes a name of its own and renames
+        // it into place, so a reader never meets a half-copied file.
+        QTemporaryFile partial(cached + QStringLiteral(".XXXXXX"));
+        partial.setAutoRemove(false);
+        if (partial.open()) {
+            partial.close();
+            if (!copyReplacing(outputFile, partial.fileName()) || !QFile::rename(partial.fileName(), cached))
+                QFile::remove(partial.fileName());
+        }
+    }
+    return true;
 }
 
 bool makeRgbGif(const QString& outputFile) {
