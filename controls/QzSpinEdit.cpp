@@ -163,6 +163,19 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TsBaseSpinEdit::wheelEvent(QWheelEvent* event) {
+    event->accept();
+    if (ReadOnly()) {
+        mWheelRest = 0;
+        return;
+    }
+    constexpr int kNotch = 120;
+    mWheelRest += event->angleDelta().y();
+    const int notches = mWheelRest / kNotch; // towards zero: the rest keeps its sign
+    mWheelRest -= notches * kNotch;
+    if (notches != 0) WheelSteps(notches);
+}
+
 void TsBaseSpinEdit::resizeEvent(QResizeEvent*) {
     const int w = width(), h = height();
     mEdit->setGeometry(0, 0, std::max(0, w - kButtonWidth), h);
@@ -230,9 +243,8 @@ void TsQzSpinEdit::ExitEdit() {
     }
 }
 
-void TsQzSpinEdit::wheelEvent(QWheelEvent* event) {
-    UserStep([&] { SetValue(Value() + event->angleDelta().y() / 120 * Increment); });
-    event->accept();
+void TsQzSpinEdit::WheelSteps(int Notches) {
+    UserStep([&] { SetValue(Value() + Notches * Increment); });
 }
 
 // ---------------------------------------------------------------------------
@@ -308,9 +320,8 @@ void TsQzDecimalSpinEdit::ExitEdit() {
     if (Clamp(value) != value) SetValue(value);
 }
 
-void TsQzDecimalSpinEdit::wheelEvent(QWheelEvent* event) {
-    UserStep([&] { SetValue(Value() + event->angleDelta().y() / 120 * Increment); });
-    event->accept();
+void TsQzDecimalSpinEdit::WheelSteps(int Notches) {
+    UserStep([&] { SetValue(Value() + Notches * Increment); });
 }
 
 // ---------------------------------------------------------------------------
@@ -480,16 +491,13 @@ void TsDurationSpinEdit::ExitEdit() {
     }
 }
 
-void TsDurationSpinEdit::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
-    const int notches = std::abs(delta / 120);
-    for (int i = 0; i < notches; ++i) {
-        if (delta <= 0)
+void TsDurationSpinEdit::WheelSteps(int Notches) {
+    for (int i = 0; i < std::abs(Notches); ++i) {
+        if (Notches < 0)
             DownClick();
         else
             UpClick();
     }
-    event->accept();
 }
 
 int GetSpinEditValue(TsQzSpinEdit* Edit, int Default) {

@@ -66,6 +66,9 @@ protected:
     }
     virtual void StepUp() = 0;
     virtual void StepDown() = 0;
+    // Notches whole wheel notches (negative: down); the integer and decimal
+    // edits step by Notches x Increment.
+    virtual void WheelSteps(int Notches) = 0;
     // A typed character: false drops it. The base accepts digits, "+", "-"
     // (when negatives are allowed), the decimal separator and control
     // characters other than Enter, and beeps at the rest.
@@ -77,11 +80,17 @@ protected:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Wheels turned in parts of a notch (fine wheels, touch pads) add up to
+    // whole notches; a read-only edit keeps its value, as its buttons do.
+    void wheelEvent(QWheelEvent* event) override;
 
     QLineEdit* mEdit;
     QToolButton* mUp;
     QToolButton* mDown;
     bool mInTextChange = false;
+
+private:
+    int mWheelRest = 0; // eighths of a degree not yet a whole notch
 };
 
 // The bounds an edit keeps its value in; equal bounds never clamp, and
@@ -125,7 +134,7 @@ protected:
     bool KeyPress(QChar c) override;
     void TextChanged() override;
     void ExitEdit() override;
-    void wheelEvent(QWheelEvent* event) override;
+    void WheelSteps(int Notches) override;
 
 private:
     QString FAddChar;
@@ -152,7 +161,7 @@ protected:
     bool KeyPress(QChar c) override;
     void TextChanged() override;
     void ExitEdit() override;
-    void wheelEvent(QWheelEvent* event) override;
+    void WheelSteps(int Notches) override;
 
 private:
     int fDecimalPlaces = 2;
@@ -183,7 +192,8 @@ protected:
     void StepUp() override;
     void StepDown() override;
     void ExitEdit() override;
-    void wheelEvent(QWheelEvent* event) override;
+    // One button step per notch.
+    void WheelSteps(int Notches) override;
 
 private:
     int64_t CaretStep() const;

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "VeyParticlesPresets.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,17 @@ int shown(TsQzSpinEdit* Edit) {
 
 std::array<int, 3> chances(const std::array<TsQzSpinEdit*, 3>& Edits) {
     return {shown(Edits[0]), shown(Edits[1]), shown(Edits[2])};
+}
+
+// Count turns of the wheel of Delta each over Edit, as the window system
+// delivers them.
+void turnWheel(TsQzSpinEdit* Edit, int Delta, int Count) {
+    for (int i = 0; i < Count; ++i) {
+        const QPointF at(Edit->rect().center());
+        QWheelEvent wheel(at, Edit->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Edit, &wheel);
+    }
 }
 
 // A strip of Cells square cells of side 16.
@@ -106,6 +119,23 @@ TEST(FireParamsDialog, TheSecondChanceGivesWayToTheFirst) {
     EXPECT_EQ(chances(form.EditChance), (std::array<int, 3>{10, 30, 60}));
     form.ComponentsToParams(params);
     EXPECT_FLOAT_EQ(params.Properties[lpTexProc3], 60);
+}
+
+// The third chance is what the other two leave: read-only, the wheel over it
+// changes nothing; the first takes a fine wheel's parts as whole steps.
+TEST(FireParamsDialog, TheReadOnlyThirdChanceIgnoresTheWheel) {
+    TFormFireParams form;
+    TFireLayerParams params;
+    params.Properties[lpTexProc1] = 70;
+    params.Properties[lpTexProc2] = 20;
+    params.Properties[lpTexProc3] = 10;
+    form.ParamsToComponents(params);
+    ASSERT_TRUE(form.EditChance[2]->ReadOnly());
+    turnWheel(form.EditChance[2], 120, 2);
+    turnWheel(form.EditChance[2], 15, 8);
+    EXPECT_EQ(chances(form.EditChance), (std::array<int, 3>{70, 20, 10}));
+    turnWheel(form.EditChance[0], -15, 8);
+    EXPECT_EQ(shown(form.EditChance[0]), 69);
 }
 
 TEST(FireParamsDialog, ApplyPutsEachPairInOrderAndStoresLifeTimesOf08Seconds) {

@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 class SpinEdits : public ::testing::Test {
@@ -152,6 +153,61 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     decimal->Edit()->selectAll();
     QTest::keyClicks(decimal->Edit(), QStringLiteral("3.5"));
     EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
+}
+
+namespace {
+
+// Turns the wheel over Edit the way the window system delivers it (the line
+// edit leaves wheels to the spin edit): Count events of Delta each.
+void turnWheel(TsBaseSpinEdit& Edit, int Delta, int Count) {
+    for (int i = 0; i < Count; ++i) {
+        const QPointF at(Edit.rect().center());
+        QWheelEvent wheel(at, Edit.mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&Edit, &wheel);
+    }
+}
+
+} // namespace
+
+// A fine wheel or a touch pad turns in parts of a notch: eight turns of 15
+// make one step, seven none, and a turn back takes its part away again. A
+// read-only edit keeps its value under the wheel as under its buttons.
+TEST_F(SpinEdits, WheelPartsAddUpToStepsAndReadOnlyEditsKeepTheirValue) {
+    TsQzSpinEdit integer;
+    integer.Increment = 5;
+    TsQzDecimalSpinEdit decimal;
+    decimal.Increment = 0.5;
+    TsDurationSpinEdit duration; // the caret in the seconds: 500 ms a step
+    duration.SetValue(10000);
+    duration.Edit()->setCursorPosition(duration.Text().size());
+    const auto read = [&](int Which) {
+        return Which == 0 ? double(integer.Value()) : Which == 1 ? decimal.Value() : double(duration.Value());
+    };
+    TsBaseSpinEdit* edits[] = {&integer, &decimal, &duration};
+    const double steps[] = {5, 0.5, 500};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TsBaseSpinEdit& edit = *edits[i];
+        int reported = 0;
+        const auto counting = QObject::connect(&edit, &TsBaseSpinEdit::ValueEdited, [&] { ++reported; });
+        const double start = read(i);
+        turnWheel(edit, 15, 7);
+        EXPECT_EQ(read(i), start) << "less than a notch";
+        turnWheel(edit, 15, 1);
+        EXPECT_EQ(read(i), start + steps[i]) << "the eighth part makes a notch";
+        EXPECT_EQ(reported, 1);
+        turnWheel(edit, 60, 1);
+        turnWheel(edit, -60, 1);
+        EXPECT_EQ(read(i), start + steps[i]) << "half a notch there and back";
+        turnWheel(edit, -120, 2);
+        EXPECT_EQ(read(i), start - steps[i]);
+        edit.SetReadOnly(true);
+        turnWheel(edit, 120, 3);
+        turnWheel(edit, 15, 8);
+        EXPECT_EQ(read(i), start - steps[i]) << "read-only";
+        QObject::disconnect(counting);
+    }
 }
 
 TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
