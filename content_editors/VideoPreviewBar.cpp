@@ -111,7 +111,12 @@ void TVideoPreviewBar::SetTrimMode(bool On, QLineEdit* BeginEdit, QLineEdit* End
     for (QLineEdit* edit : {BeginEdit, EndEdit})
         if (edit && edit != FBeginEdit && edit != FEndEdit) {
             edit->installEventFilter(this);
-            connect(edit, &QLineEdit::textEdited, this, [this] { FTyped = true; });
+            // The bar follows every change the user makes, so that a button or
+            // a drag that rewrites the edits from the bar keeps what was typed.
+            connect(edit, &QLineEdit::textEdited, this, [this] {
+                FTyped = true;
+                EditsToBar();
+            });
         }
     FBeginEdit = BeginEdit;
     FEndEdit = EndEdit;
@@ -178,9 +183,19 @@ void TVideoPreviewBar::SetCutEndHere() {
 
 void TVideoPreviewBar::EditsToBar() {
     if (!FBeginEdit || !FEndEdit) return;
-    ProgressBar->SetCutBegin(ParseCutTimeText(FBeginEdit->displayText()));
-    ProgressBar->SetCutEnd(ParseCutTimeText(FEndEdit->displayText()));
+    const int64_t begin = ParseCutTimeText(FBeginEdit->displayText());
+    const int64_t end = ParseCutTimeText(FEndEdit->displayText());
+    // Each cut point is limited by the other: a begin typed past the old
+    // end goes in after the new end.
+    if (begin > ProgressBar->CutEnd() - kMinCutSize) {
+        ProgressBar->SetCutEnd(end);
+        ProgressBar->SetCutBegin(begin);
+    } else {
+        ProgressBar->SetCutBegin(begin);
+        ProgressBar->SetCutEnd(end);
+    }
     CutModified = true;
+    UpdateTimeLabels();
 }
 
 void TVideoPreviewBar::TakeTypedTimes() {

@@ -60,11 +60,11 @@ public:
     // The cut begin (end) := the player's time.
     void SetCutBeginHere();
     void SetCutEndHere();
-    // The edits' times into the bar (both, whichever changed).
+    // The edits' times into the bar (both, whichever changed), on every
+    // change the user types; the edits keep the text as typed.
     void EditsToBar();
-    // A time typed into an edit is taken whole once the user leaves the edit
-    // (or confirms the window): the bar takes both edits' times and the edits
-    // then show what it accepted. Nothing when nothing was typed.
+    // Leaving an edit (or confirming the window) after typing: the edits
+    // show what the bar accepted. Nothing when nothing was typed.
     void TakeTypedTimes();
 
     // The timers stop (the window goes, its player next).

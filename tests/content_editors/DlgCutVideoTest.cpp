@@ -156,6 +156,34 @@ TEST_F(Trim, ATimeTypedWhileTheTimerRunsIsTakenWholeOnLeaving) {
     EXPECT_EQ(begin, 40);
 }
 
+// A time typed into an edit moves the bar at once: "Установить как начало
+// обрезки" pressed next, before the edit is left, keeps the typed end, and
+// "Сохранить обрезку" returns both.
+TEST_F(Trim, ATypedEndSurvivesTheStartButtonPressedNext) {
+    int64_t begin = 0, end = 0, barEndWhileTyping = -1;
+    QString endShown;
+    const int result = trim(begin, end, [&](TFormCutVideo& f) {
+        f.activateWindow();
+        f.CutEndEdit->setFocus();
+        if (!wctest::waitFor([&] { return f.CutEndEdit->hasFocus(); })) {
+            ADD_FAILURE() << "the end edit never took the focus";
+            return f.reject();
+        }
+        QTest::keyClick(f.CutEndEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.CutEndEdit, QStringLiteral("000002500"));
+        barEndWhileTyping = f.ProgressBar->CutEnd();
+        f.Player->Seek(1000000, true);
+        QTest::mouseClick(f.CutBeginButton, Qt::LeftButton);
+        endShown = f.CutEndEdit->text();
+        QTest::mouseClick(f.ButtonSave, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(barEndWhileTyping, 2500000) << "the bar follows the typing";
+    EXPECT_EQ(endShown, QStringLiteral("00:00:02.500"));
+    EXPECT_EQ(end, 2500000) << "not the clip's end";
+    EXPECT_NEAR(double(begin), 1e6, 1e5);
+}
+
 // A drag of the end handle while playing: the player pauses, the play
 // position follows the handle, and it plays on from there once released.
 TEST_F(Trim, DraggingACutHandlePausesFollowsAndResumes) {
