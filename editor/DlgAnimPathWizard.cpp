@@ -9,6 +9,7 @@
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "MapStopsList.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "Slide.h"
@@ -227,7 +228,7 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         row->addWidget(MapPanels[2], 1);
         auto* editor = new QVBoxLayout;
         editor->addWidget(namedLabel("LabelPoints", QStringLiteral("Точки на карте:"), page));
-        ListBoxPoints = new QListWidget(page);
+        ListBoxPoints = new TMapStopsList(page);
         ListBoxPoints->setObjectName(QStringLiteral("ListBoxPoints"));
         ListBoxPoints->setFixedWidth(260);
         editor->addWidget(ListBoxPoints, 1);
@@ -367,11 +368,7 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
     connect(ButtonFill, &QToolButton::clicked, this, [this] { FillMap(); });
     connect(ButtonZoomIn, &QToolButton::pressed, this, [this] { ZoomBy(1); });
     connect(ButtonZoomOut, &QToolButton::pressed, this, [this] { ZoomBy(-1); });
-    connect(ListBoxPoints, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QRect r = ListBoxPoints->visualItemRect(item);
-        const QPoint pos = ListBoxPoints->viewport()->mapFromGlobal(QCursor::pos());
-        ListClick(ListBoxPoints->row(item), pos.x() >= r.right() - 22);
-    });
+    connect(ListBoxPoints, &TMapStopsList::StopClicked, this, &TFormAnimPathWizard::ListClick);
     auto timeChanged = [this] {
         if (!UpdatingPointComponents) ComponentsToPoint();
     };
@@ -664,10 +661,9 @@ void TFormAnimPathWizard::PointToComponents() {
         QListWidgetItem* item = ListBoxPoints->item(i);
         item->setText(QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QString::number(i + 1)));
         item->setIcon(QIcon(QPixmap::fromImage(points.GetPoint(i)->MarkerBitmap)));
-        item->setSizeHint(QSize(0, 28));
     }
     points.LastSelectMapPoint = std::clamp(points.LastSelectMapPoint, -1, points.CountPoints() - 1);
-    ListBoxPoints->setCurrentRow(points.LastSelectMapPoint);
+    ListBoxPoints->ShowRow(points.LastSelectMapPoint);
     TMapPoint* p = points.GetPoint(points.LastSelectMapPoint);
     const bool on = p != nullptr;
     for (QWidget* w : {static_cast<QWidget*>(EditTimeRun), static_cast<QWidget*>(EditTimePause),

@@ -13,6 +13,7 @@
 
 class QLabel;
 class QListWidget;
+class TMapStopsList;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -64,7 +65,7 @@ public:
     QPushButton *ButtonLoadFile = nullptr, *ButtonGallery = nullptr;
     QToolButton *ButtonFill = nullptr, *ButtonZoomOut = nullptr, *ButtonZoomIn = nullptr;
     QLabel* LabelPlaceholder = nullptr;
-    QListWidget* ListBoxPoints = nullptr;
+    TMapStopsList* ListBoxPoints = nullptr;
     TsQzDecimalSpinEdit *EditTimeRun = nullptr, *EditTimePause = nullptr;
     std::array<QToolButton*, 12> MarkerButtons{};
     std::array<QToolButton*, 9> PhotoPosButtons{}; // grid order; [4] is the centre

@@ -9,11 +9,13 @@
 #include "InterfaceTexts.h"
 #include "LayerPageFrame.h"
 #include "Localization.h"
+#include "MapStopsList.h"
 #include "MaskData.h"
 #include "QzSpinEdit.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TImage32.h"
+#include "TravelMapPoints.h"
 #include "VeyEffectLayers.h"
 #include "VeyMessageDialog.h"
 
@@ -24,11 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QSlider>
-#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,36 +37,9 @@ TFormLayerAnimPath* FormLayerAnimPath = nullptr;
 
 namespace {
 
-constexpr int kDeleteAreaWidth = 16 + 6;
-
 QString& routePicture(TAnimPathData& Data, int Tag) {
     return Tag == 1 ? Data.FileName1 : Tag == 2 ? Data.FileName2 : Data.FileName3;
 }
-
-// The stops' list: "Точка N", and on the selected item the delete icon
-// while the route keeps more than two stops.
-class TStopsDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QStyledItemDelegate::paint(p, option, index);
-        const auto* list = qobject_cast<const QListWidget*>(parent());
-        if (!list || !(option.state & QStyle::State_Selected) || list->count() <= 2) return;
-        const QRect r = option.rect;
-        const QRect icon(r.right() - kDeleteAreaWidth + 3, r.center().y() - 7, 14, 14);
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->setPen(QPen(QColor(200, 40, 40), 2));
-        p->drawLine(icon.topLeft() + QPoint(3, 3), icon.bottomRight() - QPoint(3, 3));
-        p->drawLine(icon.topRight() + QPoint(-3, 3), icon.bottomLeft() + QPoint(3, -3));
-        p->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize s = QStyledItemDelegate::sizeHint(option, index);
-        s.setHeight(28);
-        return s;
-    }
-};
 
 } // namespace
 
@@ -159,9 +131,10 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
     auto* labelPoints = new QLabel(QStringLiteral("Точки на карте:"), this);
     labelPoints->setObjectName(QStringLiteral("LabelPoints"));
     root->addWidget(labelPoints);
-    ListBoxPoints = new QListWidget(this);
+    ListBoxPoints = new TMapStopsList(this);
     ListBoxPoints->setObjectName(QStringLiteral("ListBoxPoints"));
-    ListBoxPoints->setItemDelegate(new TStopsDelegate(ListBoxPoints));
+    // A route keeps two stops at least: no delete icon on the last two.
+    ListBoxPoints->DeleteIconMinCount = 3;
     root->addWidget(ListBoxPoints, 1);
 
     TimerUpdateLayerPath = new QTimer(this);
@@ -177,11 +150,7 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
     };
 
-    connect(ListBoxPoints, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        const QRect r = ListBoxPoints->visualItemRect(item);
-        const QPoint pos = ListBoxPoints->viewport()->mapFromGlobal(QCursor::pos());
-        ListClick(ListBoxPoints->row(item), pos.x() >= r.right() - kDeleteAreaWidth);
-    });
+    connect(ListBoxPoints, &TMapStopsList::StopClicked, this, &TFormLayerAnimPath::ListClick);
     connect(EditTimeRun, &TsBaseSpinEdit::ValueEdited, this, [this] { TimesChanged(); });
     connect(EditTimePause, &TsBaseSpinEdit::ValueEdited, this, [this] { TimesChanged(); });
     connect(EditWidth->Edit(), &QLineEdit::textChanged, this, [this] {
@@ -219,14 +188,16 @@ void TFormLayerAnimPath::LayerAnimPathToComponents() {
     const int count = int(layer->mPointsArray.size());
     while (ListBoxPoints->count() > count)
         delete ListBoxPoints->takeItem(0);
+    // The route holds no markers of its own: every stop shows the default one.
+    const QIcon marker(MapMarkersFolder() + QStringLiteral("Default.png"));
     while (ListBoxPoints->count() < count)
-        ListBoxPoints->addItem(QString());
+        ListBoxPoints->addItem(new QListWidgetItem(marker, QString()));
     for (int i = 0; i < count; ++i)
         ListBoxPoints->item(i)->setText(
             QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QString::number(i + 1)));
     if (layer->mSeletedPoint < 0 && count > 0) layer->mSeletedPoint = 0;
     const bool valid = layer->mSeletedPoint >= 0 && layer->mSeletedPoint < count;
-    ListBoxPoints->setCurrentRow(valid ? layer->mSeletedPoint : -1);
+    ListBoxPoints->ShowRow(valid ? layer->mSeletedPoint : -1);
     EditTimeRun->setEnabled(valid);
     EditTimePause->setEnabled(valid);
     if (valid) {
@@ -250,7 +221,7 @@ void TFormLayerAnimPath::LayerAnimPathToComponents() {
 }
 
 bool TFormLayerAnimPath::ShowsDeleteIcon() const {
-    return ListBoxPoints->currentRow() >= 0 && ListBoxPoints->count() > 2;
+    return ListBoxPoints->ShowsDeleteIcon();
 }
 
 void TFormLayerAnimPath::ListClick(int Index, bool OnDeleteArea) {
@@ -285,7 +256,7 @@ void TFormLayerAnimPath::TimesChanged() {
     if (UpdatingComponents || !layer || !slide) return;
     std::lock_guard guard(SlideContainer->lock());
     groupedUndoStep();
-    SetPointTimes(layer->mPointsArray, slide->mTimeLength, ListBoxPoints->currentRow(),
+    SetPointTimes(layer->mPointsArray, slide->mTimeLength, layer->mSeletedPoint,
                   int(std::lround(EditTimeRun->Value() * 1000)),
                   int(std::lround(EditTimePause->Value() * 1000)));
     rebuildGeometry(layer);

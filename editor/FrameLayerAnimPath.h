@@ -13,12 +13,12 @@
 #include <functional>
 
 class QLabel;
-class QListWidget;
 class QPushButton;
 class QSlider;
 class QTimer;
 class TFormEditor;
 class TImage32;
+class TMapStopsList;
 class TVeyLayerAnimPath;
 class TsQzDecimalSpinEdit;
 class TsQzSpinEdit;
@@ -32,7 +32,7 @@ public:
     bool UpdatingComponents = false;
     TUndoGrouping Grouping;
 
-    QListWidget* ListBoxPoints = nullptr;
+    TMapStopsList* ListBoxPoints = nullptr;
     TsQzDecimalSpinEdit *EditTimeRun = nullptr, *EditTimePause = nullptr;
     TsQzSpinEdit* EditWidth = nullptr;
     QSlider* TrackBarWidth = nullptr;
@@ -50,11 +50,13 @@ public:
 
     TVeyLayerAnimPath* GetCurrentLayerAnimPath() const;
     void LayerAnimPathToComponents();
-    // A click on stop Index; OnDeleteArea: in the selected item's delete icon.
+    // A click on stop Index, or a key moving the list to it; OnDeleteArea:
+    // in the item's delete area.
     void ListClick(int Index, bool OnDeleteArea);
     // Whether the selected item shows its delete icon (more than two stops).
     bool ShowsDeleteIcon() const;
-    // The time edits' values (ms) into the selected stop.
+    // The time edits' values (ms) into the selected stop (the layer's, which
+    // the edits show).
     void TimesChanged();
     // The width edit's value (5..100 %) into the route after the timer.
     void ApplyWidth();

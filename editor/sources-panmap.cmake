@@ -12,4 +12,5 @@ wc_add_library(wc_travelmap
 list(APPEND WC_EDITOR_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DlgAnimPathWizard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DlgPanZoomEditor.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/FrameLayerAnimPath.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/FrameLayerAnimPath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MapStopsList.cpp)

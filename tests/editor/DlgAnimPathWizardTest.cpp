@@ -8,6 +8,7 @@
 
 #include "InterfaceTexts.h"
 #include "LanguageScope.h"
+#include "MapStopsList.h"
 
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
@@ -15,8 +16,11 @@
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
+#include "TravelMapPoints.h"
 #include "Waiting.h"
 
+#include <QApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -27,6 +31,42 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// Whether Shot (of Grabbed) shows the delete icon's red in Area of List's
+// viewport.
+bool redIn(const QImage& Shot, const QWidget& Grabbed, const QListWidget& List, const QRect& Area) {
+    const QWidget* window = &Grabbed;
+    for (int y = Area.top(); y <= Area.bottom(); ++y)
+        for (int x = Area.left(); x <= Area.right(); ++x) {
+            const QPoint at = List.viewport()->mapTo(window, QPoint(x, y)) * Shot.devicePixelRatio();
+            if (!Shot.rect().contains(at)) continue;
+            const QColor c = Shot.pixelColor(at);
+            if (c.red() > 150 && c.green() < 100 && c.blue() < 100) return true;
+        }
+    return false;
+}
+
+// Where row Row of List draws its marker, in Window's pixels.
+QRect markerRect(const QWidget& Window, const QListWidget& List, int Row) {
+    const QRect r = List.visualItemRect(List.item(Row));
+    return QRect(List.viewport()->mapTo(&Window, QPoint(r.left() + 6, r.top() + 2)),
+                 QSize(r.height() - 4, r.height() - 4));
+}
+
+// No Russian letter in a label, button or list row Root shows.
+void expectNoRussianOn(const QWidget& Root) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    QStringList texts;
+    for (const QLabel* l : Root.findChildren<QLabel*>())
+        if (l->isVisibleTo(&Root)) texts << l->text();
+    for (const QAbstractButton* b : Root.findChildren<QAbstractButton*>())
+        if (b->isVisibleTo(&Root)) texts << b->text() << b->toolTip();
+    for (const QListWidget* list : Root.findChildren<QListWidget*>())
+        for (int i = 0; i < list->count(); ++i)
+            texts << list->item(i)->text();
+    for (const QString& t : texts)
+        EXPECT_FALSE(t.contains(cyrillic)) << qPrintable(t);
+}
 
 class AnimPathWizard : public ::testing::Test {
 protected:
@@ -44,10 +84,14 @@ protected:
     std::unique_ptr<TFormAnimPathWizard> wizard() {
         auto w = std::make_unique<TFormAnimPathWizard>(nullptr);
         w->AskYesNo = [this](const QString& Text) {
+            wctest::expectShownInLanguage(Text);
             asked << Text;
             return answer;
         };
-        w->ShowInformation = [this](const QString& Text) { informed << Text; };
+        w->ShowInformation = [this](const QString& Text) {
+            wctest::expectShownInLanguage(Text);
+            informed << Text;
+        };
         w->SendTrackingEvent = [this](const QString& Event, const QStringList& Values) {
             events << Event + QLatin1Char(':') + Values.join(QLatin1Char(','));
         };
@@ -62,6 +106,18 @@ protected:
         EXPECT_TRUE(w->LoadMap(mapFile, true));
         w->NextClick();
         EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+        return w;
+    }
+
+    // The wizard on the edit page with three stops, the last one selected.
+    std::unique_ptr<TFormAnimPathWizard> withThreeStopsOnTheEditPage() {
+        auto w = onAddPage();
+        for (const auto& p : {std::pair{0.2, 0.3}, std::pair{0.5, 0.7}, std::pair{0.8, 0.35}}) {
+            QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, p.first, p.second));
+            paint(*w);
+        }
+        w->NextClick();
+        EXPECT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageEditPoints);
         return w;
     }
 
@@ -203,6 +259,81 @@ TEST_F(AnimPathWizard, TimeEditsAndPositionButtonsWriteTheSelectedStop) {
     EXPECT_EQ(w->MapPoints().GetPoint(0)->TimeRun, 0) << "no transition before the slide";
 }
 
+// The stop list on the edit page, through the keys and the mouse: an arrow
+// key selects the stop it moves to (the time edits show it and write into
+// it), the selected row's delete area shows a hand, a click there on another
+// row only selects it, and on the selected row asks and deletes.
+TEST_F(AnimPathWizard, StopListKeysSelectAndItsDeleteAreaDeletes) {
+    auto w = withThreeStopsOnTheEditPage();
+    TMapStopsList* list = w->ListBoxPoints;
+    TMapPointsLayer& points = w->MapPoints();
+    ASSERT_EQ(points.LastSelectMapPoint, 2);
+    points.GetPoint(1)->TimeRun = 1500;
+    w->activateWindow();
+    QApplication::setActiveWindow(w.get());
+    list->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(points.LastSelectMapPoint, 1);
+    EXPECT_DOUBLE_EQ(w->EditTimeRun->Value(), 1.5);
+    QTest::mouseClick(w->EditTimeRun->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(points.GetPoint(1)->TimeRun, 2000);
+    EXPECT_EQ(points.GetPoint(2)->TimeRun, 3000) << "the stop the highlight left";
+
+    const auto cursorAt = [&](const QPoint& At) {
+        QTest::mouseMove(list->viewport(), At);
+        return list->viewport()->cursor().shape();
+    };
+    EXPECT_EQ(cursorAt(list->DeleteArea(1).center()), Qt::PointingHandCursor);
+    EXPECT_EQ(cursorAt(QPoint(8, list->DeleteArea(1).center().y())), Qt::ArrowCursor);
+    EXPECT_EQ(cursorAt(list->DeleteArea(0).center()), Qt::ArrowCursor) << "not the selected row";
+
+    answer = true;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->DeleteArea(0).center());
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(points.LastSelectMapPoint, 0);
+    EXPECT_EQ(points.CountPoints(), 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->DeleteArea(0).center());
+    EXPECT_EQ(asked, QStringList{MSG_QUE_MAP_LAYER_DEL_POINT});
+    EXPECT_EQ(points.CountPoints(), 2);
+    EXPECT_EQ(list->count(), 2);
+}
+
+// The edit page's stop list in English and German at the wizard's minimum
+// and default size: each row its marker and "Point N" (no Russian letter
+// under English), the selected row its red delete icon.
+TEST_F(AnimPathWizard, StopListInEnglishAndGerman) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        wctest::LanguageScope scope(language);
+        auto w = withThreeStopsOnTheEditPage();
+        TMapStopsList* list = w->ListBoxPoints;
+        ASSERT_EQ(list->count(), 3);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_FALSE(list->item(i)->icon().isNull()) << i;
+            if (language == 0) {
+                EXPECT_EQ(list->item(i)->text(), QStringLiteral("Point %1").arg(i + 1));
+            }
+        }
+        if (language == 0) expectNoRussianOn(*w->PageControl->currentWidget());
+        const QSize defaultSize = w->size();
+        for (const QSize& size : {w->minimumSize(), defaultSize}) {
+            w->resize(size);
+            ASSERT_TRUE(wctest::waitFor([&] { return w->size() == size; }));
+            const QImage shot = wctest::grabWhen(*w, [&](const QImage& S) {
+                return redIn(S, *w, *list, list->DeleteArea(list->currentRow())) &&
+                       wctest::distinctColours(S, markerRect(*w, *list, 0), 2) > 3;
+            });
+            EXPECT_TRUE(redIn(shot, *w, *list, list->DeleteArea(list->currentRow()))) << "the delete icon";
+            EXPECT_FALSE(redIn(shot, *w, *list, list->DeleteArea(0))) << "only on the selected row";
+            wctest::saveScreenshot(shot, QStringLiteral("travel-map-stops-%1-%2")
+                                             .arg(QLatin1String(code), size == defaultSize
+                                                                           ? QStringLiteral("default")
+                                                                           : QStringLiteral("min")));
+        }
+    }
+}
+
 // The add and the style page with three stops, as the user sees them.
 TEST_F(AnimPathWizard, AddAndStylePagesWithThreeStops) {
     auto w = onAddPage();
@@ -321,6 +452,51 @@ using editortest::waitFor;
 
 class AnimPathFromEditor : public EditorFixture {
 protected:
+    // A route on Slide (10 s) with stops at (z, w) = (0, 0.1), (0.4, 0.5),
+    // (0.8, 0.9), the second selected.
+    static TVeyLayerAnimPath* routeWithThreeStops(TSlide* Slide) {
+        TVeyLayerAnimPath* route = AddAnimPathLayer(Slide, QString(), QString(), QString(), nullptr);
+        if (!route) return nullptr;
+        route->mPointsArray.clear();
+        const float stops[][2] = {{0.f, 0.1f}, {0.4f, 0.5f}, {0.8f, 0.9f}};
+        for (const auto& s : stops) {
+            TVector4 v;
+            v.x = 0.1f * float(route->mPointsArray.size());
+            v.z = s[0];
+            v.w = s[1];
+            route->mPointsArray.push_back(v);
+        }
+        route->mSeletedPoint = 1;
+        return route;
+    }
+    // Route selected in the editor: its frame, filled.
+    static TFormLayerAnimPath* routeFrame(TFormEditor& E, TSlide* Slide, TVeyLayerAnimPath* Route) {
+        SlideContainer->setSelectedLayer(Slide->IndexOf(Route));
+        E.AddArea.LayerFramesToComponents();
+        return FormLayerAnimPath;
+    }
+    // The editor on a 10-s slide with the route of three stops selected: its
+    // frame, or nullptr.
+    TFormLayerAnimPath* openOnRoute(TVeyLayerAnimPath*& Route) {
+        TSlide* slide = slideWithBackground(10.0);
+        Route = routeWithThreeStops(slide);
+        if (!Route) return nullptr;
+        return routeFrame(open(), slide, Route);
+    }
+    // The route's page shown, the editor active as a window manager makes it.
+    static bool showRoutePage(TFormEditor& E, TFormLayerAnimPath& F) {
+        E.PageControl->setCurrentWidget(E.PageLayer);
+        E.PageControlLayers->setCurrentIndex(lpLayerAnimPath);
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        return waitFor([&] { return F.isVisible(); });
+    }
+    static std::pair<int, int> times(TVeyLayerAnimPath* Route, int Stop) {
+        int travel = 0, stay = 0;
+        GetPointTimes(Route->mPointsArray, 10.0, Stop, travel, stay);
+        return {travel, stay};
+    }
+
     // Answers the next wizard: the map, two stops, the first style, "Готово".
     static void answerWizard(const QString& map, bool& answered) {
         wctest::whenModalShown([&answered, map](QWidget* w) {
@@ -402,24 +578,11 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
 // and limited to 100 %, rapid edits grouped into one undo step (injected
 // clock), and the delete icon gone once three stops become two.
 TEST_F(AnimPathFromEditor, RouteFrameTimesWidthUndoGroupingAndDelete) {
-    TSlide* slide = slideWithBackground(10.0);
-    TVeyLayerAnimPath* route = AddAnimPathLayer(slide, QString(), QString(), QString(), nullptr);
-    ASSERT_NE(route, nullptr);
-    route->mPointsArray.clear();
-    const float stops[][2] = {{0.f, 0.1f}, {0.4f, 0.5f}, {0.8f, 0.9f}};
-    for (const auto& s : stops) {
-        TVector4 v;
-        v.x = 0.1f * float(route->mPointsArray.size());
-        v.z = s[0];
-        v.w = s[1];
-        route->mPointsArray.push_back(v);
-    }
-    route->mSeletedPoint = 1;
-    TFormEditor& e = open();
-    SlideContainer->setSelectedLayer(slide->IndexOf(route));
-    e.AddArea.LayerFramesToComponents();
-    ASSERT_NE(FormLayerAnimPath, nullptr);
-    TFormLayerAnimPath& f = *FormLayerAnimPath;
+    TVeyLayerAnimPath* route = nullptr;
+    TFormLayerAnimPath* frame = openOnRoute(route);
+    ASSERT_NE(frame, nullptr);
+    TFormEditor& e = *editor;
+    TFormLayerAnimPath& f = *frame;
     EXPECT_EQ(f.parentWidget(), e.LayerPages[lpLayerAnimPath]);
     ASSERT_EQ(f.ListBoxPoints->count(), 3);
     EXPECT_DOUBLE_EQ(f.EditTimeRun->Value(), 3.0);
@@ -491,6 +654,94 @@ TEST_F(AnimPathFromEditor, RouteFrameTimesWidthUndoGroupingAndDelete) {
     const QImage shot = f.grab().toImage();
     EXPECT_GT(shot.height(), 200);
     wctest::saveScreenshot(shot, QStringLiteral("route-frame"));
+}
+
+// The route frame's stop list through the keys and the mouse: an arrow key
+// selects the stop it moves to, so the edits show that stop and the next
+// step of a time edit writes into it (not into the stop the highlight left);
+// every row shows the marker; a click on another row's delete area only
+// selects it, on the selected row it asks and deletes.
+TEST_F(AnimPathFromEditor, RouteFrameStopListFollowsTheArrowKeys) {
+    TVeyLayerAnimPath* route = nullptr;
+    TFormLayerAnimPath* frame = openOnRoute(route);
+    ASSERT_NE(frame, nullptr);
+    TFormEditor& e = *editor;
+    TFormLayerAnimPath& f = *frame;
+    ASSERT_TRUE(showRoutePage(e, f));
+    TMapStopsList* list = f.ListBoxPoints;
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_FALSE(list->item(i)->icon().isNull()) << "the marker of row " << i;
+    list->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(route->mSeletedPoint, 0);
+    EXPECT_DOUBLE_EQ(f.EditTimeRun->Value(), 0.0);
+    EXPECT_DOUBLE_EQ(f.EditTimePause->Value(), 1.0);
+    QTest::mouseClick(f.EditTimeRun->UpButton(), Qt::LeftButton);
+    EXPECT_EQ(times(route, 0), (std::pair{500, 1000}));
+    EXPECT_EQ(times(route, 1), (std::pair{3000, 1000})) << "the stop the highlight left";
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(route->mSeletedPoint, 2);
+    EXPECT_DOUBLE_EQ(f.EditTimeRun->Value(), 3.0);
+
+    QStringList deleteAsked;
+    f.AskYesNo = [&deleteAsked](const QString& Text) {
+        wctest::expectShownInLanguage(Text);
+        deleteAsked << Text;
+        return true;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->DeleteArea(0).center());
+    EXPECT_TRUE(deleteAsked.isEmpty());
+    EXPECT_EQ(route->mSeletedPoint, 0);
+    QTest::mouseMove(list->viewport(), list->DeleteArea(0).center());
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->DeleteArea(0).center());
+    EXPECT_EQ(deleteAsked, QStringList{MSG_QUE_MAP_LAYER_DEL_POINT});
+    EXPECT_EQ(route->mPointsArray.size(), 2u);
+    EXPECT_FALSE(f.ShowsDeleteIcon()) << "two stops are kept";
+    QTest::mouseMove(list->viewport(), QPoint(8, 8));
+    QTest::mouseMove(list->viewport(), list->DeleteArea(list->currentRow()).center());
+    EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
+}
+
+// The route frame as the user sees it in English and German, at the
+// editor's minimum and default size: markers, "Point N", the delete icon on
+// the selected row, and no Russian letter under English.
+TEST_F(AnimPathFromEditor, RouteFrameInEnglishAndGerman) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerAnimPath* route = routeWithThreeStops(slide);
+    ASSERT_NE(route, nullptr);
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        wctest::LanguageScope scope(language);
+        TFormEditor& e = open();
+        TFormLayerAnimPath* frame = routeFrame(e, slide, route);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_TRUE(showRoutePage(e, *frame));
+        TMapStopsList* list = frame->ListBoxPoints;
+        if (language == 0) {
+            expectNoRussianOn(*frame);
+            EXPECT_EQ(list->item(0)->text(), QStringLiteral("Point 1"));
+        }
+        const QSize defaultSize = e.size();
+        for (const QSize& size : {e.minimumSize(), defaultSize}) {
+            e.resize(size);
+            ASSERT_TRUE(waitFor([&] { return e.size() == size; }));
+            const QImage shot = wctest::grabWhen(*frame, [&](const QImage& S) {
+                return redIn(S, *frame, *list, list->DeleteArea(list->currentRow())) &&
+                       wctest::distinctColours(S, markerRect(*frame, *list, 0), 2) > 3;
+            });
+            EXPECT_TRUE(redIn(shot, *frame, *list, list->DeleteArea(list->currentRow())))
+                << "the delete icon";
+            EXPECT_GT(wctest::distinctColours(shot, markerRect(*frame, *list, 0), 2), 3) << "the marker";
+            wctest::saveScreenshot(shot, QStringLiteral("route-frame-%1-%2")
+                                             .arg(QLatin1String(code), size == defaultSize
+                                                                           ? QStringLiteral("default")
+                                                                           : QStringLiteral("min")));
+        }
+    }
 }
 
 // The effects page's runner: the wizard makes a new slide with the map.
