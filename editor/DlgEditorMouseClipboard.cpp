@@ -147,6 +147,10 @@ void TEditorMouseArea::ConnectByName(std::initializer_list<const char*> Names,
             connect(button, &QAbstractButton::clicked, this, [Handler, button] { Handler(button); });
         else if (auto* action = W.findChild<QAction*>(n))
             connect(action, &QAction::triggered, this, [Handler, action] { Handler(action); });
+        else {
+            UnboundNames << n;
+            qWarning("slide editor: no button or menu item named %s", name);
+        }
     }
 }
 

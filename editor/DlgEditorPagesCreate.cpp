@@ -43,6 +43,14 @@ QWidget* box(QWidget* Parent, const char* Name, bool Horizontal = false) {
     return kfRow(Parent, Name, Horizontal);
 }
 
+// "Удалить" at the end of a layer's page: the layer off the slide, asked
+// first, as the tool bar's button does (the mouse area connects it by name).
+void deleteButton(QWidget* Page, const char* Name) {
+    auto* b = captioned<QPushButton>(Page, Name, QStringLiteral("Удалить"));
+    b->setToolTip(QStringLiteral("Удалить слой со слайда"));
+    if (Page->layout()) Page->layout()->setAlignment(b, Qt::AlignLeft);
+}
+
 // A colour swatch: a small framed widget showing its "Color" property.
 QWidget* swatch(QWidget* Parent, const char* Name) {
     QWidget* w = kfMake<QWidget>(Parent, Name);
@@ -200,6 +208,7 @@ void TEditorPagesArea::createPhotoPage() {
                     "ButtonMaskPhoto2", "ButtonMaskClearPhoto2", true);
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
+    deleteButton(photo, "ButtonDeleteImage");
 }
 
 // The clipart page.
@@ -211,6 +220,7 @@ void TEditorPagesArea::createClipartPage() {
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
     reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
     CheckBoxRenderModeClipart = glow(clipart, "CheckBoxRenderModeClipart");
+    deleteButton(clipart, "sBitBtn13");
 }
 
 // The shape page.
@@ -355,6 +365,7 @@ void TEditorPagesArea::createVideoPage() {
         maskButtons(PanelMaskVideo, "ButtonMaskVideo", "ButtonMaskClearVideo");
     reflection(video, QStringLiteral("Video"), ReflectionVideo);
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
+    deleteButton(video, "ButtonDeleteVideo");
 }
 
 // The Animation page's mask position and zoom buttons.

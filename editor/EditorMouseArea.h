@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPoint>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -85,10 +86,12 @@ public:
     // Connects the preview's mouse and keys and the area's commands, after
     // the window's controls exist.
     void createManipulationArea();
-    // Connects each named button (clicked) or action (triggered) that exists
-    // to Handler, which gets it as Sender.
+    // Connects each named button (clicked) or action (triggered) to Handler,
+    // which gets it as Sender. A name the window has no such control for is
+    // logged and kept in UnboundNames: a command no user can reach.
     void ConnectByName(std::initializer_list<const char*> Names,
                        const std::function<void(QObject*)>& Handler);
+    QStringList UnboundNames;
 
     // The drag in the preview: pressed, where, and whether its undo
     // snapshot was taken; the arrow keys' last snapshot (ArrowClock's ms).

@@ -7,6 +7,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ImageButton.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
 #include "LayerCamera.h"
 #include "LayerFactories.h"
@@ -447,6 +448,46 @@ TEST_F(EditorClipboard, PastesStackUpwardsWithNewIdsAndAnEmptyClipboardRecordsNo
     select(nullptr);
     e.MouseArea.ButtonCopyClick();
     EXPECT_FALSE(LayerClipboard);
+}
+
+// Every command name the window connects finds its button or menu item;
+// "Удалить" on the photo, video and clipart pages asks as the tool bar's
+// button does, No keeps the selected layer and Yes takes it off.
+TEST_F(EditorClipboard, ThePagesDeleteButtonsAskAndRemoveTheLayer) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    // The pages' own transform buttons (zoom, turn, fill and fit of pictures,
+    // videos and cliparts, the text sizes, the particles' arrows) are still
+    // to be built; any other name without its control fails here.
+    const QStringList transformsToBuild = {
+        "ButtonImageZoomIn",    "ButtonClipartZoomIn",  "ButtonVideoZoomIn",    "ButtonTextZoom1",
+        "Button3dTextZoom1",    "ButtonZoomParticles1", "ButtonImageZoomOut",   "ButtonClipartZoomOut",
+        "ButtonVideoZoomOut",   "ButtonTextZoom2",      "Button3dTextZoom2",    "ButtonZoomParticles2",
+        "ButtonRotateImage1",   "ButtonClipartRotate1", "ButtonRotateVideo1",   "ButtonRotateImage2",
+        "ButtonClipartRotate2", "ButtonRotateVideo2",   "ButtonFillImage",      "ButtonFillVideo",
+        "ButtonFitImage",       "ButtonFitVideo",       "ButtonParticlesTop",   "ButtonParticlesBottom",
+        "ButtonParticlesLeft",  "ButtonParticlesRight", "ButtonParticlesCenter"};
+    EXPECT_EQ(e.MouseArea.UnboundNames, transformsToBuild);
+    const std::pair<const char*, TLayerPage> buttons[] = {
+        {"ButtonDeleteImage", lpPhoto}, {"ButtonDeleteVideo", lpVideo}, {"sBitBtn13", lpClipart}};
+    for (const auto& [name, page] : buttons) {
+        SCOPED_TRACE(name);
+        auto* button = e.findChild<QPushButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_TRUE(e.LayerPages[page]->isAncestorOf(button)) << "on its layer page";
+        TVeyLayerImage* photo = AddImageLayer(1, slide(), picture(QStringLiteral("more.png"), Qt::blue),
+                                              false, fpmFit, nullptr, 0.3f);
+        ASSERT_TRUE(photo);
+        select(photo);
+        asked.clear();
+        answers = {IDNO};
+        button->click();
+        EXPECT_EQ(asked, QStringList{MSG_QUE_DELETE_LAYER});
+        EXPECT_GE(indexOf(photo), 0);
+        answers = {IDYES};
+        button->click();
+        EXPECT_EQ(indexOf(photo), -1);
+    }
 }
 
 TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
