@@ -2,6 +2,7 @@
 #include "DeadSaves.h"
 
 #include "ImageUtils.h"
+#include "Localization.h"
 #include "SceneLock.h"
 #include "SlideContainer.h"
 #include "SystemColors.h"
@@ -208,22 +209,34 @@ bool TTextStyle::SaveCatalogueEntry(const QString& Folder, const QString& Base, 
         if (Error) *Error = Reason;
         return false;
     };
+    // The reasons reach the user's message box: in the interface language.
+    const auto notWritten = [] {
+        return LangText("VERSION2600", "MSG_ERR_SAVE_NOT_WRITTEN", "Не удалось записать файл.");
+    };
+    const auto notMoved = [] {
+        return LangText("VERSION2600", "MSG_ERR_SAVE_NOT_MOVED", "Не удалось переместить файл на место.");
+    };
     SweepDeadSaves(folder);
     const QString staging = MakeSaveStaging(folder);
-    if (staging.isEmpty()) return fail(folder, QStringLiteral("no temporary folder could be made there"));
+    if (staging.isEmpty())
+        return fail(folder, LangText("VERSION2600", "MSG_ERR_SAVE_NO_TEMP_FOLDER",
+                                     "Не удалось создать в этой папке временную папку."));
     const auto dropStaging = qScopeGuard([&] { QDir(staging).removeRecursively(); });
     const QString data = Base + QStringLiteral(".txtst"), picture = Base + QStringLiteral(".png");
-    QString reason;
-    if (!SaveToFile(staging + data, &reason)) return fail(folder + data, reason);
-    if (!SaveBitmap32ToFile(&Preview, staging + picture)) return fail(folder + picture, QString());
+    QString detail;
+    if (!SaveToFile(staging + data, &detail)) {
+        // The system's own words go to the log.
+        qWarning("text style not written: %s: %s", qPrintable(staging + data), qPrintable(detail));
+        return fail(folder + data, notWritten());
+    }
+    if (!SaveBitmap32ToFile(&Preview, staging + picture)) return fail(folder + picture, notWritten());
     SaveStep(folder + data);
     // The picture goes last: the catalogue lists styles by their pictures.
-    if (!QFile::rename(staging + data, folder + data))
-        return fail(folder + data, QStringLiteral("the file could not be moved into place"));
+    if (!QFile::rename(staging + data, folder + data)) return fail(folder + data, notMoved());
     SaveStep(folder + picture);
     if (!QFile::rename(staging + picture, folder + picture)) {
         QFile::remove(folder + data);
-        return fail(folder + picture, QStringLiteral("the file could not be moved into place"));
+        return fail(folder + picture, notMoved());
     }
     return true;
 }

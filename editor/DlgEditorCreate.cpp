@@ -780,12 +780,8 @@ bool TFormEditor::CheckSaveTemplate(QObject* Sender, const QString& Text) {
         forbidden = forbidden || kForbiddenTemplateChars.contains(c) || c.category() == QChar::Other_Control;
     }
     if (dotsOnly || forbidden || !IsPlainTemplateName(Text)) {
-        QStringList chars;
-        for (QChar c : kForbiddenTemplateChars)
-            chars << QString(c);
-        MessageBox(QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n") +
-                       chars.join(QLatin1Char(' ')),
-                   64);
+        // The text lists the forbidden characters itself.
+        MessageBox(MSG_ERR_NAME_TEMPLATE, 64);
         return false;
     }
     const QString folder = IsTransitionTemplate ? UserTransitionsFolder() : UserSlidesFolder();

@@ -16,6 +16,7 @@
 #include "CommonUtils.h"
 #include "ControlArt.h"
 #include "HostWindowLink.h"
+#include "InterfaceTexts.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
 #include "LayerCamera.h"
@@ -917,8 +918,7 @@ void TEditorKeyFrameArea::ComponentsToKeyFrame() {
     }
     if (between) {
         const int selected = SlideContainer->getSelectedLayer();
-        if (W.MessageBox(QStringLiteral("Добавить ключевой кадр для данного времени?"),
-                         MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        if (W.MessageBox(MSG_QUE_ADD_KEYFRAME, MB_YESNO | MB_ICONQUESTION) == IDYES) {
             AddKeyFrame(layer);
             slide->setSelected(selected);
             W.IsModified = true;

@@ -5,6 +5,7 @@
 #include "ActionsTransitions.h"
 
 #include "DlgDragDrop.h"
+#include "LanguageScope.h"
 #include "MainForm.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
@@ -353,6 +354,7 @@ protected:
         ASSERT_NE(transitions, nullptr);
         transitions->FillTransitionGroups();
         TransitionsUi().MessageBox = [this](const QString& text, int, const QString&) {
+            wctest::expectShownInLanguage(text);
             questions << text;
             return answer;
         };

@@ -9,6 +9,7 @@
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
@@ -84,6 +85,7 @@ protected:
         WipecrafterHooks().EditorAvailable = [] { return true; };
         WipecrafterHooks().ShellOpen = [this](const QString& url) { opened << url; };
         TransitionsUi().MessageBox = [this](const QString& text, int, const QString&) {
+            wctest::expectShownInLanguage(text);
             messages << text;
             return IDYES;
         };

@@ -8,6 +8,7 @@
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
 #include "EffectsAndCropData.h"
+#include "LanguageScope.h"
 #include "MainForm.h"
 #include "MyTimer.h"
 #include "ScreenGrab.h"
@@ -58,6 +59,7 @@ protected:
             form->ActionsStoryBoard = ownStoryBoard.get();
         }
         project().Prompts.MessageBox = [this](const QString& Text, int) {
+            wctest::expectShownInLanguage(Text);
             asked << Text;
             return answers.isEmpty() ? IDNO : answers.takeFirst();
         };

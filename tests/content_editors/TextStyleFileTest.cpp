@@ -5,6 +5,7 @@
 #include "TextStyle.h"
 
 #include "KilledSave.h"
+#include "LanguageScope.h"
 #include "TestSupport.h"
 #include "VeyProjectFile.h"
 
@@ -249,4 +250,27 @@ TEST(TextStyleFile, ACatalogueEntryKilledAtAnyStepIsWholeOrUnlisted) {
     const QStringList aside = QDir(folder).entryList({QStringLiteral(".~*"), QStringLiteral("*.~*")},
                                                      QDir::AllEntries | QDir::Hidden);
     EXPECT_EQ(aside, QStringList()) << "what killed saves left aside is swept";
+}
+
+// The reason of a failed entry reaches the user's message box: it comes in
+// the interface language (here a folder that is a file: no staging there).
+TEST(TextStyleFile, AFailedEntryGivesItsReasonInTheInterfaceLanguage) {
+    wctest::TempDir dir;
+    QFile blocker(dir.file("not-a-folder"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TTextStyle style;
+    TBitmap32 preview;
+    preview.SetSize(8, 8);
+    const std::pair<int, QString> cases[] = {
+        {0, QStringLiteral("A temporary folder could not be made there.")},
+        {2, QStringLiteral("Dort konnte kein temporärer Ordner angelegt werden.")},
+    };
+    for (const auto& [language, expected] : cases) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        QString failed, error;
+        EXPECT_FALSE(style.SaveCatalogueEntry(dir.file("not-a-folder") + QLatin1Char('/'),
+                                              QStringLiteral("Style"), preview, &failed, &error));
+        EXPECT_EQ(error, expected) << language;
+    }
 }

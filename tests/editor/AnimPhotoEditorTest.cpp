@@ -8,6 +8,7 @@
 #include "AnimPhotoPreview.h"
 #include "AnimPhotoTestSupport.h"
 #include "InterfaceTextsList.h"
+#include "LanguageScope.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
@@ -72,6 +73,7 @@ protected:
         form->DemoFolder = dir.file(QStringLiteral("demos"));
         form->OfferTutorial = nullptr;
         form->MessageBox = [this](const QString& Text, int) {
+            wctest::expectShownInLanguage(Text);
             asked << Text;
             return answers.isEmpty() ? IDNO : answers.takeFirst();
         };

@@ -7,6 +7,7 @@
 #include "ActionsTitles.h"
 #include "FormUtils.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LayerCamera.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -187,12 +188,15 @@ TEST_F(EditorForm, PreviewOnlyWritesNoSettings) {
 
 // ---- the template name --------------------------------------------------------------------
 
+// Under English (the hook fails on a Russian letter), as under Russian.
 TEST_F(EditorForm, TemplateNameCheck) {
     if (!AppDataManager) InitAppDataManager();
+    const wctest::LanguageScope english(0);
     TFormEditor& e = open(false);
-    const QString exists = QStringLiteral("Шаблон с таким именем уже существует.");
-    const QString forbidden =
-        QStringLiteral("Имя шаблона не должно содержать следующих знаков:\n\\ / : * ? \" > < | '");
+    const QString exists = MSG_ERR_FOUND_TEMPLATE;
+    const QString forbidden = MSG_ERR_NAME_TEMPLATE;
+    ASSERT_TRUE(forbidden.startsWith(QStringLiteral("A template name must not contain")))
+        << qPrintable(forbidden);
     QDir(AppDataManager->AppDirectory).mkpath(UserTransitionsFolder() + QStringLiteral("Mine"));
     QDir(AppDataManager->AppDirectory).mkpath(UserSlidesFolder() + QStringLiteral("Ours"));
     struct TNameCase {

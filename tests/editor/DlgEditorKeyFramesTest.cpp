@@ -10,6 +10,7 @@
 #include "ImageButton.h"
 #include "KeyFrameBrowser.h"
 #include "KeyFrames.h"
+#include "LanguageScope.h"
 #include "LayerCamera.h"
 #include "PosBar.h"
 #include "QzSpinEdit.h"
@@ -24,6 +25,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <mutex>
@@ -67,6 +69,33 @@ protected:
         return t;
     }
 };
+
+// Under English the question asked when a value is typed between two key
+// frames is English (the fixture's hook fails on a Russian letter too).
+TEST_F(EditorKeyFrames, BetweenKeyFramesTheQuestionIsInTheInterfaceLanguage) {
+    const wctest::LanguageScope english(0);
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    e.KeyFrameArea.AddKeyFrame(photo);
+    // The bar and the clock between the two key frames, drawn there.
+    TPosbar* bar = e.TrackBar;
+    const int64_t between = bar->Min() + (bar->Max() - bar->Min()) * 4 / 10;
+    bar->SetPosition(between);
+    e.TrackBarChangePosMoving(bar, msProgress, between);
+    ASSERT_TRUE(waitFor([&] {
+        e.RenderThread->renderOneFrameAndWait();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return photo->mKeyFrames.GetCurrent() == nullptr;
+    }));
+    answers = {kNo};
+    QLineEdit* alpha = e.KeyFrameArea.EditAlpha->Edit();
+    alpha->selectAll();
+    QTest::keyClicks(alpha, QStringLiteral("30"));
+    ASSERT_TRUE(waitFor([&] { return !asked.isEmpty(); }));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Add a key frame at this time?")});
+}
 
 TEST_F(EditorKeyFrames, AddingSelectingAndRetiming) {
     TSlide* slide = slideWithBackground(10.0);
@@ -327,7 +356,7 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     answers = {kYes};
     e.KeyFrameArea.ComponentsToKeyFrame();
     ASSERT_EQ(asked.size(), 1);
-    EXPECT_EQ(asked.last(), QStringLiteral("Добавить ключевой кадр для данного времени?"));
+    EXPECT_EQ(asked.last(), MSG_QUE_ADD_KEYFRAME);
     ASSERT_EQ(photo->mKeyFrames.Count(), 3);
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.3);
     // No selects the nearest and drops the edit.

@@ -9,6 +9,7 @@
 #include "DlgAudioRecord.h"
 #include "FrameWavePaintData.h"
 #include "ImageButton.h"
+#include "LanguageScope.h"
 #include "LayerOrder.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -106,6 +107,7 @@ protected:
         slideWithBackground(5.0);
         editor = std::make_unique<TFormEditor>(nullptr, &soundHost);
         editor->MessageBox = [this](const QString& Text, int) {
+            wctest::expectShownInLanguage(Text);
             asked << Text;
             return answers.isEmpty() ? 2 : answers.takeFirst();
         };

@@ -10,6 +10,7 @@
 
 #include "GeometryContainer.h"
 #include "HistoryFakes.h"
+#include "LanguageScope.h"
 #include "LoadThread.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
@@ -139,6 +140,7 @@ protected:
     TFormEditor& open(bool Show = true) {
         editor = std::make_unique<TFormEditor>(nullptr, &host);
         editor->MessageBox = [this](const QString& Text, int) {
+            wctest::expectShownInLanguage(Text);
             asked << Text;
             return answers.isEmpty() ? 2 : answers.takeFirst();
         };

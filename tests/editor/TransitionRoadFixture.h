@@ -10,6 +10,7 @@
 #include "ActionsOpenGL.h"
 #include "ActionsTransitions.h"
 #include "DlgWipecrafter.h"
+#include "LanguageScope.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "SharedSettingsKey.h"
@@ -35,6 +36,7 @@ protected:
         savedHooks = WipecrafterHooks();
         WipecrafterHooks().Arguments = [] { return QStringList(); };
         TransitionsUi().MessageBox = [this](const QString& Text, int, const QString&) {
+            wctest::expectShownInLanguage(Text);
             windowMessages << Text;
             return IDYES;
         };
@@ -72,6 +74,7 @@ protected:
             ran = true;
             QObject::connect(e, &QDialog::finished, [&result](int r) { result = r; });
             e->MessageBox = [this](const QString& Text, int) {
+                wctest::expectShownInLanguage(Text);
                 editorMessages << Text;
                 return answers.isEmpty() ? IDYES : answers.takeFirst();
             };

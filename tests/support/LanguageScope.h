@@ -9,7 +9,10 @@
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 
+#include <QRegularExpression>
 #include <QString>
+
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
@@ -50,6 +53,15 @@ inline std::unique_ptr<LanguageScope> BuiltProgramLanguage(int Index) {
     auto scope = std::make_unique<LanguageScope>(Index);
     SetProgramFolder(folder);
     return scope;
+}
+
+// A text the program shows (a message box's above all) comes from the
+// language table: while English is loaded, a Russian letter in it fails the
+// running test. The tests' message-box hooks call it with every text.
+inline void expectShownInLanguage(const QString& Text) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    if (LangIni && LangIndex == 0 && Text.contains(cyrillic))
+        ADD_FAILURE() << "a Russian text shown under English: " << Text.toStdString();
 }
 
 } // namespace wctest

@@ -2,6 +2,7 @@
 // Answering the message boxes the code under test shows. Header only: the
 // suites that include it link the controls library already.
 
+#include "LanguageScope.h"
 #include "ScreenGrab.h"
 #include "VeyMessageDialog.h"
 
@@ -22,6 +23,7 @@ inline void answerMessage(TMsgDlgBtn Button, std::function<void(const QString&)>
     whenModalShown([Button, Seen = std::move(Seen)](QWidget* w) {
         auto* form = qobject_cast<TMessageForm*>(w);
         if (!form) return false;
+        expectShownInLanguage(form->Message->text());
         if (Seen) Seen(form->Message->text());
         auto* button = form->findChild<QPushButton*>(ButtonNameOf(Button));
         if (!button) return false;

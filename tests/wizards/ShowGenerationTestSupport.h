@@ -4,6 +4,7 @@
 
 #include "ActionsShowTemplates.h"
 #include "HostWindowLink.h"
+#include "LanguageScope.h"
 #include "SlideContainer.h"
 
 #include <QStringList>
@@ -16,6 +17,7 @@ inline TShowTemplatesHost LinksTo(THostWindowLink* Host, QStringList* Messages) 
     links.Host = Host;
     links.Scene = SlideContainer.get();
     links.MessageBox = [Messages](const QString& Text, int) {
+        wctest::expectShownInLanguage(Text);
         *Messages << Text;
         return 1;
     };
