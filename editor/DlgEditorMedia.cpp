@@ -115,7 +115,8 @@ void TEditorMediaArea::createMediaControls() {
         return b;
     };
     QWidget* photo = W.LayerPages[lpPhoto];
-    ButtonReplaceImage = button(photo, "ButtonReplaceImage", QStringLiteral("Заменить"));
+    ButtonReplaceImage = button(W.PagesArea.PanelPhotoCommands ? W.PagesArea.PanelPhotoCommands : photo,
+                                "ButtonReplaceImage", QStringLiteral("Заменить"));
     ButtonImageCrop = button(photo, "ButtonImageCrop", QStringLiteral("Кадрировать"));
     ButtonImageEffects =
         button(W.PagesArea.PanelPhotoEffects, "ButtonImageEffects", QStringLiteral("Редактор фото"));

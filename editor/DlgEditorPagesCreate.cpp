@@ -43,12 +43,12 @@ QWidget* box(QWidget* Parent, const char* Name, bool Horizontal = false) {
     return kfRow(Parent, Name, Horizontal);
 }
 
-// "Удалить" at the end of a layer's page: the layer off the slide, asked
-// first, as the tool bar's button does (the mouse area connects it by name).
-void deleteButton(QWidget* Page, const char* Name) {
-    auto* b = captioned<QPushButton>(Page, Name, QStringLiteral("Удалить"));
+// "Удалить" at the end of a layer's page (Panel): the layer off the slide,
+// asked first, as the tool bar's button does (the mouse area connects it by
+// name).
+void deleteButton(QWidget* Panel, const char* Name) {
+    QPushButton* b = captioned<QPushButton>(Panel, Name, QStringLiteral("Удалить"));
     b->setToolTip(QStringLiteral("Удалить слой со слайда"));
-    if (Page->layout()) Page->layout()->setAlignment(b, Qt::AlignLeft);
 }
 
 // A colour swatch: a small framed widget showing its "Color" property.
@@ -208,7 +208,8 @@ void TEditorPagesArea::createPhotoPage() {
                     "ButtonMaskPhoto2", "ButtonMaskClearPhoto2", true);
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
     CheckBoxRenderModePhoto = glow(photo, "CheckBoxRenderModePhoto");
-    deleteButton(photo, "ButtonDeleteImage");
+    PanelPhotoCommands = box(photo, "PanelPhotoCommands", true);
+    deleteButton(PanelPhotoCommands, "ButtonDeleteImage");
 }
 
 // The clipart page.

@@ -140,6 +140,8 @@ public:
     QComboBox* ComboBoxPhotoGroup = nullptr;
     QWidget *PanelTitlePhotoEffects = nullptr, *PanelPhotoEffects = nullptr, *PanelMaskFramePhoto = nullptr,
             *PanelMaskPhoto = nullptr;
+    // "Удалить" and "Заменить" side by side: the page fits the smallest window.
+    QWidget* PanelPhotoCommands = nullptr;
     QLabel *LabelTitlePhoto = nullptr, *LabelTitlePhotoEffects = nullptr, *LabelNoPhotoFrames = nullptr,
            *ImageNewPhotoFrames = nullptr;
     TImage32* Image32PhotoFrames = nullptr;
