@@ -447,10 +447,10 @@ void TActionsProject::PreviewSlidesEvent(TFormProgress* Sender) {
         TBitmap32 bitmap;
         renderSlideMiddle(thread, i, bitmap);
         if (bitmap.Empty()) {
-            bitmap.SetSize(154, 88);
+            bitmap.SetSize(kSlidePreviewWidth, kSlidePreviewHeight);
             bitmap.Clear(TColor32(0xFF000000));
         } else {
-            fitInto(bitmap, 154, 88);
+            fitInto(bitmap, kSlidePreviewWidth, kSlidePreviewHeight);
         }
         if (!slide->PreviewBitmap32) slide->PreviewBitmap32 = std::make_unique<TBitmap32>();
         slide->PreviewBitmap32->Assign(bitmap);

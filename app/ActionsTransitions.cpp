@@ -1284,7 +1284,9 @@ TBitmap32* TActionsTransitions::TimeLineGetTransitionBitmap32(int Group, int Ind
                 file = g.PathPreviewTransitions + QString::number(Index + 1) + QStringLiteral(".png");
             }
             auto bitmap = std::make_unique<TBitmap32>();
-            if (QFileInfo::exists(file) && LoadPictureToBitmap32(bitmap.get(), file, -1, -1).isEmpty() &&
+            // Decoded near the size shown (a JPEG at its smallest covering scale).
+            if (QFileInfo::exists(file) &&
+                LoadPictureToBitmap32(bitmap.get(), file, kMiniPreviewW, kMiniPreviewH).isEmpty() &&
                 !bitmap->Empty()) {
                 ResizeBitmap32(bitmap.get(), kMiniPreviewW, kMiniPreviewH, false);
                 slot = std::move(bitmap);

@@ -402,9 +402,13 @@ void ReadPreview(TProjectFile& pf, TElementDocXML* e, TSlide* slide) {
         bytes.open(QIODevice::ReadWrite);
         if (pf.ReadStream(e, QStringLiteral("Preview"), &bytes) <= 0) return;
         bytes.seek(0);
+        // Kept at the size the timeline shows: a template's embedded picture
+        // may be of any size, and every slide keeps its own.
         auto bitmap = std::make_unique<TBitmap32>();
-        if (LoadPictureToBitmap32(bitmap.get(), &bytes, 0, 0).isEmpty())
+        if (LoadPictureToBitmap32(bitmap.get(), &bytes, kSlidePreviewWidth, kSlidePreviewHeight).isEmpty()) {
+            ShrinkBitmap32ToFit(bitmap.get(), kSlidePreviewWidth, kSlidePreviewHeight);
             slide->PreviewBitmap32 = std::move(bitmap);
+        }
     } catch (const std::exception&) {
         // A preview that cannot be read is left out.
     }

@@ -38,7 +38,6 @@
 namespace {
 
 // Thumbnail sizes: the storyboard's, and the templates page's.
-constexpr int kSlidePreviewWidth = 154, kSlidePreviewHeight = 88;
 constexpr int kTemplateThumbWidth = 200, kTemplateThumbHeight = 80;
 // The template's own preview is fitted into this square.
 constexpr int kTemplatePreviewSide = 800;

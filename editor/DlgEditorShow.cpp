@@ -245,7 +245,7 @@ void TFormEditor::SavePreviewToTimeLine() {
         RenderThread->saveFrame(&frame, true);
         slide->UseCamera = false;
         if (frame.Empty()) return;
-        ResizeBitmap32(&frame, 154, 88, true);
+        ResizeBitmap32(&frame, kSlidePreviewWidth, kSlidePreviewHeight, true);
         if (!slide->PreviewBitmap32) slide->PreviewBitmap32 = std::make_unique<TBitmap32>();
         slide->PreviewBitmap32->Assign(frame);
         if (Host && index < Host->TimeLineFrameCount()) Host->InvalidateTimeLine();

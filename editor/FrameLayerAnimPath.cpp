@@ -37,6 +37,9 @@ TFormLayerAnimPath* FormLayerAnimPath = nullptr;
 
 namespace {
 
+// The side of the three route-picture views.
+constexpr int kRouteViewSide = 72;
+
 QString& routePicture(TAnimPathData& Data, int Tag) {
     return Tag == 1 ? Data.FileName1 : Tag == 2 ? Data.FileName2 : Data.FileName3;
 }
@@ -63,7 +66,7 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         Image32Texture[size_t(i)]->setObjectName(QStringLiteral("Image32Texture%1").arg(tag));
         Image32Texture[size_t(i)]->SetBitmapAlign(baCenter);
         Image32Texture[size_t(i)]->SetScaleMode(smResize);
-        Image32Texture[size_t(i)]->setFixedSize(72, 72);
+        Image32Texture[size_t(i)]->setFixedSize(kRouteViewSide, kRouteViewSide);
         LabelEmpty[size_t(i)] = new QLabel(QStringLiteral("(не выбран)"), this);
         LabelEmpty[size_t(i)]->setObjectName(QStringLiteral("LabelEmpty%1").arg(tag));
         LabelEmpty[size_t(i)]->setAlignment(Qt::AlignCenter);
@@ -210,7 +213,9 @@ void TFormLayerAnimPath::LayerAnimPathToComponents() {
         TBitmap32& view = Image32Texture[size_t(i)]->Bitmap();
         const QString file = routePicture(*layer->AnimPathData, i + 1);
         view.Delete();
-        if (!file.isEmpty()) LoadPictureToBitmap32(&view, file, 0, 0);
+        // Kept at the size of its view: a route style's picture may be large.
+        if (!file.isEmpty() && LoadPictureToBitmap32(&view, file, kRouteViewSide, kRouteViewSide).isEmpty())
+            ShrinkBitmap32ToFit(&view, kRouteViewSide, kRouteViewSide);
         Image32Texture[size_t(i)]->Changed();
         LabelEmpty[size_t(i)]->setVisible(view.Empty());
     }

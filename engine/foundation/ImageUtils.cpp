@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -102,9 +103,10 @@ QSize jpegScaledSize(const QSize& stored, int width, int height) {
 constexpr int64_t kMaxLoadPicturePixels = int64_t(1) << 28;
 const QString kLoadTooLarge = QStringLiteral("The picture is too large");
 
-// The most pixels one byte of a compressed picture can stand for: far above
-// what deflate, LZW or JPEG reach on a blank picture, far below a forged
-// header's claim.
+// The most pixels one byte of a compressed picture may stand for where its
+// format gives no closer bound (holdsClaimedPixels): far above what LZW or a
+// lossy codec reaches on a photograph or a blank picture, far below what a
+// forged header claims.
 constexpr int64_t kMaxPixelsPerFileByte = 65536;
 
 uint16_t littleEndian16(const char* p) {
@@ -116,33 +118,206 @@ uint32_t littleEndian32(const char* p) {
            uint32_t(uint8_t(p[3])) << 24;
 }
 
+uint32_t bigEndian16(const uchar* p) {
+    return uint32_t(p[0]) << 8 | p[1];
+}
+
+// A device's bytes at any offset, read a window at a time: walking many
+// small segments costs one read per window, not one per segment. The
+// device is put back where it was when the window goes.
+class TByteWindow {
+public:
+    explicit TByteWindow(QIODevice& device) : mDevice(device), mKept(device.pos()) {}
+    ~TByteWindow() { mDevice.seek(mKept); }
+    TByteWindow(const TByteWindow&) = delete;
+    TByteWindow& operator=(const TByteWindow&) = delete;
+
+    // The Count bytes at Offset (Count at most kSize), or null past the end.
+    const uchar* at(qint64 offset, int count) {
+        if (offset < mStart || offset + count > mStart + mBytes.size()) {
+            if (offset < 0 || !mDevice.seek(offset)) return nullptr;
+            mBytes = mDevice.read(kSize);
+            mStart = offset;
+            if (count > mBytes.size()) return nullptr;
+        }
+        return reinterpret_cast<const uchar*>(mBytes.constData()) + (offset - mStart);
+    }
+
+private:
+    static constexpr int kSize = 64 * 1024;
+    QIODevice& mDevice;
+    const qint64 mKept;
+    QByteArray mBytes;
+    qint64 mStart = 0;
+};
+
+// An uncompressed BMP must hold every row. Empty when the header is not one
+// whose rows can be counted (run-length rows may be shorter).
+std::optional<bool> bmpHoldsRows(QIODevice& device, const QSize& stored, qint64 start, int64_t bytes) {
+    TByteWindow window(device);
+    const uchar* h = window.at(start, 34);
+    if (!h || h[0] != 'B' || h[1] != 'M') return std::nullopt;
+    const char* head = reinterpret_cast<const char*>(h);
+    const int64_t dataOffset = littleEndian32(head + 10);
+    const uint32_t infoSize = littleEndian32(head + 14);
+    if (infoSize < 40) return std::nullopt; // the old 12-byte header: sides of 16 bits
+    const int bits = littleEndian16(head + 28);
+    const uint32_t compression = littleEndian32(head + 30);
+    // Plain rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS).
+    if (compression != 0 && compression != 3 && compression != 6) return std::nullopt;
+    const int64_t stride = (int64_t(stored.width()) * bits + 31) / 32 * 4;
+    // The last row's padding may be missing.
+    return stride * (stored.height() - 1) + (int64_t(stored.width()) * bits + 7) / 8 <= bytes - dataOffset;
+}
+
+// A JPEG's entropy-coded data holds every 8 x 8 block of every component:
+// in a sequential Huffman scan each block takes at least a DC code and an
+// end-of-block code, each at least one bit long (a table may give a symbol
+// a 1-bit code, never a shorter one); in a progressive file each block of
+// each component first appears in a DC scan, at least one bit (the AC
+// scans' end-of-band runs may then cover thousands of blocks with a code).
+// The component with the fewest blocks (chroma sampled at a quarter, say)
+// sets the least data a genuine file of the stated size carries; the bytes
+// after the first scan header must hold at least that many bits. An
+// arithmetic-coded file can describe a blank block in a small fraction of a
+// bit, so it is held only to the general bound. Empty when the headers are
+// not understood (the decoder then refuses the file itself) or the coding
+// has no bound of its own.
+std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start, int64_t fileBytes) {
+    TByteWindow window(device);
+    const uchar* soi = window.at(start, 2);
+    if (!soi || soi[0] != 0xFF || soi[1] != 0xD8) return std::nullopt;
+    int bitsPerBlock = -1;
+    int width = 0, height = 0, components = 0;
+    int h[4] = {}, v[4] = {};
+    qint64 at = start + 2;
+    for (;;) {
+        // The next marker as libjpeg finds it: bytes up to an 0xFF skipped,
+        // fill bytes 0xFF skipped, and an 0xFF followed by 0 is no marker.
+        const uchar* b = nullptr;
+        int marker = 0;
+        while (marker == 0) {
+            while ((b = window.at(at, 1)) && *b != 0xFF)
+                ++at;
+            while ((b = window.at(at, 1)) && *b == 0xFF)
+                ++at;
+            if (!b) return std::nullopt;
+            marker = *b;
+            ++at;
+        }
+        if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // no length
+        if (marker == 0xD8 || marker == 0xD9) return std::nullopt;          // no picture follows
+        const uchar* lengthBytes = window.at(at, 2);
+        if (!lengthBytes) return std::nullopt;
+        const qint64 length = bigEndian16(lengthBytes);
+        if (length < 2) return std::nullopt;
+        if (marker == 0xDA) {
+            // No frame before the scan (refused by the decoder), or
+            // arithmetic coding.
+            if (bitsPerBlock <= 0) return std::nullopt;
+            const int64_t dataBytes = fileBytes - (at + length - start);
+            int hMax = 1, vMax = 1;
+            for (int c = 0; c < components; ++c)
+                hMax = std::max(hMax, h[c]), vMax = std::max(vMax, v[c]);
+            int64_t fewestBlocks = INT64_MAX;
+            for (int c = 0; c < components; ++c) {
+                const int64_t w = (int64_t(width) * h[c] + hMax - 1) / hMax;
+                const int64_t ht = (int64_t(height) * v[c] + vMax - 1) / vMax;
+                fewestBlocks = std::min(fewestBlocks, ((w + 7) / 8) * ((ht + 7) / 8));
+            }
+            return fewestBlocks * bitsPerBlock <= std::max<int64_t>(dataBytes, 0) * 8;
+        }
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (bitsPerBlock >= 0) return std::nullopt; // a second frame: refused by the decoder
+            // Baseline and extended sequential Huffman: two bits a block;
+            // progressive Huffman: one; arithmetic coding: no bound here;
+            // lossless and hierarchical frames: not decoded at all.
+            switch (marker) {
+            case 0xC0:
+            case 0xC1:
+                bitsPerBlock = 2;
+                break;
+            case 0xC2:
+                bitsPerBlock = 1;
+                break;
+            case 0xC9:
+            case 0xCA:
+                bitsPerBlock = 0;
+                break;
+            default:
+                return std::nullopt;
+            }
+            const uchar* f = window.at(at + 2, 6);
+            if (!f) return std::nullopt;
+            height = int(bigEndian16(f + 1));
+            width = int(bigEndian16(f + 3));
+            components = f[5];
+            if (components < 1 || components > 4 || width == 0 || height == 0) return std::nullopt;
+            const uchar* list = window.at(at + 8, 3 * components);
+            if (!list) return std::nullopt;
+            for (int c = 0; c < components; ++c) {
+                h[c] = list[3 * c + 1] >> 4;
+                v[c] = list[3 * c + 1] & 0x0F;
+                if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return std::nullopt;
+            }
+        }
+        at += length;
+    }
+}
+
+// A PNG's rows are deflated, and deflate codes at most 258 bytes with two
+// bits (a 1-bit length code and a 1-bit distance code): 1032 bytes of rows
+// per byte of file at most.
+std::optional<bool> pngHoldsRows(QIODevice& device, const QSize& stored, qint64 start, int64_t bytes) {
+    TByteWindow window(device);
+    const uchar* head = window.at(start, 26);
+    if (!head || std::memcmp(head + 12, "IHDR", 4) != 0) return std::nullopt;
+    const int depth = head[24];
+    int channels = 0;
+    switch (head[25]) {
+    case 0: // grey
+    case 3: // palette
+        channels = 1;
+        break;
+    case 2:
+        channels = 3;
+        break;
+    case 4:
+        channels = 2;
+        break;
+    case 6:
+        channels = 4;
+        break;
+    default:
+        return std::nullopt;
+    }
+    // Every pixel's bits, without the filter bytes and row padding (an
+    // interlaced picture has more of them, never fewer pixel bits).
+    const int64_t rowBytes = int64_t(stored.width()) * stored.height() * depth * channels / 8;
+    return rowBytes <= bytes * 1032;
+}
+
 // Whether the file is big enough for the pixels its header claims, looked at
-// before the reader allocates its canvas. An uncompressed BMP must hold every
-// row; any other picture at least a byte per kMaxPixelsPerFileByte pixels.
-bool holdsClaimedPixels(QImageReader& reader, const QSize& stored, qint64 start) {
-    QIODevice* device = reader.device();
+// before the reader allocates its canvas: by what the picture's own format
+// can hold per byte where that is known (BMP, JPEG, PNG), else at least a
+// byte per kMaxPixelsPerFileByte pixels.
+bool holdsClaimedPixels(QIODevice* device, const QByteArray& format, const QSize& stored, qint64 start) {
     if (!device || !stored.isValid() || device->isSequential() || !device->isOpen()) return true;
     const int64_t bytes = device->size() - start;
     const int64_t pixels = int64_t(stored.width()) * stored.height();
     if (pixels > std::max<int64_t>(bytes, 1) * kMaxPixelsPerFileByte) return false;
-    if (reader.format() != "bmp") return true;
-    // The reader has moved on while reading the size: the header is read
+    // The reader has moved on while reading the size: the headers are read
     // from where the picture starts, and the device left where it was.
-    const qint64 at = device->pos();
-    if (!device->seek(start)) return true;
-    const QByteArray head = device->read(34);
-    device->seek(at);
-    if (head.size() < 34 || !head.startsWith("BM")) return true;
-    const int64_t dataOffset = littleEndian32(head.constData() + 10);
-    const uint32_t infoSize = littleEndian32(head.constData() + 14);
-    if (infoSize < 40) return true; // the old 12-byte header: sides of 16 bits
-    const int bits = littleEndian16(head.constData() + 28);
-    const uint32_t compression = littleEndian32(head.constData() + 30);
-    // Plain rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS); run-length rows may be shorter.
-    if (compression != 0 && compression != 3 && compression != 6) return true;
-    const int64_t stride = (int64_t(stored.width()) * bits + 31) / 32 * 4;
-    // The last row's padding may be missing.
-    return stride * (stored.height() - 1) + (int64_t(stored.width()) * bits + 7) / 8 <= bytes - dataOffset;
+    std::optional<bool> held;
+    if (format == "bmp")
+        held = bmpHoldsRows(*device, stored, start, bytes);
+    else if (format == "jpeg")
+        held = jpegHoldsBlocks(*device, start, bytes);
+    else if (format == "png")
+        held = pngHoldsRows(*device, stored, start, bytes);
+    return held.value_or(true);
 }
 
 // Readies the reader: false when the claimed size is above the load budget
@@ -152,7 +327,7 @@ bool prepareRead(QImageReader& reader, int width, int height) {
     const qint64 start = reader.device() && reader.device()->isOpen() ? reader.device()->pos() : 0;
     const QSize stored = reader.size();
     if (stored.isValid() && int64_t(stored.width()) * stored.height() > kMaxLoadPicturePixels) return false;
-    if (!holdsClaimedPixels(reader, stored, start)) return false;
+    if (!holdsClaimedPixels(reader.device(), reader.format(), stored, start)) return false;
     if (width <= 0 || height <= 0) return true;
     if (reader.format() != "jpeg") return true;
     if (!stored.isValid()) return true;
@@ -595,7 +770,10 @@ QString rotateJpeg(const QString& source, const QString& temporary, int code) {
         tjDestroy(handle);
         return error;
     }
-    if (!withinPixelBudget(width, height)) {
+    QBuffer claim;
+    claim.setData(bytes);
+    claim.open(QIODevice::ReadOnly);
+    if (!withinPixelBudget(width, height) || !holdsClaimedPixels(&claim, "jpeg", QSize(width, height), 0)) {
         tjDestroy(handle);
         return kLoadTooLarge;
     }
@@ -648,7 +826,7 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     const QSize size = reader.size();
     if (!withinPixelBudget(size.width(), size.height()))
         return size.isValid() ? kLoadTooLarge : reader.errorString();
-    if (!holdsClaimedPixels(reader, size, 0)) return kLoadTooLarge;
+    if (!holdsClaimedPixels(reader.device(), format, size, 0)) return kLoadTooLarge;
     const QImage image = reader.read();
     if (image.isNull()) return reader.errorString();
     QImageWriter writer(temporary, format);
@@ -743,6 +921,13 @@ bool ResizeBitmap(QImage* Bitmap, int Width, int Height, bool KeepAspect) {
     }
     *Bitmap = Bitmap->scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return true;
+}
+
+void ShrinkBitmap32ToFit(TBitmap32* Bitmap, int Width, int Height) {
+    if (!Bitmap || Bitmap->Empty() || Width < 1 || Height < 1) return;
+    if (Bitmap->Width() <= Width && Bitmap->Height() <= Height) return;
+    Bitmap->LoadFromImage(
+        Bitmap->Image().scaled(Width, Height, Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void ResizeBitmap32Canvas(TBitmap32* Bitmap, int Width, int Height) {

@@ -105,6 +105,9 @@ QString ReadExifDateText(const QString& FileName);
 bool ResizeBitmap32(TBitmap32* Bitmap, int Width, int Height, bool KeepAspect);
 bool ResizeIEBitmap(QImage* IEBitmap, int Width, int Height, bool KeepAspect);
 bool ResizeBitmap(QImage* Bitmap, int Width, int Height, bool KeepAspect);
+// Shrinks Bitmap, proportions kept, until it fits within Width x Height
+// (smoothly: every source pixel counts); a bitmap that fits is left alone.
+void ShrinkBitmap32ToFit(TBitmap32* Bitmap, int Width, int Height);
 // New size with the old content at the top left; the new area is all zero.
 void ResizeBitmap32Canvas(TBitmap32* Bitmap, int Width, int Height);
 // Cuts Bitmap to the rectangle of fractions (each side times the size,

@@ -39,7 +39,33 @@ QByteArray emfToSvg(QByteArray bytes, QString& why) {
     return svg;
 }
 
+// The WMF reader sizes its record buffer by the header's longest record
+// (in 16-bit words, less the 3-word record head) before it reads a record.
+// No genuine file states a longest record shorter than that head (even the
+// closing record has it) or longer than the records that follow the
+// header: such a claim is refused here, before it is allocated (a 150-byte
+// file asked for gigabytes).
+bool wmfHeaderFits(const QByteArray& bytes, QString& why) {
+    auto at16 = [&bytes](qsizetype i) {
+        return uint32_t(uint8_t(bytes[i])) | uint32_t(uint8_t(bytes[i + 1])) << 8;
+    };
+    auto at32 = [&](qsizetype i) { return at16(i) | at16(i + 2) << 16; };
+    constexpr qsizetype kPlaceableHeader = 22, kHeader = 18;
+    const qsizetype start = bytes.size() >= 4 && at32(0) == 0x9AC6CDD7u ? kPlaceableHeader : 0;
+    if (bytes.size() < start + kHeader) {
+        why = QStringLiteral("the WMF header is cut short");
+        return false;
+    }
+    const uint64_t longestRecordBytes = uint64_t(at32(start + 12)) * 2;
+    if (longestRecordBytes < 6 || longestRecordBytes > uint64_t(bytes.size() - start - kHeader)) {
+        why = QStringLiteral("the WMF header states a record the file cannot hold");
+        return false;
+    }
+    return true;
+}
+
 QByteArray wmfToSvg(QByteArray bytes, QString& why) {
+    if (!wmfHeaderFits(bytes, why)) return QByteArray();
     // The library keeps state of its own between calls.
     static std::mutex lock;
     std::lock_guard guard(lock);

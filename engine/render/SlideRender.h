@@ -32,6 +32,9 @@ enum TSlideEffect : uint8_t { seEmpty, seSnow, seNum };
 // Whether a layer kind name is one of the background kinds.
 bool IsBackgroundKind(const QString& name);
 
+// The box a slide's preview picture fits in (the timeline's frame).
+constexpr int kSlidePreviewWidth = 154, kSlidePreviewHeight = 88;
+
 class TSlideRender : public TAnimatableSlide {
 public:
     TSlideRender();
@@ -71,6 +74,8 @@ public:
     int32_t LayerIdCounter = 0;
     bool Modified = false;
     double mLastAnimationLength = 2.0;
+    // The slide's picture on the timeline, at most kSlidePreviewWidth x
+    // kSlidePreviewHeight.
     std::unique_ptr<TBitmap32> PreviewBitmap32;
     std::atomic<bool> UseCamera{false};
     QString LastBackgroundData, LastBackgroundVideoData;

@@ -426,6 +426,37 @@ TEST_F(ProjectReader, PhotosReadWithoutTexturesKeepTheirFilesThroughASave) {
     EXPECT_EQ(files, (QStringList{plain, cropped}));
 }
 
+// Every slide keeps the preview a document embeds: a template's may be of any
+// size, and is kept at the size the timeline shows it (it was kept whole,
+// every slide its own). A small one stays as it was.
+TEST_F(ProjectReader, EmbeddedPreviewsAreKeptAtTheSizeTheyAreShown) {
+    wctest::TempDir dir;
+    while (SlideContainer->Count() < 2)
+        SlideContainer->Add(new TSlide(), true);
+    const QSize sizes[] = {QSize(1600, 900), QSize(100, 50)};
+    for (int i = 0; i < 2; ++i) {
+        QImage picture(sizes[i], QImage::Format_ARGB32);
+        picture.fill(QColor(200, 40, 40));
+        SlideContainer->GetItems(i)->PreviewBitmap32 = std::make_unique<TBitmap32>();
+        SlideContainer->GetItems(i)->PreviewBitmap32->LoadFromImage(picture);
+    }
+    TSlideShowSettings settings;
+    TTrackList tracks, records;
+    const QString file = dir.file(QStringLiteral("previews.qvxp"));
+    ASSERT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                    true, false, false, false));
+    ASSERT_TRUE(LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, true, false,
+                                      false, nullptr, true));
+    ASSERT_EQ(SlideContainer->Count(), 2);
+    const QSize expected[] = {QSize(kSlidePreviewWidth, 86), QSize(100, 50)};
+    for (int i = 0; i < 2; ++i) {
+        const TBitmap32* preview = SlideContainer->GetItems(i)->PreviewBitmap32.get();
+        ASSERT_TRUE(preview);
+        EXPECT_EQ(QSize(preview->Width(), preview->Height()), expected[i]) << i;
+        EXPECT_EQ(preview->Pixel(preview->Width() / 2, preview->Height() / 2), 0xFFC82828u) << i;
+    }
+}
+
 TEST_F(ProjectReader, RefusedFilesLeaveThePreviousSceneAsItWas) {
     wctest::TempDir dir;
     TSlide* first = SlideContainer->GetItems(0);

@@ -1,8 +1,10 @@
 #include "ImageUtils.h"
 
+#include "../../support/MetafileBytes.h"
 #include "GifCanvas.h"
 #include "HeicLoader.h"
 #include "KilledSave.h"
+#include "MetafilePicture.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 
@@ -192,6 +194,181 @@ TEST_F(ImageUtilsTest, ClaimsBeyondWhatTheFileHoldsAreRefused) {
             EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
             EXPECT_EQ(bitmap.Width(), 40);
         }
+    }
+}
+
+// A picture's bytes as Qt writes them in Format ("jpeg", "png"); a JPEG
+// progressive when asked, and with Huffman tables made for the picture (the
+// shortest codes a writer gives a blank picture).
+QByteArray pictureBytes(const QImage& image, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setOptimizedWrite(true);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+// A picture of noise: a few KB compressed, as much as a forged header comes
+// with (a claim of 16000 x 16000 from 4 KB was within the general bound of a
+// byte per 65536 pixels).
+QImage noise(int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    uint32_t state = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            state = state * 1103515245u + 12345u;
+            image.setPixel(x, y, QRgb(state >> 8) | 0xFF000000u);
+        }
+    return image;
+}
+
+// A JPEG's frame header (SOF0 or SOF2) made to claim Width x Height.
+QByteArray claimingJpeg(QByteArray jpeg, int width, int height) {
+    int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0) sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
+    if (sof < 0) return QByteArray();
+    jpeg[sof + 5] = char(height >> 8), jpeg[sof + 6] = char(height & 0xFF);
+    jpeg[sof + 7] = char(width >> 8), jpeg[sof + 8] = char(width & 0xFF);
+    return jpeg;
+}
+
+uint32_t crc32Of(const QByteArray& bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uint8_t(byte);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG's header made to claim Width x Height, its checksum made to match.
+QByteArray claimingPng(QByteArray png, int width, int height) {
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(uint32_t(width) >> (24 - 8 * i));
+        png[20 + i] = char(uint32_t(height) >> (24 - 8 * i));
+    }
+    const uint32_t crc = crc32Of(png.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// A few KB of compressed picture whose header claims 16000 x 16000 used to be
+// decoded whole (seconds and more than a gigabyte a load): each format bounds
+// what its bytes can describe (a JPEG block takes at least a bit or two, a
+// PNG row byte at least 1/1032 of a byte). The least data genuine pictures of
+// the same size carry (blank, with the shortest codes) still loads.
+TEST_F(ImageUtilsTest, CompressedClaimsBeyondWhatTheFormatHoldsAreRefused) {
+    const QString tooLarge = QStringLiteral("The picture is too large");
+    QImage blank(2048, 2048, QImage::Format_RGB32);
+    blank.fill(qRgb(90, 140, 200));
+    const QImage blankGrey = blank.convertToFormat(QImage::Format_Grayscale8);
+    const struct {
+        const char* name;
+        const char* suffix;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"baseline JPEG claiming 16000 x 16000", "jpg",
+         claimingJpeg(pictureBytes(noise(128, 128), "jpeg"), 16000, 16000), true},
+        {"progressive JPEG claiming 16000 x 16000", "jpg",
+         claimingJpeg(pictureBytes(noise(128, 128), "jpeg", true), 16000, 16000), true},
+        {"grey baseline JPEG claiming 16000 x 16000", "jpg",
+         claimingJpeg(pictureBytes(noise(128, 128).convertToFormat(QImage::Format_Grayscale8), "jpeg"), 16000,
+                      16000),
+         true},
+        {"PNG claiming 16000 x 16000", "png", claimingPng(pictureBytes(noise(48, 48), "png"), 16000, 16000),
+         true},
+        {"blank baseline JPEG", "jpg", pictureBytes(blank, "jpeg"), false},
+        {"blank progressive JPEG", "jpg", pictureBytes(blank, "jpeg", true), false},
+        {"blank grey progressive JPEG", "jpg", pictureBytes(blankGrey, "jpeg", true), false},
+        {"blank PNG", "png", pictureBytes(blank, "png"), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_GT(c.bytes.size(), c.refused ? 16000 * 16000 / 65536 : 0);
+        const QString name = dir.file(QStringLiteral("claim.") + QLatin1String(c.suffix));
+        ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
+        ASSERT_TRUE(QImageReader(name).size().isValid()) << "the header itself is sound";
+        TBitmap32 bitmap;
+        QImage picture;
+        QBuffer stream;
+        stream.setData(c.bytes);
+        if (c.refused) {
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), tooLarge);
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 154, 88), tooLarge);
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 154, 88), tooLarge);
+            EXPECT_EQ(LoadPictureToIEBitmap(&picture, name, false, 0, 0), tooLarge);
+            EXPECT_TRUE(RotateImageFile(name, 6).endsWith(tooLarge));
+            EXPECT_TRUE(bitmap.Empty());
+        } else {
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 0, 0), QString());
+            EXPECT_EQ(bitmap.Width(), 2048);
+            EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 256, 256), QString());
+            EXPECT_EQ(bitmap.Width(), c.suffix == QLatin1String("jpg") ? 256 : 2048);
+        }
+    }
+}
+
+// A WMF header states its longest record, and the metafile library makes a
+// buffer of that size before reading one: a 150-byte file claiming 3.7 GB
+// (or fewer words than a record's own head, which wrapped around) is refused
+// by its header, while the same drawing with its true claim loads.
+TEST_F(ImageUtilsTest, MetafileHeaderClaimsAreMeasuredBeforeTheLibraryAllocates) {
+    const QByteArray genuine = wctest::TwoColourWmf();
+    const qsizetype longestRecord = 22 + 12; // after the placeable header
+    auto claiming = [&](uint32_t words) {
+        QByteArray bytes = genuine;
+        for (int i = 0; i < 4; ++i)
+            bytes[longestRecord + i] = char(words >> (8 * i));
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool drawn;
+    } cases[] = {
+        {"the true claim", genuine, true},
+        {"3.7 GB", claiming(0x6E6B2800u), false},
+        {"longer than the file", claiming(uint32_t(genuine.size() / 2)), false},
+        {"shorter than a record head", claiming(2), false},
+        {"no claim", claiming(0), false},
+        {"header cut short", genuine.left(30), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = dir.file("drawing.wmf");
+        ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
+        QString why;
+        const QImage drawn = LoadMetafilePicture(name, &why);
+        EXPECT_EQ(!drawn.isNull(), c.drawn);
+        if (!c.drawn && c.bytes.size() > 40) {
+            EXPECT_EQ(why, QStringLiteral("the WMF header states a record the file cannot hold"));
+        }
+        TBitmap32 bitmap;
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 400, 300).isEmpty(), c.drawn);
+    }
+}
+
+TEST_F(ImageUtilsTest, ShrinkingToFitKeepsProportionsAndLeavesSmallPictures) {
+    const struct {
+        QSize from, expected;
+    } cases[] = {{QSize(1600, 900), QSize(154, 86)},
+                 {QSize(300, 900), QSize(29, 88)},
+                 {QSize(100, 50), QSize(100, 50)},
+                 {QSize(154, 88), QSize(154, 88)}};
+    for (const auto& c : cases) {
+        TBitmap32 bitmap;
+        bitmap.LoadFromImage(halves(c.from.width(), c.from.height()));
+        ShrinkBitmap32ToFit(&bitmap, 154, 88);
+        EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.expected)
+            << c.from.width() << "x" << c.from.height();
+        EXPECT_TRUE(near(bitmap.Pixel(2, bitmap.Height() / 2), kRed, 8));
+        EXPECT_TRUE(near(bitmap.Pixel(bitmap.Width() - 3, bitmap.Height() / 2), kBlue, 8));
     }
 }
 
