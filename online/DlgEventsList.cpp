@@ -52,7 +52,7 @@ public:
             QImage picture = e->PngImage;
             if (picture.isNull() && e->EventType < FForm->TypeImages.size())
                 picture = FForm->TypeImages[e->EventType];
-            const QRect box(QPoint(r.left() + 8, r.top() + 8), QPoint(r.left() + 56 - 1, r.top() + 46 - 1));
+            const QRect box(r.left() + 8, r.top() + 8, kNoticePictureWidth, kNoticePictureHeight);
             if (!picture.isNull()) {
                 const QSize size = picture.size().boundedTo(box.size()) == picture.size()
                                        ? picture.size()

@@ -16,7 +16,6 @@
 #include "WebLinks.h"
 
 #include <QApplication>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -89,10 +88,13 @@ void addInternalEvent(TVeyEventsButton* Button, const QString& Id, double DateEn
     e->Title = Title;
     e->Text = Text;
     e->EventURL = Link;
+    // A shipped picture, small: decoded here, and kept with the list as it is.
     if (!Picture.isEmpty()) {
-        QImageReader reader(Picture, "png");
-        e->PngImage = reader.read();
-        if (!e->PngImage.isNull()) e->ImageFileName = Id + QStringLiteral(".png");
+        e->PngImage = ReadNoticePicture(Picture);
+        if (!e->PngImage.isNull()) {
+            e->ImageFileName = Id + QStringLiteral(".png");
+            e->PictureFile = Picture;
+        }
     }
     if (list->AddEvent(e.get())) e.release();
     list->Change();

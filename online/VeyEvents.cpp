@@ -194,6 +194,7 @@ void TVeyEvent::Clear() {
     ImageFileName.clear();
     IsInternalEvent = UserIsSee = UserIsClicked = false;
     CountRuns = 0;
+    PictureFile.clear();
     PngImage = QImage();
 }
 
@@ -242,14 +243,45 @@ int TVeyEvent::LoadEvent(const QStringList* Strings, int FromIndexStr, const QSt
     return next;
 }
 
-void TVeyEvent::LoadPicture(const QString& Folder) {
-    // A name from the site is joined to the folder only when it stays in it.
-    if (!IsPlainEventFileName(ImageFileName) || !QFileInfo::exists(Folder + ImageFileName)) return;
-    QImageReader reader(Folder + ImageFileName, "png");
+QImage ReadNoticePicture(const QString& File) {
+    QImageReader reader(File, "png");
     const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > kMaxNoticePicturePixels) return;
-    PngImage = reader.read();
+    if (!size.isValid() || qint64(size.width()) * size.height() > kMaxNoticePicturePixels) return QImage();
+    const QSize box(2 * kNoticePictureWidth, 2 * kNoticePictureHeight);
+    if (size.width() > box.width() || size.height() > box.height())
+        reader.setScaledSize(size.scaled(box, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    return reader.read();
 }
+
+bool TVeyEvent::LocatePicture(const QString& Folder) {
+    // A name from the site is joined to the folder only when it stays in it.
+    if (!IsPlainEventFileName(ImageFileName) || !QFileInfo::exists(Folder + ImageFileName)) return false;
+    PictureFile = Folder + ImageFileName;
+    return true;
+}
+
+void TVeyEvent::LoadPicture(const QString& Folder) {
+    if (!LocatePicture(Folder)) return;
+    PngImage = ReadNoticePicture(PictureFile);
+    if (PngImage.isNull()) PictureFile.clear();
+}
+
+namespace {
+
+// Copies a notice's picture file to Target as it is, replacing it in one
+// step; nothing is written when Source is Target.
+void copyPictureFile(const QString& Source, const QString& Target) {
+    if (QFileInfo(Source).absoluteFilePath() == QFileInfo(Target).absoluteFilePath()) return;
+    QFile in(Source);
+    QSaveFile out(Target);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) return;
+    char buffer[64 * 1024];
+    for (qint64 n; (n = in.read(buffer, sizeof buffer)) > 0;)
+        if (out.write(buffer, n) != n) return; // the unfinished copy is dropped
+    out.commit();
+}
+
+} // namespace
 
 void TVeyEvent::SaveEvent(QStringList* Strings, const QString& Folder) const {
     if (!Strings) return;
@@ -266,10 +298,8 @@ void TVeyEvent::SaveEvent(QStringList* Strings, const QString& Folder) const {
              << QStringLiteral("UserSee=") + eventBoolText(UserIsSee)
              << QStringLiteral("UserClicked=") + eventBoolText(UserIsClicked)
              << QStringLiteral("CountRuns=%1").arg(CountRuns);
-    if (PngImage.width() > 0 && PngImage.height() > 0 && IsPlainEventFileName(ImageFileName)) {
-        QSaveFile file(Folder + ImageFileName);
-        if (file.open(QIODevice::WriteOnly) && PngImage.save(&file, "PNG")) file.commit();
-    }
+    if (!PictureFile.isEmpty() && IsPlainEventFileName(ImageFileName))
+        copyPictureFile(PictureFile, Folder + ImageFileName);
 }
 
 // ---------------------------------------------------------------- the list
@@ -418,7 +448,7 @@ void TVeyEventList::AddFromFolder(const QString& Folder) {
         TFeedSelection selection =
             SelectFeedEvents(eventLinesIfAny(Folder + kEventsFile), ListedIDs(), DroppedIDsLower());
         for (const auto& e : selection.Kept)
-            e->LoadPicture(Folder);
+            e->LocatePicture(Folder);
         TakeFeed(std::move(selection));
     } catch (...) {
         CheckMaxCountEvents();
@@ -437,6 +467,17 @@ void TVeyEventList::TakeFeed(TFeedSelection Selection) {
     for (qsizetype i = Selection.Beyond.size() - 1; i >= 0; --i)
         EventListDeleted << Selection.Beyond[i];
     if (!kept.empty()) Change();
+}
+
+void TVeyEventList::TakePictures(const std::vector<std::tuple<QString, QString, QImage>>& Pictures) {
+    bool taken = false;
+    for (const auto& [id, file, picture] : Pictures) {
+        TVeyEvent* e = GetEvent(IndexOfEvent(id));
+        if (!e || e->PictureFile != file || !e->PngImage.isNull() || picture.isNull()) continue;
+        e->PngImage = picture;
+        taken = true;
+    }
+    if (taken) Change();
 }
 
 void TVeyEventList::CheckMaxCountEvents() {
@@ -487,6 +528,9 @@ TVeyEventsDownloadThread::TVeyEventsDownloadThread(TVeyEventList* List, std::sha
     : DstFolder(List->AppDataFolder + QStringLiteral("Sessions/")),
       AppEventsFolderURL(List->AppEventsFolderURL), VeyEventsList(List), FListAlive(std::move(ListAlive)),
       FListed(List->ListedIDs()), FDroppedLower(List->DroppedIDsLower()) {
+    for (const TVeyEvent* e : List->List)
+        if (!e->PictureFile.isEmpty() && e->PngImage.isNull())
+            FPictures.emplace_back(e->EventID, e->PictureFile);
     ++gDownloads;
     FreeOnTerminate = true;
 }
@@ -501,6 +545,18 @@ void TVeyEventsDownloadThread::Execute() {
     // takes no more than the few notices it keeps.
     const std::shared_ptr<bool> alive = FListAlive;
     TVeyEventList* list = VeyEventsList;
+    try {
+        // The kept notices' pictures first: they show as soon as they are ready.
+        if (!FPictures.empty()) {
+            auto pictures = std::make_shared<std::vector<std::tuple<QString, QString, QImage>>>();
+            for (const auto& [id, file] : FPictures)
+                if (!Terminated()) pictures->emplace_back(id, file, ReadNoticePicture(file));
+            Synchronize([alive, list, pictures] {
+                if (*alive) list->TakePictures(*pictures);
+            });
+        }
+    } catch (...) {
+    }
     try {
         if (!AppEventsFolderURL.isEmpty() && ForceFolders(DstFolder) &&
             DownloadFileToPath(AppEventsFolderURL + kEventsFile, DstFolder + kEventsFile)) {

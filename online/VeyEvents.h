@@ -12,7 +12,9 @@
 // reads or writes outside these folders.
 //
 // The list lives on the user-interface thread; the download thread touches it
-// only through Synchronize, and not at all once the list is gone.
+// only through Synchronize, and not at all once the list is gone. Pictures
+// are decoded on that thread too, at the size the list shows them, and kept
+// on disk as they came (never encoded again).
 
 #include <QDateTime>
 #include <QImage>
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include "Threads.h"
@@ -40,6 +43,8 @@ constexpr double kLatestEventDate = 2958465.99999; // 31 Dec 9999, 23:59:59
 constexpr int kCriticalEventRuns = 4;
 // The most notices the list keeps.
 constexpr int kMaxEventCount = 5;
+// The box the notices list shows a notice's picture in, in pixels.
+constexpr int kNoticePictureWidth = 48, kNoticePictureHeight = 38;
 
 // The clock of the feed and the offers (tests set their own); the current
 // moment when unset.
@@ -69,10 +74,14 @@ public:
     // lines or a start past them). The picture is read from Folder (none
     // when Folder is empty).
     int LoadEvent(const QStringList* Strings, int FromIndexStr, const QString& Folder);
-    // Reads the notice's picture from Folder when its name is a plain file
-    // name there and the picture is of a size a notice shows.
+    // Takes the notice's picture file from Folder when its name is a plain
+    // file name there (PictureFile); nothing is decoded. True when taken.
+    bool LocatePicture(const QString& Folder);
+    // LocatePicture, then decodes the picture (ReadNoticePicture); a picture
+    // that does not decode is not taken. Off the user-interface thread.
     void LoadPicture(const QString& Folder);
-    // Appends the notice's lines; its picture, if any, goes to Folder.
+    // Appends the notice's lines; its picture file, if any, is copied to
+    // Folder as it is (nothing is written when it is there already).
     void SaveEvent(QStringList* Strings, const QString& Folder) const;
 
     QString EventID;
@@ -89,9 +98,18 @@ public:
     bool UserIsSee = false;
     bool UserIsClicked = false;
     int32_t CountRuns = 0;
-    // The notice's own picture; null when it has none.
+    // The file the notice's picture came from (as downloaded, or shipped);
+    // empty when it has none.
+    QString PictureFile;
+    // The picture as the list shows it (ReadNoticePicture); null when it has
+    // none or it is not decoded yet.
     QImage PngImage;
 };
+
+// A notice's PNG picture decoded to fit twice the box the list shows it in
+// (sharp on screens of double density); null when the file is no PNG or
+// states more than 4096 x 4096 pixels. Any thread.
+QImage ReadNoticePicture(const QString& File);
 
 // What a merge takes from a feed: the notices that may enter the list (an
 // ID, valid today, not listed, not repeated in the feed, never dropped
@@ -134,8 +152,13 @@ public:
     bool AddEvent(TVeyEvent* VeyEvent);
     bool FoundInternalEventInHistory(const QString& EventID) const;
     void Change();
-    // Merges the events.dat of Folder (its pictures read from there).
+    // Merges the events.dat of Folder; the kept notices' pictures are
+    // located there (decoded by the download thread for the notices the list
+    // holds when it starts).
     void AddFromFolder(const QString& Folder);
+    // Takes pictures decoded off the user-interface thread: (ID, file,
+    // picture) for a notice still showing that file and not yet its picture.
+    void TakePictures(const std::vector<std::tuple<QString, QString, QImage>>& Pictures);
     // Takes a selection made against this list: its notices go first (a
     // notice listed or dropped since is left out), the cap is kept and what
     // came beyond it is dropped for good.
@@ -181,6 +204,8 @@ private:
     // them on this thread, and checked again when the list takes it.
     QSet<QString> FListed;
     QSet<QString> FDroppedLower;
+    // (ID, file) of the listed notices whose pictures are still to decode.
+    std::vector<std::pair<QString, QString>> FPictures;
 };
 
 // Downloads still running (tests wait for them).

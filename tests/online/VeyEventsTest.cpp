@@ -96,7 +96,9 @@ TEST_F(VeyEventsFeed, WrittenNoticesReadBackOneRunOlderAndCutToTheirDay) {
         e->Text = "Body || text";
         e->EventURL = "https://example.org/a.php?x=1";
         e->ImageFileName = "Lesson7.png";
-        e->PngImage = QImage::fromData(pngBytes(Qt::red));
+        e->PictureFile = folder + "shipped.png";
+        ASSERT_TRUE(wctest::writeFileBytes(e->PictureFile, pngBytes(Qt::red)));
+        e->PngImage = ReadNoticePicture(e->PictureFile);
         e->UserIsSee = true;
         e->CountRuns = 2;
         ASSERT_TRUE(list->AddEvent(e));
@@ -123,6 +125,7 @@ TEST_F(VeyEventsFeed, WrittenNoticesReadBackOneRunOlderAndCutToTheirDay) {
     EXPECT_TRUE(e.UserIsSee);
     EXPECT_FALSE(e.UserIsClicked);
     EXPECT_EQ(e.PngImage.pixelColor(0, 0), QColor(Qt::red)) << "the picture is kept beside the notices";
+    EXPECT_EQ(e.PictureFile, folder + "Lesson7.png");
     EXPECT_TRUE(e.IsActive()) << "critical, unclicked and read fewer than 4 times";
 }
 
@@ -309,6 +312,58 @@ TEST_F(VeyEventsFeed, ADownloadMergesAndFetchesOnlyPlainPictureNames) {
     EXPECT_FALSE(QFile::exists(folder + "x.png"));
     EXPECT_FALSE(QFile::exists(folder + "../x.png"));
     EXPECT_TRUE(QFile::exists(folder + "sale.png")) << "the kept notice's picture is saved with the list";
+}
+
+// A notice's picture is kept on disk as it came and decoded off the
+// interface thread at the size the list shows it: five kept notices with
+// 4000 x 4000 pictures were encoded again each time the list was freed and
+// decoded whole on the interface thread at the next start (seconds each
+// way, 320 MB kept).
+TEST_F(VeyEventsFeed, PicturesAreKeptAsTheyCameAndDecodedOffTheInterfaceThreadAtTheSizeShown) {
+    QImage large(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < large.height(); ++y)
+        for (int x = 0; x < large.width(); ++x)
+            large.setPixel(x, y, qRgb(x % 256, y % 256, 90));
+    QByteArray served;
+    {
+        QBuffer buffer(&served);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(large.save(&buffer, "PNG"));
+    }
+    served += "bytes after the end, as a server may send them";
+    const QSize box(2 * kNoticePictureWidth, 2 * kNoticePictureHeight);
+    auto fitsTheBox = [&box](const QImage& picture) {
+        return !picture.isNull() && picture.width() <= box.width() && picture.height() <= box.height() &&
+               (picture.width() == box.width() || picture.height() == box.height());
+    };
+    auto storedBytes = [this] {
+        QFile f(folder + "large.png");
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        wctest::FileSite site;
+        LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+        site.set("/events/events.dat", utf16Lines(block("Big", {"ImageFileName=large.png"})));
+        site.set("/events/large.png", served);
+        auto list = openList(server.url("/events/"));
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_TRUE(fitsTheBox(list->GetEvent(0)->PngImage)) << "decoded on the download thread, scaled";
+    }
+    EXPECT_EQ(storedBytes(), served) << "kept as it came, not encoded again";
+
+    // The next start: the list is read at once, its picture decoded by the
+    // list's thread and handed over through the event loop.
+    auto list = std::make_unique<TVeyEventList>(QStringLiteral("VEY Software"), product, QString());
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->GetEvent(0)->PictureFile, folder + "large.png");
+    EXPECT_TRUE(list->GetEvent(0)->PngImage.isNull()) << "nothing decoded on the interface thread";
+    int changes = 0;
+    list->OnChangeEvents = [&changes](TVeyEventList*) { ++changes; };
+    ASSERT_TRUE(wctest::waitFor([&] { return !list->GetEvent(0)->PngImage.isNull(); }));
+    EXPECT_TRUE(fitsTheBox(list->GetEvent(0)->PngImage));
+    EXPECT_GE(changes, 1) << "the list is told, so it paints the picture";
+    list.reset();
+    EXPECT_EQ(storedBytes(), served);
 }
 
 // A hostile feed of 40,000 notices, 400 of them with pictures: the list takes
