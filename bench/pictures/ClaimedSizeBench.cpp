@@ -1,0 +1,163 @@
+// Loading a 16000 x 16000 JPEG whole (LoadPictureToBitmap32 without a size
+// hint), twice: a real photo-like picture, and a forged one (a small noisy
+// JPEG of a few KB whose frame header was made to claim 16000 x 16000).
+// Each is measured against libjpeg-turbo decoding the same file whole with
+// tjDecompress2 in the same run. The real one should cost about what the
+// peer does; the forged one is refused from its headers, so it costs what its
+// few KB can hold, not what the peer spends filling 256 megapixels.
+#include "ImageUtils.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include "BenchRatio.h"
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kSide = 16000;
+QString realFile, forgedFile;
+
+bool writeFile(const QString& name, const QByteArray& bytes) {
+    QFile file(name);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A photo-like 4:2:0 picture (gradients with some texture), encoded from its
+// planes so that no 768 MB RGB copy is made.
+QByteArray realJpeg() {
+    const int chroma = kSide / 2;
+    std::vector<unsigned char> y(size_t(kSide) * kSide), u(size_t(chroma) * chroma), v(size_t(chroma) * chroma);
+    uint32_t noise = 12345;
+    for (int row = 0; row < kSide; ++row)
+        for (int x = 0; x < kSide; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            y[size_t(row) * kSide + x] = (unsigned char)(((x + row) / 128 + int((noise >> 16) & 15)) & 255);
+        }
+    for (int row = 0; row < chroma; ++row)
+        for (int x = 0; x < chroma; ++x) {
+            u[size_t(row) * chroma + x] = (unsigned char)(96 + x * 64 / chroma);
+            v[size_t(row) * chroma + x] = (unsigned char)(96 + row * 64 / chroma);
+        }
+    const unsigned char* planes[3] = {y.data(), u.data(), v.data()};
+    const int strides[3] = {kSide, chroma, chroma};
+    tjhandle handle = tjInitCompress();
+    unsigned char* out = nullptr;
+    unsigned long size = 0;
+    QByteArray bytes;
+    if (tjCompressFromYUVPlanes(handle, planes, kSide, strides, kSide, TJSAMP_420, &out, &size, 85, 0) == 0)
+        bytes = QByteArray(reinterpret_cast<const char*>(out), qsizetype(size));
+    tjFree(out);
+    tjDestroy(handle);
+    return bytes;
+}
+
+// A 128 x 128 JPEG of noise whose frame header claims kSide x kSide.
+QByteArray forgedJpeg() {
+    QImage image(128, 128, QImage::Format_RGB32);
+    uint32_t noise = 777;
+    for (int row = 0; row < 128; ++row)
+        for (int x = 0; x < 128; ++x) {
+            noise = noise * 1103515245u + 12345u;
+            image.setPixel(x, row, QRgb(noise >> 8) | 0xFF000000u);
+        }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.write(image);
+    const int sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+    if (sof < 0) return QByteArray();
+    for (int at : {sof + 5, sof + 7}) {
+        bytes[at] = char(kSide >> 8);
+        bytes[at + 1] = char(kSide & 0xFF);
+    }
+    return bytes;
+}
+
+void load(benchmark::State& state, const QString& file) {
+    for (auto _ : state) {
+        TBitmap32 bitmap;
+        const QString error = LoadPictureToBitmap32(&bitmap, file, 0, 0);
+        benchmark::DoNotOptimize(bitmap.Bits());
+        state.SetLabel(error.isEmpty() ? "loaded" : error.toStdString());
+        state.counters["width"] = bitmap.Width();
+    }
+}
+
+// Reads the file and decodes it whole into 32-bit B, G, R, A pixels.
+void turbo(benchmark::State& state, const QString& name) {
+    tjhandle handle = tjInitDecompress();
+    std::vector<unsigned char> pixels;
+    for (auto _ : state) {
+        QFile file(name);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        const auto* jpeg = reinterpret_cast<const unsigned char*>(bytes.constData());
+        const auto size = static_cast<unsigned long>(bytes.size());
+        int w = 0, h = 0, subsampling = 0, colourspace = 0;
+        tjDecompressHeader3(handle, jpeg, size, &w, &h, &subsampling, &colourspace);
+        pixels.resize(size_t(w) * h * 4);
+        // The forged file runs out of data: libjpeg-turbo fills the rest and
+        // warns, which is no failure here.
+        tjDecompress2(handle, jpeg, size, pixels.data(), w, 0, h, TJPF_BGRA, 0);
+        benchmark::DoNotOptimize(pixels.data());
+        state.counters["width"] = w;
+    }
+    tjDestroy(handle);
+}
+
+void BM_LoadRealPicture(benchmark::State& state) {
+    load(state, realFile);
+}
+void BM_TurboJpegRealPicture(benchmark::State& state) {
+    turbo(state, realFile);
+}
+void BM_LoadForgedPicture(benchmark::State& state) {
+    load(state, forgedFile);
+}
+void BM_TurboJpegForgedPicture(benchmark::State& state) {
+    turbo(state, forgedFile);
+}
+
+// A gigabyte a decode: a few runs each.
+BENCHMARK(BM_LoadRealPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_TurboJpegRealPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadForgedPicture)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+BENCHMARK(BM_TurboJpegForgedPicture)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    InitImageIO();
+    QTemporaryDir dir;
+    realFile = dir.filePath(QStringLiteral("photo-16000.jpg"));
+    forgedFile = dir.filePath(QStringLiteral("forged-16000.jpg"));
+    const QByteArray real = realJpeg(), forged = forgedJpeg();
+    if (real.isEmpty() || forged.isEmpty() || !writeFile(realFile, real) || !writeFile(forgedFile, forged)) {
+        std::fprintf(stderr, "the pictures could not be made\n");
+        return 1;
+    }
+    std::printf("real picture: %lld bytes; forged picture: %lld bytes\n", static_cast<long long>(real.size()),
+                static_cast<long long>(forged.size()));
+    benchmark::Initialize(&argc, argv);
+    TRatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("BM_LoadRealPicture", "BM_TurboJpegRealPicture",
+                        "LoadPictureToBitmap32 / libjpeg-turbo, real 16000 x 16000");
+    // Far below what two decimals show.
+    const double forged = reporter.time("BM_LoadForgedPicture"), peer = reporter.time("BM_TurboJpegForgedPicture");
+    if (forged > 0 && peer > 0)
+        std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo, forged 16000 x 16000: %.2g\n", forged / peer);
+    benchmark::Shutdown();
+    return 0;
+}
