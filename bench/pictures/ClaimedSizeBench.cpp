@@ -35,7 +35,8 @@ bool writeFile(const QString& name, const QByteArray& bytes) {
 // planes so that no 768 MB RGB copy is made.
 QByteArray realJpeg() {
     const int chroma = kSide / 2;
-    std::vector<unsigned char> y(size_t(kSide) * kSide), u(size_t(chroma) * chroma), v(size_t(chroma) * chroma);
+    std::vector<unsigned char> y(size_t(kSide) * kSide), u(size_t(chroma) * chroma),
+        v(size_t(chroma) * chroma);
     uint32_t noise = 12345;
     for (int row = 0; row < kSide; ++row)
         for (int x = 0; x < kSide; ++x) {
@@ -155,9 +156,10 @@ int main(int argc, char** argv) {
     reporter.printRatio("BM_LoadRealPicture", "BM_TurboJpegRealPicture",
                         "LoadPictureToBitmap32 / libjpeg-turbo, real 16000 x 16000");
     // Far below what two decimals show.
-    const double forged = reporter.time("BM_LoadForgedPicture"), peer = reporter.time("BM_TurboJpegForgedPicture");
-    if (forged > 0 && peer > 0)
-        std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo, forged 16000 x 16000: %.2g\n", forged / peer);
+    const double ours = reporter.time("BM_LoadForgedPicture"),
+                 peer = reporter.time("BM_TurboJpegForgedPicture");
+    if (ours > 0 && peer > 0)
+        std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo, forged 16000 x 16000: %.2g\n", ours / peer);
     benchmark::Shutdown();
     return 0;
 }
