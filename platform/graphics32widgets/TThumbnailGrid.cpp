@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -248,6 +249,15 @@ void TThumbnailGrid::keyPressEvent(QKeyEvent* e) {
     SetSelectedIndex(to);
     ScrollIntoView(to);
     if (OnKeySelect) OnKeySelect();
+}
+
+void TThumbnailGrid::mouseDoubleClickEvent(QMouseEvent* e) {
+    const int index = e->button() == Qt::LeftButton ? ItemAt(e->position().toPoint()) : -1;
+    if (index >= 0 && OnItemDblClick) {
+        OnItemDblClick(index);
+        return;
+    }
+    QAbstractScrollArea::mouseDoubleClickEvent(e);
 }
 
 void TThumbnailGrid::focusInEvent(QFocusEvent* e) {

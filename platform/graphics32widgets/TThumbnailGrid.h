@@ -87,6 +87,8 @@ public:
 
     // After the keyboard moved the selection.
     std::function<void()> OnKeySelect;
+    // A double click of the left button on item index (none on empty space).
+    std::function<void(int index)> OnItemDblClick;
     // Scrolls the least that shows the whole of item index.
     void ScrollIntoView(int index);
     // The item the keyboard starts from and the focus frame marks: the
@@ -120,6 +122,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
 
