@@ -11,6 +11,7 @@
 #include "FormUtilsViews.h"
 #include "FrameEffectInfo.h"
 #include "ImageUtils.h"
+#include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
@@ -481,6 +482,13 @@ void TActionsBrowser::UpdateButtons() {
     enableNamed(FForm, "ItemDeselectFiles", selected);
     enableNamed(FForm, "ItemDeleteFile", selected);
     enableNamed(FForm, "ItemPropertiesFile", selected);
+    // The title bar's restore button: pressed on a maximized window, its hint
+    // saying what a click does.
+    if (QPushButton* restore = FForm.ButtonTitleRestore) {
+        const bool maximized = FForm.isMaximized();
+        restore->setChecked(maximized);
+        restore->setToolTip(maximized ? CAPTION_RESTORE_WINDOW_2 : CAPTION_RESTORE_WINDOW_1);
+    }
 }
 
 QStringList TActionsBrowser::collectSelected() const {

@@ -79,6 +79,9 @@ void TActionsLocalization::SetLanguage(int Index, bool FromMenu) {
         const TMainForm::TStandIns& s = TMainForm::StandIns();
         SaveLanguageChoice(Index, FromMenu);
         UpdateMainForm();
+        // The translation gave the title bar's restore button its first hint;
+        // the window's state decides which one it shows.
+        if (FForm->ControllersCreated && s.BrowserUpdateButtons) s.BrowserUpdateButtons();
         UpdateActiveLanguage();
         if (FForm->ControllersCreated && s.ReloadEffectsForChangeLang) s.ReloadEffectsForChangeLang();
         UpdateStartFrameRecentFiles();
@@ -247,7 +250,7 @@ void TActionsLocalization::UpdateMainForm() {
         }
         mode2->move(mode1->x() + mode1->width(), mode2->y());
         if (f->TimeLine) {
-            f->TimeLine->ScrollMinMarginsLeft = mode2->x() + mode2->width();
+            f->TimeLine->ScrollMinMarginsLeft = f->ArrangeTimeLineButtons();
             f->TimeLine->Resize();
         }
     }

@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
 
@@ -249,7 +250,7 @@ void TActionsStoryBoard::SetMode(QObject* Sender) {
     if (!toStoryBoard && Sender != form.ButtonModeTimeLine2) return;
     TBoardBusyScope busy(false);
     TTimeLineBlock* block = timeLineBlockOf(TimeLine);
-    const int leftMargin = form.ButtonModeTimeLine2 ? form.ButtonModeTimeLine2->geometry().right() + 1 : 0;
+    const int leftMargin = form.ArrangeTimeLineButtons();
     if (toStoryBoard) {
         if (TimeLine->Mode() == TTimeLineV21::tlmTimeLine && block) block->LastHeight = TimeLine->height();
         TimeLine->SetMode(TTimeLineV21::tlmStoryBoard);
@@ -325,7 +326,9 @@ void TActionsStoryBoard::forwardTimeCursor(int Phase) {
     const TPosbar::TPositionEvent& event = Phase == 0   ? bar->OnChangePosBegin
                                            : Phase == 1 ? bar->OnChangePosMoving
                                                         : bar->OnChangePosEnd;
-    if (event) event(bar, msProgress, bar->Position());
+    // No sender: the preview follows without scrolling the timeline, whose
+    // own cursor moves.
+    if (event) event(nullptr, msProgress, bar->Position());
 }
 
 void TActionsStoryBoard::TimeLineMoveTimeBegin() {
@@ -430,7 +433,11 @@ void TActionsStoryBoard::UpdateMenuItems() {
     if (auto* save = form.findChild<QWidget*>(QStringLiteral("ButtonSaveVideo")))
         in.SaveVideoEnabled = save->isEnabled();
     for (const TSlideMenuItemState& state : SlideMenuStates(in)) {
+        // A submenu (the music volume's) is reached through its own item.
         auto* item = form.findChild<QAction*>(QLatin1String(state.Name));
+        if (!item)
+            if (auto* submenu = form.findChild<QMenu*>(QLatin1String(state.Name)))
+                item = submenu->menuAction();
         if (!item) continue;
         if (state.Enabled >= 0) item->setEnabled(state.Enabled == 1);
         if (state.Visible >= 0) item->setVisible(state.Visible == 1);

@@ -870,7 +870,10 @@ void wireEffects(TMainForm& Form) {
     // A frame's third small button: pan and zoom on that frame's slide.
     if (Form.TimeLine)
         Form.TimeLine->OnMiniButton3Click = [](TTimeLineV21*, int Frame) {
-            if (MainForm && MainForm->ActionsEffects)
+            if (!MainForm) return;
+            // The track the music page previews stops first.
+            if (MainForm->ActionsMusic) MainForm->ActionsMusic->PlayPauseMusic(true, true);
+            if (MainForm->ActionsEffects && SlideContainer && Frame >= 0 && Frame < SlideContainer->Count())
                 MainForm->ActionsEffects->ApplyEffect(TEffectSender::TimeLine, Frame, kPanZoomDialog);
         };
     SetEffectInfoHost({Form.PanelRight, Form.PanelPlayerTop, Form.PanelPlayerBottom, Form.ButtonApplyEffect,

@@ -21,6 +21,7 @@
 #include "DlgFeedback.h"
 #include "DlgSettings.h"
 #include "DlgUpdates2.h"
+#include "DrawnIcon.h"
 #include "FileDialogFilter.h"
 #include "FormStart.h"
 #include "FormUtils.h"
@@ -74,6 +75,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -120,6 +122,19 @@ template <typename T> T* named(QWidget* parent, const char* name) {
 // A stored width: only a positive one replaces the default.
 void applyWidth(QWidget* widget, int width) {
     if (widget && width > 0) widget->resize(width, widget->height());
+}
+
+// The timeline's undo (a hooked arrow to the left) and redo (to the right) pictures.
+QIcon historyGlyph(bool Redo) {
+    return DrawnIcon(20, [Redo](QPainter& p) {
+        if (Redo) p.setTransform(QTransform(-1, 0, 0, 1, 20, 0));
+        p.setPen(QPen(QColor(70, 70, 70), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        QPainterPath hook(QPointF(5, 8));
+        hook.cubicTo(QPointF(10, 3), QPointF(17, 6), QPointF(16, 12));
+        hook.cubicTo(QPointF(15.5, 15), QPointF(13, 16), QPointF(11, 16));
+        p.drawPath(hook);
+        p.drawPolyline(QPolygonF({QPointF(5, 3), QPointF(5, 8), QPointF(10, 8)}));
+    });
 }
 
 } // namespace
@@ -181,11 +196,13 @@ TMainForm::TMainForm(QWidget* owner) : QWidget(owner) {
     TrackBar->OnChangePosBegin = [this](TPosbar*, TMovingState, int64_t) {
         ActionsOpenGL->ChangeTrackBarBegin();
     };
-    TrackBar->OnChangePosMoving = [this](TPosbar*, TMovingState, int64_t) {
-        ActionsOpenGL->ChangeTrackBar(false);
+    // The bar's own drag brings the slide under its thumb into the
+    // timeline's view; the timeline's time cursor (no sender) is in view.
+    TrackBar->OnChangePosMoving = [this](TPosbar* Sender, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(Sender != nullptr);
     };
-    TrackBar->OnChangePosEnd = [this](TPosbar*, TMovingState, int64_t) {
-        ActionsOpenGL->ChangeTrackBar(true);
+    TrackBar->OnChangePosEnd = [this](TPosbar* Sender, TMovingState, int64_t) {
+        ActionsOpenGL->ChangeTrackBar(Sender != nullptr);
         ActionsOpenGL->ChangeTrackBarEnd();
     };
     connect(ButtonPlay, &QPushButton::clicked, this, &TMainForm::ButtonPlayClick);
@@ -695,6 +712,18 @@ void TMainForm::buildPreviewAndTimeline() {
         b->setGeometry(i * 100, 0, 64, 28);
         *modeButtons[i] = b;
     }
+    // Undo and redo beside them (their states: the project's history items).
+    for (auto [slot, name, redo, hint] :
+         {std::tuple{&ButtonTimeLineUndo, "ButtonTimeLineUndo1", false, QStringLiteral("Отменить")},
+          std::tuple{&ButtonTimeLineRedo, "ButtonTimeLineRedo1", true, QStringLiteral("Повторить")}}) {
+        auto* b = named<QPushButton>(TimeLine, name);
+        b->setFlat(true);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolTip(hint);
+        b->setIcon(historyGlyph(redo));
+        b->setGeometry(200 + (redo ? 28 : 0), 0, 28, 28);
+        *slot = b;
+    }
     // The scroll arrows and the zoom buttons with their label: the control
     // lays its views out only once it has both arrows.
     const char* const chrome[] = {"SmallArrowButton1", "SmallArrowButton2", "ButtonScaleDown",
@@ -1061,7 +1090,10 @@ void TMainForm::checkWindowPos(quint32 Flags) {
 
 void TMainForm::changeEvent(QEvent* Event) {
     QWidget::changeEvent(Event);
-    if (Event->type() == QEvent::WindowStateChange) checkWindowPos(SWP_STATECHANGED);
+    if (Event->type() != QEvent::WindowStateChange) return;
+    checkWindowPos(SWP_STATECHANGED);
+    // The title bar's restore button shows the new state.
+    if (ActionsBrowser) ActionsBrowser->UpdateButtons();
 }
 
 void TMainForm::showEvent(QShowEvent* Event) {

@@ -349,6 +349,12 @@ public:
     QAction* ItemDelSoundMarker = nullptr;
     TImageButton* ButtonModeTimeLine1 = nullptr;
     TImageButton* ButtonModeTimeLine2 = nullptr;
+    // Undo and redo at the timeline's bottom left, after the mode buttons.
+    QPushButton* ButtonTimeLineUndo = nullptr;
+    QPushButton* ButtonTimeLineRedo = nullptr;
+    // Puts the buttons of the timeline's bottom left side by side; the
+    // timeline scrolls no further left than the returned right edge.
+    int ArrangeTimeLineButtons();
     QLabel* LabelMenuExample = nullptr;
     // The window's menu, never shown itself: its top items become the labels
     // of the menu bar and their commands move into the labels' popups.
@@ -371,6 +377,10 @@ public:
     // The timeline's slide menu; its items, like the slide menu's, are found
     // by name (ItemMoveSlides3, ItemRandomSlides2 ...).
     QMenu* PopupMenuSlides = nullptr;
+    // The player's popup: the selected slide's commands (the items numbered 3).
+    QMenu* PopupMenuPlayer = nullptr;
+    // The transitions browser's popup: apply, create, edit, delete.
+    QMenu* PopupMenuTransitions = nullptr;
     // The top bar's events button (no notices list in this program: it has
     // no events link) and the cross-sales panel (Tag 1: offered in this run).
     TVeyEventsButton* VeyEventsButton = nullptr;

@@ -392,28 +392,39 @@ void TMainForm::WireCommands() {
     for (const char* name : {"ItemSettings1", "ItemSettings"})
         onItem(QLatin1String(name), QStringLiteral("Основные настройки"),
                [this] { ButtonProjectSettingsClick(); });
-    connect(ItemUndo1, &QAction::triggered, this, [this, pause] {
+    // Undo and redo: the edit menu's items and the timeline's buttons (each
+    // click of a double click is one step).
+    const auto undo = [this, pause] {
         pause();
         if (ActionsProject) ActionsProject->Undo();
-    });
-    connect(ItemRedo1, &QAction::triggered, this, [this, pause] {
+    };
+    const auto redo = [this, pause] {
         pause();
         if (ActionsProject) ActionsProject->Redo();
-    });
+    };
+    connect(ItemUndo1, &QAction::triggered, this, undo);
+    connect(ItemRedo1, &QAction::triggered, this, redo);
+    onButton(ButtonTimeLineUndo, undo);
+    onButton(ButtonTimeLineRedo, redo);
     for (QMenu* menu : {MenuFile, MenuEdit, MenuProject, MenuSettings, MenuHelp})
         connect(menu, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
 
     // ---- slides ----
-    const auto addFiles = [this](TFileDialogSlot& Dialog) {
+    const auto addFiles = [this](TFileDialogSlot& Dialog, QObject* Sender) {
         QFileDialog* dialog = Dialog.get();
         dialog->setFileMode(QFileDialog::ExistingFiles);
         if (!dialog->exec() || !ActionsStoryBoard) return;
-        ActionsStoryBoard->AddImages(dialog->selectedFiles(), nullptr, saNum);
+        ActionsStoryBoard->AddImages(dialog->selectedFiles(), Sender, saNum);
     };
     family("ItemAddImages", 2, QStringLiteral("Добавить фотографии"),
-           [this, addFiles](QAction*) { addFiles(OpenDialogImages); });
+           [this, addFiles](QAction* Item) { addFiles(OpenDialogImages, Item); });
     family("ItemAddVideos", 2, QStringLiteral("Добавить видео"),
-           [this, addFiles](QAction*) { addFiles(OpenDialogVideo); });
+           [this, addFiles](QAction* Item) { addFiles(OpenDialogVideo, Item); });
+    // A double click on the empty cell after the last slide, or on the empty
+    // slide row, asks for photos as "Добавить фотографии" does.
+    TimeLine->OnDblClickHintFrame = [this, addFiles](TTimeLineV21* Sender) {
+        addFiles(OpenDialogImages, Sender);
+    };
     // The files page's counterpart of the add button, left in its row.
     QPushButton* delSlides =
         button(QStringLiteral("ButtonDelSlides"), PanelFilesBottom, QStringLiteral("Удалить из проекта"));
@@ -558,6 +569,18 @@ void TMainForm::WireCommands() {
         if (ActionsTransitions->DeleteTransitionFromPath(BrowserTransitions) &&
             BrowserTransitions->Count() == 0)
             ActionsTransitions->UpdateAfterWipecrafter(false);
+    });
+    // A right click on the transitions browser (which selects the transition
+    // under the cursor) offers its commands.
+    PopupMenuTransitions = Named(new QMenu(this), "PopupMenuTransitions");
+    for (QAction* command :
+         {ItemApplyTransition, ItemApplyAllTransition, static_cast<QAction*>(nullptr),
+          item(QStringLiteral("ItemNewTransition")), ItemEditTransition, ItemDelTransition})
+        command ? (void)PopupMenuTransitions->addAction(command) : (void)PopupMenuTransitions->addSeparator();
+    BrowserTransitions->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(BrowserTransitions, &QWidget::customContextMenuRequested, this, [this](const QPoint& At) {
+        if (ActionsTransitions) ActionsTransitions->UpdateButtons();
+        PopupMenuTransitions->popup(BrowserTransitions->viewport()->mapToGlobal(At));
     });
 
     // ---- the file browser ----
@@ -712,17 +735,34 @@ void TMainForm::FillMainMenus() {
     // An empty name is a separator; a name of no item is left out.
     const std::initializer_list<const char*> layouts[] = {
         {"ItemNewProject", "ItemOpenProject", "ItemRecentProjects", "", "ItemSaveProject",
-         "ItemSaveProjectAs", "ItemSaveExport", "ItemSaveProjectAsUserTemplate", "", "ItemWizardProject",
-         "ItemWizardEmpty", "", "ItemSaveVideo", "ItemSaveDvd", "ItemSaveToWeb", "", "ItemClose"},
+         "ItemSaveProjectAs", "ItemSaveExport", "ItemSaveProjectAsTemplate", "ItemSaveProjectAsUserTemplate",
+         "", "ItemWizardProject", "ItemWizardEmpty", "", "ItemSaveVideo", "ItemSaveDvd", "ItemSaveToWeb", "",
+         "ItemClose"},
         {"ItemUndo1", "ItemRedo1", "", "ItemCutSlide1", "ItemCopySlide1", "ItemPasteSlide1",
          "ItemDoubleSlide1", "", "ItemClearSlides1"},
         {"ItemAddImages1", "ItemAddVideos1", "", "ItemTimeLength1", "ItemTransitionLength1", "",
          "ItemFitAll1", "ItemStretchAll1", "ItemFitPhotosMode1", "", "ItemFullscreen1", "ItemFullscreen2", "",
          "ItemProjectSettings"},
-        {"ItemPasteEmpty1", "", "ItemEditSlideText1", "", "ItemMoveSlides1", "ItemMoveSlides2",
-         "ItemRandomSlides1", "", "ItemFitImage1", "ItemStretchImage1", "ItemMusicVolume1",
-         "ItemSlideTimeVideo1", "ItemClearAnimation1", "", "ItemAnimationModeMenu1", "ItemClearTransition",
-         "ItemFadeTransition", "", "ItemSlideDelete1"},
+        {"ItemPasteEmpty1",
+         "",
+         "ItemEditSlide1",
+         "ItemEditSlideText1",
+         "",
+         "ItemMoveSlides1",
+         "ItemMoveSlides2",
+         "ItemRandomSlides1",
+         "",
+         "ItemFitImage1",
+         "ItemStretchImage1",
+         "ItemMusicVolume1",
+         "ItemSlideTimeVideo1",
+         "ItemClearAnimation1",
+         "",
+         "ItemAnimationModeMenu1",
+         "ItemClearTransition",
+         "ItemFadeTransition",
+         "",
+         "ItemSlideDelete1"},
         {"ItemSettings1", "", "ItemLang", "ItemSkins", "ItemFavoritesFolders"},
         {"ItemOnboarding", "ItemVideoCourse", "ItemOnlineHelp", "", "ItemSite", "ItemSiteTemplates",
          "ItemSupport", "ItemSupportNewFunction", "ItemCodecs", "", "ItemHelpSocial1", "ItemHelpSocial2",
@@ -736,22 +776,68 @@ void TMainForm::FillMainMenus() {
                 list->addAction(project);
         recent->setMenu(list);
     }
-    for (int i = 0; i < 6; ++i) {
-        QMenu* popup = ActionsGUI->MainMenuItems[size_t(i)].PopupMenu;
-        // The items the popup held before are laid out anew, in this order.
-        popup->clear();
-        for (const char* name : layouts[i]) {
+    // The items a popup held before are laid out anew, in this order. A
+    // named separator is an item of its own, which the menu states show and
+    // hide; a submenu's own item carries the submenu's name.
+    const auto layOut = [this](QMenu* Popup, std::initializer_list<const char*> Names) {
+        Popup->clear();
+        for (const char* name : Names) {
             if (!*name) {
-                popup->addSeparator();
+                Popup->addSeparator();
                 continue;
             }
-            // A submenu's own item carries the submenu's name.
             QAction* command = findChild<QAction*>(QLatin1String(name));
             if (!command)
                 if (auto* submenu = findChild<QMenu*>(QLatin1String(name))) command = submenu->menuAction();
-            if (command) popup->addAction(command);
+            if (command) Popup->addAction(command);
         }
+    };
+    for (int i = 0; i < 6; ++i)
+        layOut(ActionsGUI->MainMenuItems[size_t(i)].PopupMenu, layouts[i]);
+    // The clipboard's commands of the two popups, each under its "Правка".
+    for (int menu = 1; menu <= 2; ++menu) {
+        QAction* edit = findChild<QAction*>(QStringLiteral("ItemEditMenu%1").arg(menu));
+        if (!edit || edit->menu()) continue;
+        QMenu* commands = Named(new QMenu(this), menu == 1 ? "MenuEditSlide2" : "MenuEditSlide3");
+        const QString number = QString::number(menu + 1);
+        for (const char* family : {"ItemCutSlide", "ItemCopySlide", "ItemPasteSlide", "ItemDoubleSlide"})
+            if (QAction* item = findChild<QAction*>(QLatin1String(family) + number))
+                commands->addAction(item);
+        edit->setMenu(commands);
     }
+    // The timeline's popup: the slide entries, or a transition cell's.
+    layOut(PopupMenuSlides, {"ItemEditSlide2",
+                             "ItemEditSlideText2",
+                             "ItemSep48",
+                             "ItemEditMenu1",
+                             "SepItem1",
+                             "ItemFitImage2",
+                             "ItemStretchImage2",
+                             "ItemTimeLength2",
+                             "ItemMusicVolume2",
+                             "ItemTransitionLength2",
+                             "ItemClearTransition",
+                             "ItemFadeTransition",
+                             "ItemAnimationModeMenu1",
+                             "ItemSlideTimeVideo2",
+                             "ItemClearAnimation2",
+                             "SepItem4",
+                             "ItemMoveSlides3",
+                             "ItemMoveSlides4",
+                             "ItemRandomSlides2",
+                             "SepItem5",
+                             "ItemFullscreen3",
+                             "ItemSep37",
+                             "ItemSlideDelete2",
+                             "SepItem3",
+                             "ItemAddImages2",
+                             "ItemAddVideos2",
+                             "ItemPasteEmpty2",
+                             "ItemClearSlides2"});
+    // The player's popup: the selected slide's.
+    layOut(PopupMenuPlayer, {"ItemEditSlide3", "ItemEditSlideText3", "", "ItemEditMenu2", "", "ItemFitImage3",
+                             "ItemStretchImage3", "ItemTimeLength3", "ItemMusicVolume3",
+                             "ItemSlideTimeVideo3", "", "ItemFullscreen4", "", "ItemSlideDelete3"});
     // The language menu's ticks follow the language when it opens.
     if (ItemLang && ItemLang->menu())
         connect(ItemLang->menu(), &QMenu::aboutToShow, this, [this] {

@@ -7,6 +7,7 @@
 #include "FormUtils.h"
 #include "ImageButton.h"
 #include "MainForm.h"
+#include "PanelEngine3D.h"
 #include "ProjectHost.h"
 #include "TimeLineV21.h"
 #include "TrackingSDK.h"
@@ -22,27 +23,29 @@
 #include <vector>
 
 void TMainForm::buildSlideMenuItems() {
-    // The slide menu's and the popup's twins share a caption; each has its
+    // The slide menu's and the popups' twins share a caption; each has its
     // own name, which the menu states address.
     const QString toBegin = QStringLiteral("Переместить в начало");
     const QString toEnd = QStringLiteral("Переместить в конец слайд-шоу");
     const QString shuffle = QStringLiteral("Перемешать слайды");
     const QString byVideo = QStringLiteral("По длительности видео");
     const QString resetAnimation = QStringLiteral("Сбросить анимацию");
+    const QString editSlide = QStringLiteral("Редактировать слайд");
     const QString editTexts = QStringLiteral("Изменить надписи");
     const QString remove = QStringLiteral("Удалить");
     // An entry without text is a separator (the popup's are named: the menu
     // states show and hide them with the slide entries).
     using TEntry = std::pair<const char*, QString>;
-    auto fill = [this](QMenu* Menu, std::initializer_list<TEntry> Entries) {
+    auto make = [this](QMenu* Menu, std::initializer_list<TEntry> Entries) {
         for (const auto& [name, text] : Entries) {
             QAction* item = Named(new QAction(text, this), name);
             item->setSeparator(text.isEmpty());
-            Menu->addAction(item);
+            if (Menu) Menu->addAction(item);
         }
     };
-    fill(MenuSlide, {{"ItemPasteEmpty1", QStringLiteral("Вставить пустой слайд")},
+    make(MenuSlide, {{"ItemPasteEmpty1", QStringLiteral("Вставить пустой слайд")},
                      {"", QString()},
+                     {"ItemEditSlide1", editSlide},
                      {"ItemEditSlideText1", editTexts},
                      {"", QString()},
                      {"ItemMoveSlides1", toBegin},
@@ -53,20 +56,26 @@ void TMainForm::buildSlideMenuItems() {
                      {"ItemClearAnimation1", resetAnimation},
                      {"", QString()},
                      {"ItemSlideDelete1", remove}});
+    // The timeline's popup and the player's: filled once every part of the
+    // window made its items (FillMainMenus).
+    make(nullptr, {{"ItemEditSlide2", editSlide},
+                   {"ItemEditSlide3", editSlide},
+                   {"ItemEditSlideText2", editTexts},
+                   {"ItemEditSlideText3", editTexts},
+                   {"ItemSep48", QString()},
+                   {"SepItem1", QString()},
+                   {"ItemMoveSlides3", toBegin},
+                   {"ItemMoveSlides4", toEnd},
+                   {"SepItem4", QString()},
+                   {"ItemSlideDelete2", remove},
+                   {"ItemSlideTimeVideo2", byVideo},
+                   {"ItemClearAnimation2", resetAnimation},
+                   {"SepItem5", QString()},
+                   {"ItemSep37", QString()},
+                   {"ItemRandomSlides2", shuffle},
+                   {"SepItem3", QString()}});
     PopupMenuSlides = Named(new QMenu(this), "PopupMenuSlides");
-    fill(PopupMenuSlides, {{"ItemEditSlideText2", editTexts},
-                           {"ItemSep48", QString()},
-                           {"SepItem1", QString()},
-                           {"ItemMoveSlides3", toBegin},
-                           {"ItemMoveSlides4", toEnd},
-                           {"SepItem4", QString()},
-                           {"ItemSlideDelete2", remove},
-                           {"ItemSlideTimeVideo2", byVideo},
-                           {"ItemClearAnimation2", resetAnimation},
-                           {"SepItem5", QString()},
-                           {"ItemSep37", QString()},
-                           {"ItemRandomSlides2", shuffle},
-                           {"SepItem3", QString()}});
+    PopupMenuPlayer = Named(new QMenu(this), "PopupMenuPlayer");
 }
 
 void TMainForm::wireStoryBoardCommands() {
@@ -94,7 +103,8 @@ void TMainForm::wireStoryBoardCommands() {
          [this] {
              if (ActionsProject) ActionsProject->ClearAnimation();
          }},
-        {{"ItemEditSlideText1", "ItemEditSlideText2"}, [this] { ButtonEditText->click(); }},
+        {{"ItemEditSlideText1", "ItemEditSlideText2", "ItemEditSlideText3"},
+         [this] { ButtonEditText->click(); }},
         // With a track selected the delete command removes that track.
         {{"ItemSlideDelete1", "ItemSlideDelete2"}, [this] { ButtonDel1Click(); }},
         {{"ItemPasteEmpty1"},
@@ -109,8 +119,12 @@ void TMainForm::wireStoryBoardCommands() {
                 connect(item, &QAction::triggered, this, [command = command] { command(); });
 
     TimeLine->PopupMenu = PopupMenuSlides;
-    connect(PopupMenuSlides, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
-    connect(MenuSlide, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
+    for (QMenu* menu : {PopupMenuSlides, PopupMenuPlayer, MenuSlide})
+        connect(menu, &QMenu::aboutToShow, this, &TMainForm::MenuFileClick);
+    // A right click on the player offers the selected slide's commands.
+    PanelPlayer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PanelPlayer, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& At) { PopupMenuPlayer->popup(PanelPlayer->mapToGlobal(At)); });
 
     // A completed drag of frames orders the slides; frames dropped on the
     // pages leave the show.

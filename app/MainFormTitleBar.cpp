@@ -129,7 +129,11 @@ void TMainForm::buildTitleBar() {
         *slot = b;
     }
     connect(ButtonTitleMinimize, &QPushButton::clicked, this, &TMainForm::ButtonTitleMinimizeClick);
-    connect(ButtonTitleRestore, &QPushButton::clicked, this, [this] { ButtonTitleRestoreClick(nullptr); });
+    // The restore button is shown pressed while the window is maximized (the
+    // browser's button states keep it so); a click toggles between the two.
+    ButtonTitleRestore->setCheckable(true);
+    connect(ButtonTitleRestore, &QPushButton::clicked, this,
+            [this] { ButtonTitleRestoreClick(ButtonTitleRestore); });
     connect(ButtonTitleClose, &QPushButton::clicked, this, &TMainForm::close);
     // The menu bar's labels line up in the title row, after a small margin.
     LabelMenuExample->setParent(PanelClient);

@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
@@ -110,6 +111,25 @@ public:
 
 private:
     QEvent::Type FType;
+    std::function<void()> FRun;
+};
+
+// Runs a routine when the focus leaves a widget for another control of its
+// window: not for a popup menu opened over it, nor for another window taking
+// the focus.
+class TFocusLeaveHook : public QObject {
+public:
+    TFocusLeaveHook(QWidget* Watched, std::function<void()> Run) : QObject(Watched), FRun(std::move(Run)) {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() != QEvent::FocusOut) return false;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(Event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) FRun();
+        return false;
+    }
+
+private:
     std::function<void()> FRun;
 };
 
@@ -208,6 +228,16 @@ void TMainForm::Image32PreviewResize() {
     LabelHintAnimation->setGeometry(8, 0, std::max(0, width - 40), 32);
     ButtonCloseVideo->setGeometry(width - 28, 6, 20, 20);
     PanelHintAnimation->raise();
+}
+
+int TMainForm::ArrangeTimeLineButtons() {
+    int right = ButtonModeTimeLine2 ? ButtonModeTimeLine2->geometry().right() + 1 : 0;
+    for (QPushButton* b : {ButtonTimeLineUndo, ButtonTimeLineRedo})
+        if (b) {
+            b->move(right, TimeLine->height() - b->height());
+            right += b->width();
+        }
+    return right;
 }
 
 void TMainForm::ButtonStopClick() {
@@ -463,6 +493,7 @@ void TMainForm::WireViews() {
         const int w = TimeLine->width(), h = TimeLine->height();
         for (TImageButton* b : {ButtonModeTimeLine1, ButtonModeTimeLine2})
             b->move(b->x(), h - b->height());
+        ArrangeTimeLineButtons();
         const std::pair<const char*, QRect> zoom[] = {{"ButtonScaleDown", QRect(w - 90, h - 20, 16, 16)},
                                                       {"LabelScaleValue", QRect(w - 72, h - 20, 52, 16)},
                                                       {"ButtonScaleUp", QRect(w - 20, h - 20, 16, 16)}};
@@ -472,7 +503,15 @@ void TMainForm::WireViews() {
     connect(ButtonStop, &QPushButton::clicked, this, &TMainForm::ButtonStopClick);
     connect(ButtonCloseVideo, &QPushButton::clicked, this, &TMainForm::ButtonCloseVideoClick);
     for (QListWidget* list : {ListBoxMusic, ListBoxRecords})
-        if (list) new TMusicListHand(list);
+        if (list) {
+            new TMusicListHand(list);
+            // Leaving a list stops the track it plays; its play mark comes back.
+            new TFocusLeaveHook(list, [this, list] {
+                if (!BassPlayerSimple) return;
+                BassPlayerSimple->ClearParams();
+                list->viewport()->update();
+            });
+        }
     TimeLine->SetOnSelectFrame([this](TFrame*) { TimeLineSelectFrame(); });
     TimeLine->OnChangeFrame = [this](TTimeLineV21*, int) { TimeLineChangeFrame(); };
     // A drag or trim of a track: the track lists as they were, for undo.
@@ -492,9 +531,14 @@ void TMainForm::WireViews() {
                 panel->setEnabled(true);
             }
     });
+    // A double click on a track, in either view: the music page.
     TimeLine->OnDblClick = [this](TTimeLineV21*) {
         if (TimeLine->TrackIndex() >= 0 || TimeLine->RecordIndex() >= 0) ButtonPageClick(4);
     };
+    TimeLine->OnTracksDblClick = TimeLine->OnDblClick;
+    // A double click on a title template adds it to the show, as its page's
+    // "Добавить в проект" does.
+    BrowserTemplates->OnItemDblClick = [this](int) { ButtonAddSlideClick(BrowserTemplates); };
     if (BassPlayerSimple)
         BassPlayerSimple->OnEndPlaying = [this](TBassPlayer* Player) { BassPlayerSimpleEndPlaying(Player); };
 }

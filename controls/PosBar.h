@@ -61,6 +61,9 @@ public:
     bool VerticalOrientation() const { return FVertical; }
     void SetVerticalOrientation(bool v);
 
+    // A drag of the bar's thumb or cut marks. Sender is the bar itself when
+    // the user drags it, null when another control moves the bar through
+    // these events (the host window's timeline dragging its time cursor).
     TPositionEvent OnChangePosBegin, OnChangePosMoving, OnChangePosEnd;
 
     // Geometry: track start, track length, value to pixel offset, pixel offset

@@ -151,7 +151,9 @@ TEST_F(StoryBoardCommands, CompletedDragOfFramesOrdersTheSlides) {
 TEST_F(StoryBoardCommands, ViewsKeepTheirHeights) {
     TImageButton* storyBoardButton = form->ButtonModeTimeLine1;
     TImageButton* timeLineButton = form->ButtonModeTimeLine2;
-    const int leftMargin = timeLineButton->x() + timeLineButton->width();
+    // The timeline scrolls no further left than its undo and redo buttons after the mode buttons.
+    const int leftMargin = timeLineButton->x() + timeLineButton->width() + form->ButtonTimeLineUndo->width() +
+                           form->ButtonTimeLineRedo->width();
     timeLine().resize(700, 226);
 
     // The last height starts at 230, or 260 on a screen taller than 768 pixels.
@@ -238,7 +240,8 @@ TEST_F(StoryBoardCommands, DraggedTimeCursorMovesThePositionBar) {
     board().TimeLineMoveTime();
     board().TimeLineMoveTimeEnd();
     EXPECT_EQ(bar->Position(), expected);
-    const QString tail = QStringLiteral(" 1 %1").arg(expected);
+    // Not the bar's own drag: no sender, so the preview leaves the timeline's view where it is.
+    const QString tail = QStringLiteral(" 0 %1").arg(expected);
     EXPECT_EQ(events, (QStringList{"begin" + tail, "move" + tail, "end" + tail}));
 }
 

@@ -72,6 +72,14 @@ protected:
         preview.fill(Qt::darkCyan);
         ASSERT_TRUE(preview.save(mine + QStringLiteral("Preview.jpg")));
     }
+    // The window shown at its usual size with the titles page open.
+    void showTitlesPage() {
+        form->PanelMain->show();
+        form->resize(1100, 760);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    }
     QStringList seen;
 };
 
@@ -130,11 +138,7 @@ TEST_F(TitlesInHost, TheTitlesPageButtonsCreateEditAddAndDelete) {
         return IDYES;
     };
     addPictures(1);
-    form->PanelMain->show();
-    form->resize(1100, 760);
-    form->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
-    QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(showTitlesPage());
     TThumbnailGrid& browser = *form->BrowserTemplates;
 
     // "Создать": the editor on a new template, then the user's templates shown.
@@ -172,6 +176,28 @@ TEST_F(TitlesInHost, TheTitlesPageButtonsCreateEditAddAndDelete) {
     EXPECT_FALSE(QFileInfo::exists(mine));
     EXPECT_EQ(browser.Count(), 0);
     EXPECT_EQ(SlideContainer->Count(), 2) << "the show keeps the slide made from it";
+}
+
+// A double click on a template adds it to the show, as "Добавить в проект"
+// does; one on the browser's empty space adds nothing.
+TEST_F(TitlesInHost, ADoubleClickOnATemplateAddsItToTheShow) {
+    ASSERT_NO_FATAL_FAILURE(makeUserTemplate());
+    addPictures(1);
+    ASSERT_NO_FATAL_FAILURE(showTitlesPage());
+    titles().SelectCategory(QStringLiteral("screens-user"));
+    TThumbnailGrid& browser = *form->BrowserTemplates;
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.isVisible() && browser.Count() == 1; }));
+    const QPoint empty(browser.viewport()->width() - 4, browser.viewport()->height() - 4);
+    ASSERT_EQ(browser.ItemAt(empty), -1);
+    QTest::mouseDClick(browser.viewport(), Qt::LeftButton, {}, empty);
+    EXPECT_EQ(SlideContainer->Count(), 1);
+    // A double click's first press selects the template, its second adds it.
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    QTest::mouseDClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    EXPECT_EQ(SlideContainer->Count(), 2);
+    EXPECT_EQ(frames().Count(), 2);
+    EXPECT_TRUE(seen.isEmpty()) << "no editor opened";
+    QDir(userTemplateFolder()).removeRecursively();
 }
 
 // The titles page with a user's own template selected, its edit and delete

@@ -9,11 +9,17 @@
 #include "ActionsGUI.h"
 #include "ActionsLocalization.h"
 #include "ActionsMusic.h"
+#include "ActionsOpenGL.h"
+#include "ActionsTransitions.h"
+#include "ImageButton.h"
 #include "InterfaceLanguage.h"
+#include "InterfaceTexts.h"
 #include "Localization.h"
 #include "OnlineHost.h"
+#include "PanelEngine3D.h"
 #include "ProgramFolder.h"
 #include "ScreenGrab.h"
+#include "TThumbnailGrid.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
@@ -38,6 +44,7 @@
 #include <QTimer>
 
 using projecttest::ProjectFixture;
+using projecttest::rightClick;
 
 namespace {
 
@@ -120,6 +127,56 @@ protected:
             }
         }
     }
+    // Clicks Entry in the open Menu, or in the submenu of one of its entries
+    // (opened by a click on that entry first); false when it is not there.
+    static bool chooseEntry(QMenu* Menu, QAction* Entry) {
+        if (!Menu || !Entry || !wctest::waitFor([&] { return Menu->isVisible(); })) return false;
+        if (Menu->actions().contains(Entry)) {
+            if (!Entry->isVisible() || !Entry->isEnabled()) return false;
+            QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(Entry).center());
+            return true;
+        }
+        for (QAction* a : Menu->actions())
+            if (a->isVisible() && a->menu() && a->menu()->actions().contains(Entry)) {
+                QTest::mouseClick(Menu, Qt::LeftButton, {}, Menu->actionGeometry(a).center());
+                return chooseEntry(a->menu(), Entry);
+            }
+        return false;
+    }
+    // The window with the open Menu over it, saved as Name: the shot reaches
+    // down and right as far as the menu.
+    void shootWithMenu(QMenu* Menu, const QString& Name) {
+        const QRect menuArea(form->mapFromGlobal(Menu->geometry().topLeft()), Menu->size());
+        const QRect area = form->rect().united(menuArea);
+        QWidget* titleRow = form->ImageTitleBg;
+        const QRect titleEnd(titleRow->width() - 140, 0, 140, titleRow->height());
+        QImage shot = wctest::grabWhen(
+            *form,
+            [&](const QImage& s) {
+                // On a real screen: once the menu and the title row's
+                // buttons at the window's new width are drawn.
+                return !wctest::onRealScreen() ||
+                       (wctest::showsOwnDrawing(s, *Menu, Menu->rect(),
+                                                menuArea.topLeft() - area.topLeft()) &&
+                        wctest::showsOwnDrawing(s, *titleRow, titleEnd,
+                                                titleRow->mapTo(form.get(), titleEnd.topLeft()) -
+                                                    area.topLeft()));
+            },
+            area);
+        ASSERT_FALSE(shot.isNull());
+        if (!wctest::onRealScreen()) {
+            // Offscreen the window's own drawing holds no popup: it is drawn in.
+            QPainter painter(&shot);
+            painter.drawPixmap(menuArea.topLeft() - area.topLeft(), Menu->grab());
+        }
+        wctest::saveScreenshot(shot, Name);
+    }
+    // An item of the window by name; a submenu by its own item.
+    QAction* entry(const char* Name) {
+        if (QAction* a = item(Name)) return a;
+        auto* submenu = form->findChild<QMenu*>(QLatin1String(Name));
+        return submenu ? submenu->menuAction() : nullptr;
+    }
     TMainForm::TCommandSlots savedSlots;
     int savedLanguage = 5;
 };
@@ -172,11 +229,14 @@ TEST_F(HostMenus, MenusHoldTheirCommands) {
     const std::pair<int, std::vector<const char*>> holds[] = {
         {kFile,
          {"ItemNewProject", "ItemOpenProject", "ItemRecentProjects", "ItemSaveProject", "ItemSaveProjectAs",
-          "ItemSaveExport", "ItemWizardProject", "ItemWizardEmpty", "ItemSaveVideo", "ItemClose"}},
+          "ItemSaveExport", "ItemSaveProjectAsTemplate", "ItemSaveProjectAsUserTemplate", "ItemWizardProject",
+          "ItemWizardEmpty", "ItemSaveVideo", "ItemClose"}},
         {kEdit, {"ItemUndo1", "ItemRedo1", "ItemCutSlide1", "ItemCopySlide1", "ItemPasteSlide1"}},
         {kProject,
          {"ItemAddImages1", "ItemTimeLength1", "ItemFitAll1", "ItemStretchAll1", "ItemProjectSettings"}},
-        {kSlide, {"ItemPasteEmpty1", "ItemFitImage1", "ItemAnimationModeMenu1", "ItemSlideDelete1"}},
+        {kSlide,
+         {"ItemPasteEmpty1", "ItemEditSlide1", "ItemFitImage1", "ItemAnimationModeMenu1",
+          "ItemSlideDelete1"}},
         {kSettings, {"ItemSettings1", "ItemLang", "ItemSkins", "ItemFavoritesFolders"}},
         {kHelp, {"ItemOnboarding", "ItemHelpSocial1", "ItemHelpSocial3", "ItemUpdates", "ItemAbout"}}};
     for (const auto& [menu, names] : holds)
@@ -197,6 +257,11 @@ TEST_F(HostMenus, MenusHoldTheirCommands) {
     open(kSettings);
     item("ItemFavoritesFolders")->trigger();
     EXPECT_EQ(editors, 1);
+    // "Сохранить проект как шаблон" saves the show as a template.
+    QList<bool> templates;
+    TMainForm::CommandSlots().SaveAsTemplate = [&](bool User) { templates << User; };
+    chooseEntry(open(kFile), item("ItemSaveProjectAsTemplate"));
+    EXPECT_EQ(templates, QList<bool>{false});
     // The recent projects' submenu lists only the projects there are.
     QMenu* recent = item("ItemRecentProjects")->menu();
     ASSERT_NE(recent, nullptr);
@@ -251,14 +316,28 @@ TEST_F(HostMenus, DrawnTitleBarMinimizesRestoresClosesAndDrags) {
               form->ButtonTitleMinimize->mapTo(form->PanelClient, QPoint(0, 0)).x());
     EXPECT_LT(label(kFile)->geometry().bottom(), form->ImageTitleBg->geometry().bottom());
 
-    QTest::mouseClick(form->ButtonTitleRestore, Qt::LeftButton);
-    EXPECT_TRUE(wctest::waitFor([&] { return form->isMaximized(); }));
+    // The restore button maximizes a normal window and brings a maximized one
+    // back; it is shown pressed while the window is maximized, and its hint
+    // says what a click does.
+    QPushButton* restore = form->ButtonTitleRestore;
+    EXPECT_FALSE(restore->isChecked());
+    for (const bool maximized : {true, false, true}) {
+        QTest::mouseClick(restore, Qt::LeftButton);
+        EXPECT_TRUE(wctest::waitFor([&] { return form->isMaximized() == maximized; })) << maximized;
+        EXPECT_EQ(restore->isChecked(), maximized);
+        EXPECT_EQ(restore->toolTip(), maximized ? CAPTION_RESTORE_WINDOW_2 : CAPTION_RESTORE_WINDOW_1);
+    }
     // A double-click on the title row brings a maximized window back.
     QTest::mouseDClick(form->ImageTitleBg, Qt::LeftButton, {}, QPoint(300, 10));
     EXPECT_TRUE(wctest::waitFor([&] { return !form->isMaximized(); }));
+    EXPECT_FALSE(restore->isChecked());
     QTest::mouseDClick(form->ImageTitleBg, Qt::LeftButton, {}, QPoint(300, 10));
     EXPECT_TRUE(wctest::waitFor([&] { return form->isMaximized(); }));
-    form->showNormal();
+    // A language chosen meanwhile keeps the hint of the state.
+    form->ActionsLocalization->SetLanguage(0, true);
+    EXPECT_EQ(restore->toolTip(), CAPTION_RESTORE_WINDOW_2);
+    EXPECT_FALSE(hasCyrillic(restore->toolTip()));
+    QTest::mouseClick(restore, Qt::LeftButton);
     ASSERT_TRUE(wctest::waitFor([&] { return !form->isMaximized(); }));
 
     // Dragging the title row moves the window by the cursor's way.
@@ -527,6 +606,190 @@ TEST_F(HostMenus, StopFrameDialogTakesTheExtensionOfItsType) {
     EXPECT_EQ(suffixes, (QStringList{QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp")}));
 }
 
+// A right click on a slide of the storyboard offers the slide's commands, on
+// a transition cell the transition's; the entries, in submenus too, do what
+// their captions say.
+TEST_F(HostMenus, TheTimelinesPopupOffersTheSlidesOrTheTransitionsCommands) {
+    addPictures(3);
+    ASSERT_NO_FATAL_FAILURE(showProject());
+    ASSERT_EQ(timeLine().Mode(), TTimeLineV21::tlmStoryBoard);
+    QMenu* popup = form->PopupMenuSlides;
+    const auto openOn = [&](TStoryBoardMouseMode Mode, int Index) {
+        const QPoint at = storyBoardPoint(Mode, Index);
+        EXPECT_NE(at, QPoint(-1, -1)) << Mode << " " << Index;
+        rightClick(&timeLine(), at);
+        EXPECT_TRUE(wctest::waitFor([&] { return popup->isVisible(); })) << Mode << " " << Index;
+    };
+    const auto shown = [&](const char* Name) {
+        QAction* a = entry(Name);
+        return a && popup->actions().contains(a) && a->isVisible() && a->isEnabled();
+    };
+    const char* const slideEntries[] = {"ItemEditSlide2",    "ItemEditSlideText2", "ItemEditMenu1",
+                                        "ItemFitImage2",     "ItemStretchImage2",  "ItemTimeLength2",
+                                        "ItemMusicVolume2",  "ItemFullscreen3",    "ItemMoveSlides3",
+                                        "ItemRandomSlides2", "ItemSlideDelete2"};
+    const char* const transitionEntries[] = {"ItemTransitionLength2", "ItemClearTransition",
+                                             "ItemFadeTransition", "ItemAnimationModeMenu1"};
+
+    openOn(sbmImage, 1);
+    EXPECT_EQ(timeLine().FrameIndex(), 1);
+    for (const char* name : slideEntries)
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : transitionEntries)
+        EXPECT_FALSE(shown(name)) << name;
+    // "Правка" holds the clipboard's commands; "Дублировать слайд" copies the slide after it.
+    QMenu* edit = entry("ItemEditMenu1")->menu();
+    ASSERT_NE(edit, nullptr);
+    for (const char* name : {"ItemCutSlide2", "ItemCopySlide2", "ItemPasteSlide2", "ItemDoubleSlide2"})
+        EXPECT_TRUE(edit->actions().contains(item(name))) << name;
+    const std::vector<TSlide*> before = slides();
+    ASSERT_TRUE(chooseEntry(popup, item("ItemDoubleSlide2")));
+    ASSERT_EQ(frames().Count(), 4);
+    EXPECT_EQ(slides()[1], before[1]);
+    EXPECT_EQ(slides()[3], before[2]);
+
+    // "Длительность слайда" > "7 сек." on the first slide.
+    openOn(sbmImage, 0);
+    ASSERT_TRUE(chooseEntry(popup, item("ItemSubTimeLength2_4")));
+    EXPECT_DOUBLE_EQ(SlideContainer->GetItems(0)->mTimeLength, 7.0);
+
+    // On a transition cell: the transition's entries only.
+    openOn(sbmEffect, 1);
+    for (const char* name : transitionEntries)
+        EXPECT_TRUE(shown(name)) << name;
+    for (const char* name : slideEntries)
+        EXPECT_FALSE(shown(name)) << name;
+    popup->close();
+
+    // "Просмотр с выделенного слайда": full screen; Esc leaves it.
+    openOn(sbmImage, 2);
+    ASSERT_TRUE(chooseEntry(popup, entry("ItemFullscreen3")));
+    EXPECT_TRUE(wctest::waitFor([&] { return form->IsFullscreen(); }));
+    QTest::keyClick(form.get(), Qt::Key_Escape);
+    EXPECT_TRUE(wctest::waitFor([&] { return !form->IsFullscreen(); }));
+}
+
+// A right click on the player offers the selected slide's commands.
+TEST_F(HostMenus, ThePlayersPopupOffersTheSelectedSlidesCommands) {
+    addPictures(2);
+    ASSERT_NO_FATAL_FAILURE(showProject());
+    int editorRuns = 0;
+    form->ActionsOpenGL->Links.RunEditor = [&](bool) {
+        ++editorRuns;
+        return 0;
+    };
+    QTest::mouseClick(&timeLine(), Qt::LeftButton, {}, storyBoardPoint(sbmImage, 1));
+    ASSERT_EQ(timeLine().FrameIndex(), 1);
+    QMenu* popup = form->PopupMenuPlayer;
+    const auto openPopup = [&] {
+        // The slide's picture, not a browser's preview, lies under the cursor.
+        const QPoint at = form->PanelPlayer->mapTo(
+            form->PanelRight, QPoint(form->PanelPlayer->width() / 4, form->PanelPlayer->height() / 4));
+        QWidget* under = form->PanelRight->childAt(at);
+        EXPECT_TRUE(under == form->PanelPlayer || form->PanelPlayer->isAncestorOf(under))
+            << (under ? qPrintable(under->objectName()) : "nothing");
+        if (under) rightClick(under, under->mapFrom(form->PanelRight, at));
+        EXPECT_TRUE(wctest::waitFor([&] { return popup->isVisible(); }));
+        return popup;
+    };
+    openPopup();
+    for (const char* name :
+         {"ItemEditSlide3", "ItemEditSlideText3", "ItemEditMenu2", "ItemFitImage3", "ItemStretchImage3",
+          "ItemTimeLength3", "ItemMusicVolume3", "ItemFullscreen4", "ItemSlideDelete3"}) {
+        QAction* a = entry(name);
+        ASSERT_NE(a, nullptr) << name;
+        EXPECT_TRUE(popup->actions().contains(a) && a->isVisible() && a->isEnabled()) << name;
+    }
+    ASSERT_TRUE(chooseEntry(popup, item("ItemEditSlide3")));
+    EXPECT_EQ(editorRuns, 1);
+    ASSERT_TRUE(chooseEntry(openPopup(), item("ItemCopySlide3")));
+    ASSERT_TRUE(chooseEntry(openPopup(), item("ItemPasteSlide3")));
+    EXPECT_EQ(frames().Count(), 3);
+    ASSERT_TRUE(chooseEntry(openPopup(), item("ItemSlideDelete3")));
+    EXPECT_EQ(frames().Count(), 2);
+}
+
+// A right click on a transition of the transitions page selects it and offers
+// its commands: applied to all slides; edit and delete only for the user's own.
+TEST_F(HostMenus, TheTransitionsBrowsersPopupAppliesATransitionToAllSlides) {
+    addPictures(3);
+    ASSERT_NO_FATAL_FAILURE(showProject());
+    QTest::mouseClick(&timeLine(), Qt::LeftButton, {}, storyBoardPoint(sbmImage, 1));
+    QTest::mouseClick(form->ButtonPageTrans, Qt::LeftButton);
+    form->ActionsTransitions->ShowPage(nullptr, 1, nullptr, -1);
+    TThumbnailGrid& browser = *form->BrowserTransitions;
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.isVisible() && browser.Count() > 6; }));
+    rightClick(browser.viewport(), browser.ItemRect(5).center() - QPoint(0, browser.ViewY()));
+    QMenu* popup = form->PopupMenuTransitions;
+    ASSERT_TRUE(wctest::waitFor([&] { return popup->isVisible(); }));
+    EXPECT_EQ(browser.SelectedIndex(), 5);
+    for (QAction* a : {form->ItemApplyTransition, form->ItemApplyAllTransition, item("ItemNewTransition"),
+                       form->ItemEditTransition, form->ItemDelTransition})
+        EXPECT_TRUE(popup->actions().contains(a)) << qPrintable(a->objectName());
+    EXPECT_FALSE(form->ItemEditTransition->isEnabled());
+    EXPECT_FALSE(form->ItemDelTransition->isEnabled());
+    int entryIndex = -1, group = -1;
+    TActionsTransitions::GetTransitionInfo(&browser, 5, entryIndex, group);
+    ASSERT_TRUE(chooseEntry(popup, form->ItemApplyAllTransition));
+    for (int i = 0; i < frames().Count(); ++i) {
+        EXPECT_EQ(frames().GetFrame(i)->EffectGroup, group) << i;
+        EXPECT_EQ(frames().GetFrame(i)->EffectIndex, entryIndex) << i;
+    }
+}
+
+// The timeline's undo and redo buttons, beside its mode buttons, step through
+// the show's history.
+TEST_F(HostMenus, TheTimelinesUndoAndRedoButtonsStepThroughTheHistory) {
+    addPictures(3);
+    ASSERT_NO_FATAL_FAILURE(showProject());
+    // The preview's tick (which keeps the buttons' states) runs as after the first activation.
+    form->ActionsOpenGL->ActivateOpenGL();
+    QPushButton* undo = form->ButtonTimeLineUndo;
+    QPushButton* redo = form->ButtonTimeLineRedo;
+    ASSERT_TRUE(wctest::waitFor([&] { return undo->isVisible() && redo->isVisible(); }));
+    for (QWidget* b : {static_cast<QWidget*>(undo), static_cast<QWidget*>(redo)}) {
+        EXPECT_TRUE(timeLine().rect().contains(b->geometry())) << qPrintable(b->objectName());
+        EXPECT_FALSE(b->geometry().intersects(form->ButtonModeTimeLine2->geometry()));
+        EXPECT_FALSE(b->toolTip().isEmpty());
+    }
+    EXPECT_FALSE(undo->geometry().intersects(redo->geometry()));
+    QTest::mouseClick(&timeLine(), Qt::LeftButton, {}, storyBoardPoint(sbmImage, 1));
+    QTest::keyClick(&timeLine(), Qt::Key_Delete);
+    ASSERT_EQ(frames().Count(), 2);
+    ASSERT_TRUE(wctest::waitFor([&] { return undo->isEnabled() && !redo->isEnabled(); }));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(frames().Count(), 3);
+    ASSERT_TRUE(wctest::waitFor([&] { return redo->isEnabled(); }));
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_EQ(frames().Count(), 2);
+}
+
+// The timeline's popup on a slide and the player's popup over the window, at
+// the window's least and usual size, in English and German.
+TEST_F(HostMenus, ScreenshotsOfTheTimelineAndPlayerPopups) {
+    addPictures(3);
+    inEachLanguageAndSize([&](const QString& Where) {
+        const QPoint slide = storyBoardPoint(sbmImage, 1);
+        ASSERT_NE(slide, QPoint(-1, -1));
+        QTest::mouseClick(&timeLine(), Qt::LeftButton, {}, slide);
+        const struct {
+            const char* name;
+            QWidget* on;
+            QPoint at;
+            QMenu* menu;
+        } popups[] = {
+            {"Timeline", &timeLine(), slide, form->PopupMenuSlides},
+            {"Player", form->PanelPlayer, form->PanelPlayer->rect().center(), form->PopupMenuPlayer}};
+        for (const auto& p : popups) {
+            rightClick(p.on, p.at);
+            ASSERT_TRUE(wctest::waitFor([&] { return p.menu->isVisible(); })) << p.name;
+            ASSERT_NO_FATAL_FAILURE(
+                shootWithMenu(p.menu, QStringLiteral("HostPopup-%1-%2").arg(QLatin1String(p.name), Where)));
+            p.menu->close();
+        }
+    });
+}
+
 // The window with each menu of its bar open under its label, the title bar
 // above, at the window's least and usual size, in English and German.
 TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
@@ -536,32 +799,8 @@ TEST_F(HostMenus, ScreenshotsOfTheOpenMenus) {
     inEachLanguageAndSize([&](const QString& Where) {
         for (int i = 0; i < kMenus; ++i) {
             QMenu* menu = open(i);
-            // The shot reaches down and right as far as the open menu.
-            const QRect menuArea(form->mapFromGlobal(menu->geometry().topLeft()), menu->size());
-            const QRect area = form->rect().united(menuArea);
-            QWidget* titleRow = form->ImageTitleBg;
-            const QRect titleEnd(titleRow->width() - 140, 0, 140, titleRow->height());
-            QImage shot = wctest::grabWhen(
-                *form,
-                [&](const QImage& s) {
-                    // On a real screen: once the menu and the title row's
-                    // buttons at the window's new width are drawn.
-                    return !wctest::onRealScreen() ||
-                           (wctest::showsOwnDrawing(s, *menu, menu->rect(),
-                                                    menuArea.topLeft() - area.topLeft()) &&
-                            wctest::showsOwnDrawing(s, *titleRow, titleEnd,
-                                                    titleRow->mapTo(form.get(), titleEnd.topLeft()) -
-                                                        area.topLeft()));
-                },
-                area);
-            ASSERT_FALSE(shot.isNull());
-            if (!wctest::onRealScreen()) {
-                // Offscreen the window's own drawing holds no popup: it is drawn in.
-                QPainter painter(&shot);
-                painter.drawPixmap(menuArea.topLeft() - area.topLeft(), menu->grab());
-            }
-            wctest::saveScreenshot(shot,
-                                   QStringLiteral("HostMenu-%1-%2").arg(QLatin1String(names[i]), Where));
+            ASSERT_NO_FATAL_FAILURE(
+                shootWithMenu(menu, QStringLiteral("HostMenu-%1-%2").arg(QLatin1String(names[i]), Where)));
             menu->close();
         }
     });

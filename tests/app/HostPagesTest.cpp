@@ -13,8 +13,11 @@
 #include "ActionsOpenGL.h"
 #include "ActionsTransitions.h"
 #include "AudioOutput.h"
+#include "BassPlayer.h"
 #include "ImageButton.h"
+#include "ImageScrollBar.h"
 #include "MusicHints.h"
+#include "PosBar.h"
 #include "ScreenGrab.h"
 #include "StoryBoardBlockV21.h"
 #include "TImage32.h"
@@ -196,6 +199,119 @@ TEST_F(HostPages, DoubleClicksOnEmptyTrackRowsAddWhatTheRowHolds) {
     closer.start(20);
     QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, rowPoint(*timeLineView().LayerMusic));
     EXPECT_EQ(asked.last(), QStringLiteral("photos"));
+}
+
+// On the storyboard: a double click on the empty cell after the last slide
+// asks for photos and adds those chosen; on the time scale a double click on
+// the empty slide row does the same; a double click on a music track shows
+// the music page.
+TEST_F(HostPages, DoubleClicksOnTheStoryboardAddPhotosOrShowTheMusicPage) {
+    addPictures(2);
+    ASSERT_EQ(timeLine().Mode(), TTimeLineV21::tlmStoryBoard);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    // The photos dialog, answered with one new picture each time it opens.
+    int asked = 0;
+    const auto answerWithAPicture = [&] {
+        const QString file = picture(QStringLiteral("chosen%1.png").arg(asked));
+        wctest::whenModalShown([&asked, file](QWidget* Window) {
+            auto* dialog = qobject_cast<QFileDialog*>(Window);
+            if (!dialog) return false;
+            ++asked;
+            dialog->selectFile(file);
+            static_cast<QDialog*>(dialog)->accept();
+            return true;
+        });
+    };
+    const QPoint hint = storyBoardPoint(sbmHintFrame);
+    ASSERT_NE(hint, QPoint(-1, -1));
+    answerWithAPicture();
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, hint);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(frames().Count(), 3);
+    EXPECT_TRUE(projecttest::pictureOf(SlideContainer->GetItems(2)).endsWith(QLatin1String("chosen0.png")));
+
+    TTimeLineBlock& view = timeLineView();
+    const TRect last = view.LayerSlides->VisibleSlides.back().Rect;
+    const QPoint emptyRow(std::min(last.Right + 60, timeLine().width() - 30), (last.Top + last.Bottom) / 2);
+    ASSERT_FALSE(view.LayerSlides->HitTestSlides(emptyRow).IsSlide);
+    answerWithAPicture();
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, emptyRow);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(frames().Count(), 4);
+
+    // Back on the storyboard with music: its track leads to the music page.
+    wctest::TempDir media;
+    ASSERT_TRUE(audiotest::makeTone(media.file(QStringLiteral("m.wav")), 8));
+    ASSERT_TRUE(form->ActionsMusic->AddMusic({media.file(QStringLiteral("m.wav"))}, nullptr, true));
+    QTest::mouseClick(form->ButtonModeTimeLine1, Qt::LeftButton);
+    ASSERT_EQ(timeLine().Mode(), TTimeLineV21::tlmStoryBoard);
+    QTest::mouseClick(form->ButtonPageAdd, Qt::LeftButton);
+    const QPoint track = storyBoardPoint(sbmTracks1, 0);
+    ASSERT_NE(track, QPoint(-1, -1));
+    QTest::mouseDClick(&timeLine(), Qt::LeftButton, {}, track);
+    EXPECT_EQ(form->ActivePage(), 4);
+    EXPECT_EQ(asked, 2);
+}
+
+// Dragging the player's position bar selects the slide under its thumb and
+// scrolls the storyboard to it while the thumb is held, at either end.
+TEST_F(HostPages, DraggingThePositionBarBringsItsSlideIntoView) {
+    addPictures(24);
+    ASSERT_EQ(timeLine().Mode(), TTimeLineV21::tlmStoryBoard);
+    TPosbar& bar = *form->TrackBar;
+    ASSERT_TRUE(wctest::waitFor([&] { return bar.isVisible() && bar.isEnabled(); }));
+    const int y = bar.height() / 2;
+    // Past either end of the track: the thumb stops at the end.
+    const int first = 0, last = bar.width() - 1;
+    // Presses the thumb where it is and moves it to x, holding it.
+    const auto dragTo = [&](int x) {
+        const QPoint from(bar.TrackStart() + int(bar.ValueToPixel(bar.Position())), y);
+        QTest::mousePress(&bar, Qt::LeftButton, {}, from);
+        QTest::mouseMove(&bar, QPoint((from.x() + x) / 2, y));
+        QTest::mouseMove(&bar, QPoint(x, y));
+    };
+    const struct {
+        int x;
+        std::function<bool()> slideChosen, inView;
+    } drags[] = {{last, [&] { return timeLine().FrameIndex() >= 20; },
+                  [&] { return timeLine().ScrollBar()->Position() > 0; }},
+                 {first, [&] { return timeLine().FrameIndex() == 0; },
+                  [&] { return timeLine().ScrollBar()->Position() == 0; }}};
+    for (const auto& d : drags) {
+        dragTo(d.x);
+        EXPECT_TRUE(d.slideChosen()) << d.x << ": " << timeLine().FrameIndex();
+        EXPECT_TRUE(d.inView()) << d.x << ": " << timeLine().ScrollBar()->Position();
+        QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(d.x, y));
+        EXPECT_TRUE(d.inView()) << d.x;
+    }
+}
+
+// The music list's preview stops when the focus moves on to another control,
+// not when a popup opens over the list.
+TEST_F(HostPages, LeavingTheMusicListStopsItsPreview) {
+    wctest::TempDir media;
+    ASSERT_TRUE(audiotest::makeTone(media.file(QStringLiteral("m.wav")), 20));
+    ASSERT_TRUE(form->ActionsMusic->AddMusic({media.file(QStringLiteral("m.wav"))}, nullptr, true));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
+    QListWidget& list = *form->ListBoxMusic;
+    ASSERT_TRUE(wctest::waitFor([&] { return list.isVisible() && list.count() == 1; }));
+    TBassPlayer& player = *form->BassPlayerSimple;
+    const QPoint play(10, list.visualItemRect(list.item(0)).center().y());
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, play);
+    ASSERT_TRUE(wctest::waitFor([&] { return player.Mode() == bsmPlay; }));
+    ASSERT_TRUE(wctest::waitFor([&] { return list.hasFocus(); }));
+    // The list's own popup keeps it playing.
+    projecttest::rightClick(list.viewport(), play);
+    ASSERT_TRUE(wctest::waitFor([&] { return form->PopupMenuAudio->isVisible(); }));
+    form->PopupMenuAudio->close();
+    EXPECT_EQ(player.Mode(), bsmPlay);
+    // Tab moves the focus on: the preview stops and forgets its track.
+    QTest::keyClick(&list, Qt::Key_Tab);
+    EXPECT_FALSE(list.hasFocus());
+    EXPECT_NE(player.Mode(), bsmPlay);
+    EXPECT_TRUE(player.FileName().isEmpty());
 }
 
 // The show's envelopes are those the timeline's rows and the storyboard's

@@ -861,8 +861,9 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         rec.calls.clear();
         form.ActionsOpenGL->mUpdateSlides = 0;
         form.ActionsLocalization->SetLanguage(1, true);
+        // The browser's button states give the title bar's restore button the hint of its state.
         const QStringList expected = {"UpdateStatusBar(1)", "UpdateMusicComponents(0)",
-                                      "ReloadEffectsForChangeLang", "ShowTemplates"};
+                                      "BrowserUpdateButtons", "ReloadEffectsForChangeLang", "ShowTemplates"};
         EXPECT_EQ(rec.calls, expected);
         EXPECT_EQ(form.ActionsOpenGL->mUpdateSlides, 1) << "the slides are drawn again in the new language";
         // Sub-item offsets: French and Italian further left; transitions 3 more.
@@ -881,7 +882,10 @@ TEST(Localization, SwitchReachesTheControllersAndRefitsTheWindow) {
         EXPECT_EQ(mode1->width(), mode1->NormalImage().width());
         EXPECT_EQ(mode1->width(), 24 + QFontMetrics(mode1->font()).horizontalAdvance(mode1->Text()) + 8);
         EXPECT_EQ(mode2->x(), mode1->x() + mode1->width());
-        EXPECT_EQ(form.TimeLine->ScrollMinMarginsLeft, mode2->x() + mode2->width());
+        // Undo and redo follow them; the timeline scrolls no further left than their right edge.
+        EXPECT_EQ(form.ButtonTimeLineUndo->x(), mode2->x() + mode2->width());
+        EXPECT_EQ(form.ButtonTimeLineRedo->x(), form.ButtonTimeLineUndo->geometry().right() + 1);
+        EXPECT_EQ(form.TimeLine->ScrollMinMarginsLeft, form.ButtonTimeLineRedo->geometry().right() + 1);
         form.ActionsLocalization->SetLanguage(0, true);
         EXPECT_EQ(mode1->Text(), QStringLiteral("СЛАЙДЫ"));
         EXPECT_EQ(mode1->width(), englishWidth);

@@ -14,13 +14,16 @@
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
+#include "StoryBoardBlockV21.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
 #include "VeyEffectLayers.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QPushButton>
 #include <QScreen>
@@ -40,6 +43,15 @@ inline QString pictureOf(TSlide* Slide) {
     for (TLayer* layer : Slide->Layers())
         if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
     return QString();
+}
+
+// A right click at a point of W as a person makes it: the press and release,
+// then the context menu the window system sends.
+inline void rightClick(QWidget* W, const QPoint& At) {
+    QTest::mousePress(W, Qt::RightButton, {}, At);
+    QTest::mouseRelease(W, Qt::RightButton, {}, At);
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, At, W->mapToGlobal(At));
+    QApplication::sendEvent(W, &menu);
 }
 
 class ProjectFixture : public ::testing::Test {
@@ -105,6 +117,24 @@ protected:
         timeLine().DeselectAll(-1);
         for (int i : Indexes)
             frames().GetFrame(i)->SetSelect(true);
+    }
+
+    // The middle of the storyboard's area where its hit test finds Mode (and
+    // slide or track Index when one is given); (-1, -1) when there is none.
+    QPoint storyBoardPoint(TStoryBoardMouseMode Mode, int Index = -1) {
+        auto* board = dynamic_cast<TStoryBoardBlock*>(timeLine().StoryBoard());
+        if (!board) return QPoint(-1, -1);
+        const QPoint area = timeLine().GetBlocksArea().topLeft();
+        QRect found;
+        for (int y = 0; y < timeLine().height(); y += 2)
+            for (int x = 0; x < timeLine().width(); x += 2) {
+                int index = -1;
+                TStoryBoardMouseMode mode = sbmNone;
+                QPoint inCell;
+                board->GetMouseInfo(x - area.x(), y - area.y(), index, mode, inCell);
+                if (mode == Mode && (Index < 0 || index == Index)) found |= QRect(x, y, 1, 1);
+            }
+        return found.isEmpty() ? QPoint(-1, -1) : found.center();
     }
 
     // Frame i stands for slide i, with the slide's lengths in milliseconds
