@@ -212,8 +212,9 @@ TEST_F(HostMenus, EveryShownEntryHasItsCaptionInEveryLanguage) {
             checkCaptions(open(i), language, label(i)->objectName(), seen);
             popup(i)->close();
         }
-        for (const char* name : {"PopupMenuSlides", "PopupMenuAudio", "PopupMenuFit",
-                                 "PopupMenuRandomTransitions", "PopupMenuAddMusic", "PopupMenuAddRecord"}) {
+        for (const char* name :
+             {"PopupMenuSlides", "PopupMenuPlayer", "PopupMenuTransitions", "PopupMenuAudio", "PopupMenuFit",
+              "PopupMenuRandomTransitions", "PopupMenuAddMusic", "PopupMenuAddRecord"}) {
             auto* menu = form->findChild<QMenu*>(QLatin1String(name));
             ASSERT_NE(menu, nullptr) << name;
             menu->popup(form->mapToGlobal(QPoint(40, 40)));
