@@ -746,6 +746,8 @@ void wireTemplates(TMainForm& Form) {
     page.Categories = Form.CategorysTemplates;
     page.Browser = Form.BrowserTemplates;
     page.ButtonAddTemplates = Form.ButtonAddTemplates;
+    page.LabelTitle = Form.LabelTitleTemplates;
+    page.LabelEmpty = Form.LabelEmptyTemplates;
     page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
     page.PanelHintAnimation = Form.PanelHintAnimation;
     // The edit and delete buttons of a user's own template lie over its

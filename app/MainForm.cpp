@@ -484,6 +484,11 @@ void TMainForm::buildTitlesPage() {
     CategorysTemplates = named<TVeyCategorysPanel>(PageTemplates, "CategorysTemplates");
     DressCategorysPanel(*CategorysTemplates);
     BrowserTemplates = named<TThumbnailGrid>(PageTemplates, "BrowserTemplates");
+    LabelTitleTemplates = named<QLabel>(PageTemplates, "LabelTitleTemplates");
+    LabelTitleTemplates->setStyleSheet(QStringLiteral("font-weight: bold; padding-left: 8px;"));
+    LabelEmptyTemplates = named<QLabel>(BrowserTemplates, "LabelEmptyTemplates");
+    LabelEmptyTemplates->setAlignment(Qt::AlignCenter);
+    LabelEmptyTemplates->hide();
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
     ButtonAddTemplates->setText(QStringLiteral("Добавить в проект"));

@@ -278,6 +278,10 @@ public:
     TThumbnailGrid* BrowserImages = nullptr;
     QWidget* PanelFilesBottom = nullptr;
     TThumbnailGrid* BrowserTemplates = nullptr;
+    // The templates page's title row (the category's title) and the label
+    // over its browser while the category lists nothing.
+    QLabel* LabelTitleTemplates = nullptr;
+    QLabel* LabelEmptyTemplates = nullptr;
     QWidget* PanelTemplatesBottom = nullptr;
     QPushButton* ButtonDel2 = nullptr;
     QPushButton* ButtonNewSlide = nullptr;

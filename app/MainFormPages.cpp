@@ -162,10 +162,15 @@ void TMainForm::arrangeCategoryPages() {
                                [this] { LayoutPage(4); },
                                nullptr,
                                2});
-    new TCategoryPageArranger(
-        {PageTemplates, CategorysTemplates, BrowserTemplates, PanelTemplatesBottom, {}, [this] {
-             LayoutBottomRow(1);
-         }});
+    new TCategoryPageArranger({PageTemplates,
+                               CategorysTemplates,
+                               BrowserTemplates,
+                               PanelTemplatesBottom,
+                               {LabelTitleTemplates},
+                               [this] {
+                                   LabelEmptyTemplates->setGeometry(BrowserTemplates->viewport()->geometry());
+                                   LayoutBottomRow(1);
+                               }});
     new TCategoryPageArranger({PageTransitions,
                                CategorysTransitions,
                                BrowserTransitions,

@@ -31,6 +31,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 
 #include <exception>
@@ -182,9 +183,14 @@ QString UserSlidesFolder() {
 
 TActionsTitles::TActionsTitles(THostWindowLink* Host_) : Host(Host_) {
     if (!AppDataManager) InitAppDataManager();
-    MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
+    MessageBox = [](const QString& text, int flags, const QString& caption) {
+        return ShowMessageBox(text, flags, caption);
+    };
     SendUsageEvent = [](const QString& event, const QString& value) {
         if (ActionsTracking) ActionsTracking->SendValueEvent(event, value);
+    };
+    SendEditTextEvent = [](bool found, bool edited) {
+        if (ActionsTracking) ActionsTracking->SendEventEditSlideText(found, edited);
     };
     ActionsNewMaterials = std::make_unique<TActionsNewMaterials>(false);
     ActionsNewMaterials->LoadNewMaterialsFromFile(
@@ -257,7 +263,7 @@ bool TActionsTitles::PasteTemplate(TTemplateSender Sender, const QString& FileNa
         if (MessageBox)
             MessageBox(MSG_ERR_NO_LOAD_TEMPLATE +
                            (detail.isEmpty() ? QString() : QStringLiteral("\r\n") + detail),
-                       MB_ICONINFORMATION);
+                       MB_ICONINFORMATION, QString());
     };
 
     TProjectFile file;
@@ -350,15 +356,33 @@ bool TActionsTitles::editSlideTexts(TSlide* Slide, bool AfterPaste) {
     if (!Slide) return false;
     TFormAfterTitles form(QApplication::activeWindow());
     form.SlideShow = SlideContainer.get();
-    if (!GetSlideTextLayers(Slide, form.Layers)) return false;
-    if (AfterPaste)
+    const bool found = GetSlideTextLayers(Slide, form.Layers);
+    // Asked for by the user: a slide without text says so; after a paste a
+    // template without text simply asks nothing.
+    const bool fromUser = !AfterPaste;
+    if (!found) {
+        if (fromUser) {
+            if (SendEditTextEvent) SendEditTextEvent(false, false);
+            if (MessageBox)
+                MessageBox(MSG_INF_SLIDE_NONE_TEXT, MB_ICONINFORMATION, CAPTION_DLG_EDIT_TEXT_CAPTION);
+        }
+        return false;
+    }
+    if (AfterPaste) {
         form.ShowDlgAfterTitles = ShowDlgAfterTitles;
-    else
+    } else {
+        form.setWindowTitle(CAPTION_DLG_EDIT_TEXT_CAPTION);
+        form.LabelTitle->setText(CAPTION_DLG_EDIT_TEXT_TITLE);
+        form.LabelSubTitle->setText(CAPTION_DLG_EDIT_TEXT_SUBTITLE);
         form.CheckBoxNoShow->hide();
+    }
     const int result = RunTitlesDialog ? RunTitlesDialog(form) : form.exec();
-    if (result != QDialog::Accepted) return false;
+    if (result != QDialog::Accepted) {
+        if (fromUser && SendEditTextEvent) SendEditTextEvent(true, false);
+        return false;
+    }
     // A paste made its own undo record; an edit of the texts makes one now.
-    if (!AfterPaste && Host)
+    if (fromUser && Host)
         if (THistorySlideShowManager* history = Host->HistoryManager()) history->AddRecord(thssrtStandard);
     const bool changed = form.ApplyToSlide(Slide);
     if (Host) {
@@ -366,6 +390,7 @@ bool TActionsTitles::editSlideTexts(TSlide* Slide, bool AfterPaste) {
         Host->RenderOneFrameAndWait();
         Host->SetUpdateSlides();
     }
+    if (fromUser && changed && SendEditTextEvent) SendEditTextEvent(true, true);
     return changed;
 }
 
@@ -452,6 +477,11 @@ bool TActionsTitles::IsFoundTemplate(const QString& Name, const QString& Folder)
 }
 
 void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
+    deleteTemplate(Sender);
+    UpdateButtons();
+}
+
+void TActionsTitles::deleteTemplate(TTemplateSender Sender) {
     const QString fileName = GetTemplateName(Sender);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !AppDataManager) return;
     const QString folder = QFileInfo(fileName).absolutePath();
@@ -459,7 +489,7 @@ void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
     if (!IsUserTemplateFolder(folder)) return;
     if (!MessageBox ||
         MessageBox(MSG_QUE_DELETE_TEMPLATE_1 + QStringLiteral("\r\n") + MSG_QUE_DELETE_TEMPLATE_2,
-                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+                   MB_YESNO | MB_ICONQUESTION, QString()) != IDYES)
         return;
     if (!AppDataManager->DeleteAppPath(folder, true, false, true)) return;
     const int index = CurrentTemplates.indexOf(folder + QStringLiteral("/Preview.jpg"));
@@ -467,12 +497,8 @@ void TActionsTitles::DeleteTemplate(TTemplateSender Sender) {
     CurrentTemplates.removeAt(index);
     if (index < CountPhotosVideos.size()) CountPhotosVideos.removeAt(index);
     if (!BrowserTemplates) return;
-    // The grid has no removal of one item: it is filled again without it.
-    std::vector<TThumbnailItem> items;
-    for (int i = 0; i < BrowserTemplates->Count(); ++i)
-        if (i != index) items.push_back(BrowserTemplates->Item(i));
-    BrowserTemplates->Clear();
-    for (const TThumbnailItem& item : items)
-        BrowserTemplates->Add(item);
+    BrowserTemplates->Delete(index);
+    // Nothing is selected now: the window drops the gone template's preview.
     BrowserTemplates->SetSelectedIndex(-1);
+    if (FPage.ImageSelect) FPage.ImageSelect(-1);
 }

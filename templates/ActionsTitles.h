@@ -224,7 +224,8 @@ public:
     // first, snow, particles or a living photo. False for a missing or
     // unreadable file.
     static bool IsAnimationTemplate(const QString& FileName);
-    // Selects the first browser item whose tag is 0 (a title, not a badge).
+    // Selects the first browser item whose tag is 0 (a title, not a badge)
+    // and brings the page's buttons in line.
     void FindAndSelectFirstTitle();
     // The collage categories: folder names "<category>_<n>", one entry per
     // category without regard to letter case, sorted.
@@ -236,16 +237,21 @@ public:
     QStringList CurrentTemplates;
     std::unique_ptr<TActionsNewMaterials> ActionsNewMaterials;
 
-    // The window's messages (ShowMessageBox by default; tests record).
-    std::function<int(const QString& Text, int Flags)> MessageBox;
+    // The window's messages (ShowMessageBox by default; tests record); an
+    // empty caption is the message box's own.
+    std::function<int(const QString& Text, int Flags, const QString& Caption)> MessageBox;
     // Usage events (ActionsTracking by default; tests record).
     std::function<void(const QString& Event, const QString& Value)> SendUsageEvent;
+    // The usage event of the title editor opened on a slide: whether the
+    // slide had text, and whether it was edited.
+    std::function<void(bool FoundText, bool Edited)> SendEditTextEvent;
     // The preview pictures the last preview-only paste of a collage asked
     // for (its PreviewNums.dat), for the collage's silent fill.
     QStringList LastPreviewNums;
     // The title texts of the selected slide in the title dialog; after OK
     // one undo record, the texts written and the preview drawn again. False
-    // when the slide has no text to edit or the dialog was cancelled.
+    // when the slide has no text to edit (the user is told so) or the dialog
+    // was cancelled.
     bool StartEditTextOnSlide();
     // After a title template was pasted from the page: the dialog on the new
     // slide while *ShowDlgAfterTitles holds (the host window's flag; null:
@@ -263,6 +269,7 @@ public:
 
 private:
     void fillCollageCategoryItems();
+    void deleteTemplate(TTemplateSender Sender);
     // The title dialog on Slide; AfterPaste offers "do not show".
     bool editSlideTexts(TSlide* Slide, bool AfterPaste);
     bool overTimeLine(const QPoint& Global) const;

@@ -6,6 +6,7 @@
 #include "ActionsCheckNewMaterials.h"
 #include "FormUtilsViews.h"
 #include "HostWindowLink.h"
+#include "InterfaceTexts.h"
 #include "Localization.h"
 #include "SlideContainer.h"
 #include "TThumbnailGrid.h"
@@ -28,10 +29,6 @@ namespace {
 constexpr QRgb kCountColour = 0xB8B8B8;
 // How far the pointer moves before a press becomes a drag.
 constexpr int kDragThreshold = 3;
-
-QString text(const char* section, const char* key, const QString& def) {
-    return LangIni ? LangIni->ReadString(QString::fromLatin1(section), QString::fromLatin1(key), def) : def;
-}
 
 QImage drawnIcon(QSize size, QColor colour) {
     QImage icon(size, QImage::Format_ARGB32_Premultiplied);
@@ -167,12 +164,9 @@ void TActionsTitles::UpdateButtons() {
     const int count = BrowserTemplates ? BrowserTemplates->Count() : 0;
     const bool selected = BrowserTemplates && BrowserTemplates->SelectedIndex() >= 0;
     if (FPage.LabelEmpty) {
-        FPage.LabelEmpty->setText(
-            id == QLatin1String("screens-user")
-                ? text("VERSION2200", "CAPTION_EMPTY_USER_TEMPLATES",
-                       QStringLiteral(
-                           "Для создания своих заставок нажмите\r\nкнопку \"Создать\" внизу этого окна"))
-                : text("VERSION1400", "CAPTION_EMPTY_TEMPLATES", QStringLiteral("(пусто)")));
+        QString empty =
+            id == QLatin1String("screens-user") ? CAPTION_EMPTY_USER_TEMPLATES : CAPTION_EMPTY_TEMPLATES;
+        FPage.LabelEmpty->setText(empty.replace(QLatin1String("\r\n"), QLatin1String("\n")));
         FPage.LabelEmpty->setVisible(count == 0);
     }
     if (BrowserTemplates) BrowserTemplates->setToolTip(count > 0 ? FBrowserHint : QString());

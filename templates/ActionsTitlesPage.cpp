@@ -124,6 +124,7 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
     const QString root = AppDataManager->AppDirectory + Folder;
     QStringList folders;
     GetSubFolders(root, &folders);
+    if (BrowserTemplates) BrowserTemplates->ShowCaptions = false;
     if (Clear) {
         if (BrowserTemplates) BrowserTemplates->Clear();
         CurrentTemplates.clear();
@@ -171,6 +172,8 @@ QString TActionsTitles::ShowTemplates(const QString& CategoryId, int Tag) {
             FillTemplatesBrowser(QString::fromLatin1(folder), false, several, QString(), first);
             first = false;
         }
+        // Only the user's own templates are told apart by their names.
+        if (BrowserTemplates) BrowserTemplates->ShowCaptions = CategoryId == QLatin1String("screens-user");
         return pageText(row.TitleKey, row.TitleDefault);
     }
     return QString();
@@ -194,6 +197,7 @@ void TActionsTitles::FindAndSelectFirstTitle() {
     for (int i = 0; i < BrowserTemplates->Count(); ++i)
         if (BrowserTemplates->Item(i).Tag == 0) {
             BrowserTemplates->SetSelectedIndex(i);
-            return;
+            break;
         }
+    UpdateButtons();
 }

@@ -300,7 +300,7 @@ void TThumbnailGrid::SetItemBold(int index, bool bold) {
 void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMetrics& fm) {
     if (IsSelected(i)) p.fillRect(r, SelectionColor);
     const TThumbnailItem& item = FItems[i];
-    const int captionH = item.Caption.isEmpty() ? 0 : fm.height() + 2;
+    const int captionH = !ShowCaptions || item.Caption.isEmpty() ? 0 : fm.height() + 2;
     const QRect box = r.adjusted(4, 4, -4, -4 - captionH);
     if (!item.Picture.isNull() && box.width() > 0 && box.height() > 0) {
         const QSize s = item.Picture.size().scaled(box.size(), Qt::KeepAspectRatio);

@@ -56,6 +56,8 @@ public:
     // Where a caption too long for its cell loses letters: the start keeps a
     // file name's extension; names read better cut at the end.
     Qt::TextElideMode CaptionElide = Qt::ElideLeft;
+    // Off: the items keep their captions but the cells draw none.
+    bool ShowCaptions = true;
     int HorizBorder() const { return FHorizBorder; }
     void SetHorizBorder(int v);
     int VertBorder = 4;

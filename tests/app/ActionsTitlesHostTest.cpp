@@ -133,7 +133,7 @@ TEST_F(TitlesInHost, TheTitlesPageButtonsCreateEditAddAndDelete) {
         return 1;
     });
     QStringList askedTitles;
-    titles().MessageBox = [&askedTitles](const QString& Text, int) {
+    titles().MessageBox = [&askedTitles](const QString& Text, int, const QString&) {
         askedTitles << Text;
         return IDYES;
     };

@@ -9,6 +9,7 @@
 
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
+#include "InterfaceTexts.h"
 #include "LayerSlide.h"
 #include "MyTimer.h"
 #include "ProgramFolder.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -53,7 +55,7 @@ protected:
         templatestest::ResetTemplatesHome(host);
         ContextTimers[0] = std::make_unique<TMyTimer>([] { return int64_t(0); }, 1.0);
         titles = std::make_unique<TActionsTitles>(&host);
-        titles->MessageBox = [this](const QString& text, int) {
+        titles->MessageBox = [this](const QString& text, int, const QString&) {
             messages << text;
             return 2;
         };
@@ -255,7 +257,7 @@ TEST_F(TemplatesController, DeletingRemovesOnlyTheUsersTemplateFolderAfterYes) {
     ASSERT_EQ(browser.Count(), 3);
 
     int answer = IDNO;
-    titles->MessageBox = [&](const QString&, int) { return answer; };
+    titles->MessageBox = [&](const QString&, int, const QString&) { return answer; };
     browser.SetSelectedIndex(0);
     titles->DeleteTemplate(TTemplateSender::BrowserTemplates);
     EXPECT_TRUE(QFileInfo::exists(users + QStringLiteral("Mine")));
@@ -433,17 +435,33 @@ TEST_F(TemplatesController, EditTextOnSlideWritesTheSelectedSlidesTextsOnOk) {
     SlideContainer->GetItems(1)->Add(std::move(text));
     host.FrameIndex = 0;
     int shown = 0;
+    QStringList told, events;
+    titles->MessageBox = [&](const QString& Text, int Flags, const QString& Caption) {
+        told << Text + QLatin1Char('|') + Caption + QLatin1Char('|') + QString::number(Flags);
+        return IDOK;
+    };
+    titles->SendEditTextEvent = [&](bool Found, bool Edited) {
+        events << QStringLiteral("%1 %2").arg(Found).arg(Edited);
+    };
     titles->RunTitlesDialog = [&](TFormAfterTitles&) {
         ++shown;
         return int(QDialog::Accepted);
     };
     EXPECT_FALSE(titles->StartEditTextOnSlide()) << "the first slide holds no text";
     EXPECT_EQ(shown, 0);
+    // The user learns why nothing opened, in the text editor's own words.
+    EXPECT_EQ(told, QStringList{MSG_INF_SLIDE_NONE_TEXT + QLatin1Char('|') + CAPTION_DLG_EDIT_TEXT_CAPTION +
+                                QLatin1Char('|') + QString::number(MB_ICONINFORMATION)});
+    EXPECT_EQ(events, QStringList{QStringLiteral("0 0")});
 
     host.FrameIndex = 1;
     titles->RunTitlesDialog = [&](TFormAfterTitles& form) {
         ++shown;
         EXPECT_TRUE(form.CheckBoxNoShow->isHidden()) << "no \"do not show\" when asked for";
+        // Its own captions, not those shown after a paste.
+        EXPECT_EQ(form.windowTitle(), CAPTION_DLG_EDIT_TEXT_CAPTION);
+        EXPECT_EQ(form.LabelTitle->text(), CAPTION_DLG_EDIT_TEXT_TITLE);
+        EXPECT_EQ(form.LabelSubTitle->text(), CAPTION_DLG_EDIT_TEXT_SUBTITLE);
         form.LayersToComponents();
         qobject_cast<QLineEdit*>(form.Boxes().first())->setText(QStringLiteral("New"));
         return int(QDialog::Rejected);
@@ -459,4 +477,6 @@ TEST_F(TemplatesController, EditTextOnSlideWritesTheSelectedSlidesTextsOnOk) {
     EXPECT_TRUE(titles->StartEditTextOnSlide());
     EXPECT_EQ(GetLayerText(layer), QStringLiteral("New"));
     EXPECT_TRUE(host.Modified);
+    EXPECT_EQ(events, (QStringList{QStringLiteral("0 0"), QStringLiteral("1 0"), QStringLiteral("1 1")}));
+    EXPECT_EQ(told.size(), 1);
 }

@@ -157,7 +157,7 @@ TEST_F(Collage, APastedCollageOpensTheDialogAndAPreviewOnlyPasteFillsSilently) {
     TActionsTitles titles(&host);
     bool showDialog = true;
     titles.ShowDlgAfterCollage = &showDialog;
-    titles.MessageBox = [](const QString&, int) { return 1; };
+    titles.MessageBox = [](const QString&, int, const QString&) { return 1; };
     int dialogs = 0;
     const QString mine = photo("mine.jpg");
     titles.RunCollageDialog = [&](TFormAfterCollage& form) {

@@ -66,7 +66,7 @@ protected:
         page.AfterDrop = [this] { ++afterDrops; };
 
         titles = std::make_unique<TActionsTitles>(&host);
-        titles->MessageBox = [](const QString&, int) { return 2; };
+        titles->MessageBox = [](const QString&, int, const QString&) { return 2; };
         titles->SendUsageEvent = [this](const QString& event, const QString& value) {
             events << event + QLatin1Char(' ') + value;
         };
@@ -215,6 +215,36 @@ TEST_F(TemplatesPage, ButtonsFollowTheSelectionAndTheEmptyBrowser) {
     page.Browser->SetSelectedIndex(-1);
     titles->OnSelectPreview();
     EXPECT_EQ(previews.last(), QStringLiteral("cleared"));
+}
+
+// Only the user's own templates carry their names under the thumbnails;
+// the shipped ones are told apart by their pictures.
+TEST_F(TemplatesPage, OnlyTheUsersOwnTemplatesShowTheirNames) {
+    const auto captionInk = [&] {
+        const QImage shot = drawn();
+        const QRect cell = page.Browser->ItemRect(0).translated(0, -page.Browser->ViewY());
+        const int band = page.Browser->fontMetrics().height() + 2;
+        int ink = 0;
+        for (int y = cell.bottom() - band; y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 170 ? 1 : 0;
+        return ink;
+    };
+    select(QStringLiteral("screens"));
+    ASSERT_GT(page.Browser->Count(), 0);
+    EXPECT_EQ(captionInk(), 0);
+    select(QStringLiteral("screens-user"));
+    ASSERT_EQ(page.Browser->Count(), 1);
+    EXPECT_GT(captionInk(), 0);
+}
+
+// The tour's choice of the first title brings the page's buttons along.
+TEST_F(TemplatesPage, ChoosingTheFirstTitleEnablesAdding) {
+    select(QStringLiteral("screens"));
+    EXPECT_FALSE(page.ButtonAddTemplates->isEnabled());
+    titles->FindAndSelectFirstTitle();
+    EXPECT_EQ(page.Browser->SelectedIndex(), 0);
+    EXPECT_TRUE(page.ButtonAddTemplates->isEnabled());
 }
 
 TEST_F(TemplatesPage, DraggingOntoTheTimelinePastesAndElsewhereNothing) {
