@@ -840,10 +840,14 @@ void wireEffects(TMainForm& Form) {
     };
     page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
+    page.PanelHintAnimation = Form.PanelHintAnimation;
+    // As the file browser's preview reset: the pseudo-effects' intro panels go too.
     // A chosen thumbnail asks the window for a preview of the effects page.
     page.ImageSelect = [&Form](int) { Form.BrowserImagesImageSelect(2); };
     page.RandomEffects = [](int Category) {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->RandomEffects(Category);
+        Form.PanelHintAnimation->hide();
+        HideEffectInfoPanels();
     };
     page.ApplyEffect = [](int SlideIndex) {
         if (MainForm && MainForm->ActionsEffects)

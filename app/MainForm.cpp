@@ -1129,7 +1129,8 @@ void TMainForm::FormShow() {
         CategorysTransitions->SetSelection(CategorysTransitions->VeyCategoryItems().GetItem(0));
     if (ActionsEffects) {
         ActionsEffects->FillEffectsCategorys();
-        ActionsEffects->ShowEffects(kEffectsListAll, -1);
+        // Selecting the first category (every effect) lists it and marks its row.
+        ActionsEffects->SelectFirstCategory();
     }
     CloseLoaderSplash();
     setEnabled(false);

@@ -181,6 +181,11 @@ void TActionsEffects::BindPage(const TEffectsPage& Page) {
             BrowserImageOnDraw(p, index, r);
         };
         FPage.Browser->viewport()->installEventFilter(FBrowserFilter.get());
+        // The keyboard chooses an item as a click does: its preview follows.
+        FPage.Browser->OnKeySelect = [this] {
+            if (FPage.ImageSelect) FPage.ImageSelect(FPage.Browser->SelectedIndex());
+            UpdateButtons();
+        };
     }
     if (FPage.Categories) {
         FPage.Categories->OnChangeSelection = [this] {
@@ -502,13 +507,17 @@ void TActionsEffects::ReloadEffectsForChangeLang() {
     EffectsSlideManager.Language = languageName();
     EffectsSlideManager.LoadEffects(FFolder, true);
     FillEffectsCategorys();
+    SelectFirstCategory();
+    ResizeFavoritesEmptyPanel();
+    UpdateButtons();
+}
+
+void TActionsEffects::SelectFirstCategory() {
     if (FPage.Categories && FPage.Categories->VeyCategoryItems().Count() > 0 &&
         FPage.Categories->VeyCategoryItems().GetItem(0)->SubItems.Count() > 0)
         FPage.Categories->SetSelection(FPage.Categories->VeyCategoryItems().GetItem(0)->SubItems.GetItem(0));
     else
         ShowEffects(kEffectsListAll, -1);
-    ResizeFavoritesEmptyPanel();
-    UpdateButtons();
 }
 
 void TActionsEffects::FindAndSelectFirstEffect() {
@@ -541,6 +550,7 @@ bool TActionsEffects::IsAnimationEffect(int Index) const {
 void TActionsEffects::OnSelectPreview() {
     const QString name = GetEffectName(-1);
     if (FPage.ButtonPlayEffect) FPage.ButtonPlayEffect->hide();
+    if (FPage.PanelHintAnimation) FPage.PanelHintAnimation->hide();
     for (int t : kPseudoTopDown)
         if (name == PseudoEffectName(t)) {
             if (FPage.ClearPreview) FPage.ClearPreview();
@@ -551,10 +561,16 @@ void TActionsEffects::OnSelectPreview() {
     if (!name.isEmpty() && FileExistsWithPath(name) && FileExistsWithPath(preview)) {
         const bool animated = IsAnimationEffect(-1);
         if (FPage.ShowPreview) FPage.ShowPreview(preview, animated);
-        // The play picture lies over the preview the host placed.
+        // The play picture lies over the preview the host placed; until it
+        // was first used, a hint under it says what it does.
         if (FPage.ButtonPlayEffect && animated) {
             FPage.ButtonPlayEffect->show();
             FPage.ButtonPlayEffect->raise();
+        }
+        if (FPage.PanelHintAnimation) {
+            FPage.PanelHintAnimation->setVisible(FPage.ButtonPlayEffect && animated &&
+                                                 FPage.ButtonPlayEffect->property("Tag").toInt() <= 0);
+            FPage.PanelHintAnimation->raise();
         }
     } else if (FPage.ClearPreview) {
         FPage.ClearPreview();
@@ -747,6 +763,7 @@ void TActionsEffects::BrowserImageMouseMove(Qt::MouseButtons Buttons, const QPoi
     if (shown) {
         FDragWindow->move(Global - FDragOffset);
         if (!FDragProcess) FDragWindow->hide();
+        if (FDragWindow->isVisible()) highlightDropFrame(Global);
         return;
     }
     TThumbnailGrid* b = FPage.Browser;
@@ -763,11 +780,29 @@ void TActionsEffects::BrowserImageMouseMove(Qt::MouseButtons Buttons, const QPoi
     FDragWindow->resize(r.size());
     FDragWindow->move(Global - FDragOffset);
     FDragWindow->show();
+    highlightDropFrame(Global);
+}
+
+void TActionsEffects::highlightDropFrame(const QPoint& Global) {
+    auto* timeLine = static_cast<QWidget*>(FPage.TimeLine);
+    if (!timeLine) return;
+    const QPoint point = timeLine->mapFromGlobal(Global);
+    // Over the timeline the frame under the pointer wears a border: the
+    // slide the effect would go to.
+    if (timeLine->rect().contains(point)) {
+        FPage.TimeLine->StartMoving(mmFrameWithBorder, point);
+        FTimeLineMoving = true;
+    } else if (FTimeLineMoving) {
+        FPage.TimeLine->StopMoving();
+        FTimeLineMoving = false;
+    }
 }
 
 void TActionsEffects::BrowserImageMouseUp(const QPoint& Global) {
     const bool dragged = FDragWindow && FDragWindow->isVisible();
     FDragProcess = false;
+    if (FTimeLineMoving && FPage.TimeLine) FPage.TimeLine->StopMoving();
+    FTimeLineMoving = false;
     if (!dragged) return;
     FDragWindow->hide();
     const int frame = TimeLineFrameAt(Global);

@@ -71,6 +71,8 @@ struct TEffectsPage {
     // The play picture over a moving effect's preview: the effect in the
     // slide editor; its add button there applies it. Its Tag counts the runs.
     QPushButton* ButtonPlayEffect = nullptr;
+    // The hint under the play picture, shown until the picture was used.
+    QWidget* PanelHintAnimation = nullptr;
     QMenu* PopupMenuRandomEffects = nullptr;
     QImage AllEffectsIcon;
     QImage NewIcon;
@@ -127,6 +129,9 @@ public:
     void UpdateButtons();
     void ResizeFavoritesEmptyPanel();
     void ReloadEffectsForChangeLang();
+    // Selects the category panel's first category (every effect), which
+    // lists it; without categories lists every effect.
+    void SelectFirstCategory();
     void FindAndSelectFirstEffect();
 
     // The effect's Template.tmpfs or the pseudo-effect's name of a browser
@@ -243,6 +248,10 @@ private:
     int FDragIndex = -1;
     QPoint FDragBegin, FDragOffset;
     std::unique_ptr<class QLabel> FDragWindow;
+    bool FTimeLineMoving = false; // the timeline shows where the drag would drop
+    // Borders the timeline frame under the pointer, or takes the border
+    // away once the pointer left the timeline.
+    void highlightDropFrame(const QPoint& Global);
 
 private:
     std::vector<int> favoritesEffects() const;

@@ -5,20 +5,24 @@
 #include "FrameEffectInfo.h"
 #include "InterfaceTexts.h"
 #include "ScreenGrab.h"
+#include "StoryBoardBlockV21.h"
 #include "TThumbnailGrid.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
 #include "TimeLineV21.h"
+#include "TimeLineView.h"
 #include "VeyCategorysPanel.h"
 #include "Waiting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -315,6 +319,43 @@ TEST_F(EffectsPage, ADragShowsItsThumbnailPastFourPixelsAndADropAppliesToTheFram
     dragTo(timeLine.mapToGlobal(QPoint(600, 40)));
     EXPECT_EQ(applied, QList<int>{1});
     EXPECT_EQ(e->TimeLineFrameAt(timeLine.mapToGlobal(QPoint(20, 20))), 0);
+}
+
+// While a dragged effect is over the timeline, the frame under the pointer
+// is bordered as the slide it would go to; off the timeline, and once let
+// go, no frame is.
+TEST_F(EffectsPage, ADraggedEffectBordersTheTimelineFrameUnderThePointer) {
+    window.resize(700, 700);
+    TTimeLineV21 timeLine(&window);
+    InstallTimeLineViews(timeLine); // the storyboard the host window shows
+    timeLine.setGeometry(0, 520, 700, 160);
+    timeLine.show();
+    page.TimeLine = &timeLine;
+    auto e = make();
+    e->ShowEffects(1, -1);
+    host.Frames = {false, false};
+    host.FirstEmpty = false;
+    QWidget* viewport = browser->viewport();
+    const auto send = [&](QEvent::Type Type, const QPoint& Global, Qt::MouseButtons Buttons) {
+        QMouseEvent event(Type, viewport->mapFromGlobal(Global), Global,
+                          Type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, Buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    const auto moving = [&] { return timeLine.ActiveView() ? timeLine.ActiveView()->MovingMode() : mmNone; };
+    const QPoint begin = viewport->mapToGlobal(browser->ItemRect(0).center());
+    send(QEvent::MouseButtonPress, begin, Qt::LeftButton);
+    send(QEvent::MouseMove, begin + QPoint(10, 10), Qt::LeftButton);
+    ASSERT_TRUE(e->DragDropForm() && e->DragDropForm()->isVisible());
+    EXPECT_EQ(moving(), mmNone) << "still over the browser";
+    send(QEvent::MouseMove, timeLine.mapToGlobal(QPoint(150, 40)), Qt::LeftButton);
+    EXPECT_EQ(moving(), mmFrameWithBorder);
+    send(QEvent::MouseMove, begin + QPoint(20, 20), Qt::LeftButton);
+    EXPECT_EQ(moving(), mmNone) << "back over the browser";
+    send(QEvent::MouseMove, timeLine.mapToGlobal(QPoint(150, 40)), Qt::LeftButton);
+    EXPECT_EQ(moving(), mmFrameWithBorder);
+    send(QEvent::MouseButtonRelease, timeLine.mapToGlobal(QPoint(150, 40)), Qt::NoButton);
+    EXPECT_EQ(moving(), mmNone);
+    EXPECT_FALSE(e->DragDropForm()->isVisible());
 }
 
 TEST_F(EffectsPage, RandomMenuAndALanguageChangeRebuildFromTheCatalogue) {
