@@ -14,6 +14,7 @@
 #include "ActionsTransitions.h"
 #include "BassPlayer.h"
 #include "BassPlaylist.h"
+#include "DlgAfterCollage.h"
 #include "DlgEditor.h"
 #include "DlgException.h"
 #include "DlgGalleryBase.h"
@@ -745,9 +746,9 @@ void wireTemplates(TMainForm& Form) {
     TTemplatesPage page;
     page.Categories = Form.CategorysTemplates;
     page.Browser = Form.BrowserTemplates;
-    page.ButtonAddTemplates = Form.ButtonAddTemplates;
     page.LabelTitle = Form.LabelTitleTemplates;
     page.LabelEmpty = Form.LabelEmptyTemplates;
+    page.ButtonAddTemplates = Form.ButtonAddTemplates;
     page.ButtonPlayTemplate = Form.ButtonPlayTemplate;
     page.PanelHintAnimation = Form.PanelHintAnimation;
     // The edit and delete buttons of a user's own template lie over its
@@ -782,6 +783,12 @@ void wireTemplates(TMainForm& Form) {
     page.ImageSelect = [&Form](int) { Form.BrowserImagesImageSelect(1); };
     Form.FillTemplatesCategorys();
     Form.ActionsTitles->BindPage(page);
+    // A pasted collage's photos and clips come through the window's own open dialogs.
+    SetCollageFilesChooser([](bool Video) {
+        return MainForm
+                   ? runHostOpenDialog(Video ? MainForm->OpenDialogVideo : MainForm->OpenDialogImages, true)
+                   : QStringList();
+    });
     // The transition window's New and Edit open the slide editor through the
     // templates controller; the launcher is the slide editor.
     bindSlot(WipecrafterHooks().EditTemplate,
@@ -833,21 +840,21 @@ void wireEffects(TMainForm& Form) {
         if (Form.PanelPlayerBottom) Form.PanelPlayerBottom->raise();
         Form.ButtonPlayEffect->move(label->geometry().center() - Form.ButtonPlayEffect->rect().center());
     };
+    page.PanelHintAnimation = Form.PanelHintAnimation;
+    // As the file browser's preview reset: the pseudo-effects' intro panels go too.
     page.ClearPreview = [&Form] {
         if (auto* label = Form.PanelRight->findChild<QLabel*>(QStringLiteral("LabelEffectPreview")))
             label->hide();
         Form.ButtonPlayEffect->hide();
+        Form.PanelHintAnimation->hide();
+        HideEffectInfoPanels();
     };
     page.TimeLine = Form.TimeLine;
     page.ShowIntro = [](int Tag) { ShowEffectInfoForTag(Tag); };
-    page.PanelHintAnimation = Form.PanelHintAnimation;
-    // As the file browser's preview reset: the pseudo-effects' intro panels go too.
     // A chosen thumbnail asks the window for a preview of the effects page.
     page.ImageSelect = [&Form](int) { Form.BrowserImagesImageSelect(2); };
     page.RandomEffects = [](int Category) {
         if (MainForm && MainForm->ActionsEffects) MainForm->ActionsEffects->RandomEffects(Category);
-        Form.PanelHintAnimation->hide();
-        HideEffectInfoPanels();
     };
     page.ApplyEffect = [](int SlideIndex) {
         if (MainForm && MainForm->ActionsEffects)

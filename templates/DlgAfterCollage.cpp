@@ -16,7 +16,6 @@
 #include "VideoThumbnail.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -57,6 +56,10 @@ bool sameCollageFile(const QString& A, const QString& B) {
     return A.toLower() == B.toLower();
 }
 
+TCollageFilesChooser& collageFilesChooser() {
+    static TCollageFilesChooser chooser;
+    return chooser;
+}
 } // namespace
 
 TFormAfterCollage::TFormAfterCollage(QWidget* Owner) : QDialog(Owner) {
@@ -114,13 +117,9 @@ TFormAfterCollage::TFormAfterCollage(QWidget* Owner) : QDialog(Owner) {
     ApplySkinIfAny(this);
     SetThumbnailShadow(BrowserImages);
     AlignThumbnailGrid(BrowserImages);
-    ChooseFiles = [this](bool Video) {
-        QFileDialog dialog(this);
-        dialog.setFileMode(QFileDialog::ExistingFiles);
-        dialog.setNameFilter(
-            Video ? QStringLiteral("*.mp4 *.mov *.avi *.mkv *.wmv *.mts *.m2ts *.webm")
-                  : QStringLiteral("*.jpg *.jpeg *.png *.bmp *.gif *.heic *.heif *.avif *.webp"));
-        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles() : QStringList();
+    ChooseFiles = [](bool Video) {
+        const TCollageFilesChooser& chooser = collageFilesChooser();
+        return chooser ? chooser(Video) : QStringList();
     };
 }
 
@@ -310,4 +309,8 @@ void TFormAfterCollage::ApplyToSlide(TSlide* Slide) {
         for (TVeyLayerVideo* layer : SlideGroupVideoLayers[size_t(i)])
             layer->ReplaceVideo(file, true, true);
     }
+}
+
+void SetCollageFilesChooser(TCollageFilesChooser Chooser) {
+    collageFilesChooser() = std::move(Chooser);
 }

@@ -37,7 +37,7 @@ public:
     // Given, it takes the opposite of "do not show" when the window goes.
     bool* ShowDlgAfterCollage = nullptr;
     // Asks for pictures (Video false) or clips; the main window's dialogs by
-    // default, tests answer.
+    // default (CollageFilesChooser), tests answer.
     std::function<QStringList(bool Video)> ChooseFiles;
 
     // The groups of the slide's placeholders (1..98), the empty slots and
@@ -84,3 +84,10 @@ private:
     void setSlot(int Index, const QString& File, bool Video);
     bool FFirstActivate = true;
 };
+
+// Asks the user for pictures (Video false) or clips, several at once. The
+// application registers the main window's open dialogs here, so the collage
+// offers the same kinds of file as the rest of the program; unset, nothing
+// is chosen.
+using TCollageFilesChooser = std::function<QStringList(bool Video)>;
+void SetCollageFilesChooser(TCollageFilesChooser Chooser);
