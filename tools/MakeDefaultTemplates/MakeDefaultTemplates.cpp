@@ -7,7 +7,7 @@
 // Templates/Slides/Default/Template.tmpfs  a new slide template: a plain
 //     background;
 // Templates/{Collages,Slides,Titles}/NewMaterials.dat  the lists of materials
-//     new in this version (none of these folders ships templates of its own).
+//     new in this version (none yet).
 // Everything is written through the project writer, so the files always match
 // what the reader expects.
 #include "BackgroundData.h"

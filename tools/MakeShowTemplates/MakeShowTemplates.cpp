@@ -28,6 +28,7 @@
 #include "TextData.h"
 #include "TextFiles.h"
 #include "TimeLineModel.h"
+#include "ToolSlideLayers.h"
 #include "ToolTemplates.h"
 #include "VeyEffectLayers.h"
 
@@ -272,10 +273,6 @@ void saveImage(const QImage& Image, const QString& File) {
     check(Image.save(File, File.endsWith(QLatin1String(".png")) ? "PNG" : "JPG", 90), File);
 }
 
-TColor toColor(const QColor& C) {
-    return TColor(C.red() | C.green() << 8 | C.blue() << 16);
-}
-
 // ---- music --------------------------------------------------------------------------------
 
 constexpr int kMusicRate = 22050;
@@ -349,32 +346,6 @@ QSizeF canvasOf(const TFrame& Frame) {
     return QSizeF(w, h);
 }
 
-// Key frame Index of Layer placed at Place (fractions of the screen); the
-// renderer turns the place into the layer's position and scale for any screen.
-void placeKeyFrame(TLayer& Layer, int Index, const QRectF& Place, const QSizeF& Canvas) {
-    TKeyFrame& k = *Layer.mKeyFrames[Index];
-    k.NewPosition =
-        FloatRect(TFloat(Place.left()), TFloat(Place.top()), TFloat(Place.right()), TFloat(Place.bottom()));
-    k.NewPositionScreenSize = TPoint{int32_t(Canvas.width()), int32_t(Canvas.height())};
-    k.IsFoundNewPosition = true;
-}
-
-// A place of Proportions (width over height in pixels) and HeightShare of the
-// screen's height, centred at (X, Y) in fractions of the screen.
-QRectF placeOf(double X, double Y, double HeightShare, double Proportions, const QSizeF& Canvas) {
-    const double h = HeightShare, w = HeightShare * Canvas.height() * Proportions / Canvas.width();
-    return QRectF(X - w / 2, Y - h / 2, w, h);
-}
-
-std::unique_ptr<TVeyLayerBackground> gradientBackground(const QColor& Colour) {
-    auto layer = std::make_unique<TVeyLayerBackground>();
-    layer->BackgroundData->BackgroundType = btGradient;
-    layer->BackgroundData->GradientColor1 = toColor(Colour.lighter(130));
-    layer->BackgroundData->GradientColor2 = toColor(Colour.darker(200));
-    layer->renderLevel = 1;
-    return layer;
-}
-
 // A photo place of Group on the grey placeholder picture at Place, drifting
 // by Drift (a share of the screen's width) while it zooms in slightly.
 std::unique_ptr<TVeyLayerImage> photoPlace(int Group, int Level, const QRectF& Place, double Drift,
@@ -390,39 +361,20 @@ std::unique_ptr<TVeyLayerImage> photoPlace(int Group, int Level, const QRectF& P
     last->Assign(layer->mKeyFrames[0]);
     last->time = 1;
     layer->mKeyFrames.Add(std::move(last));
-    placeKeyFrame(*layer, 0, Place.translated(-Drift / 2, 0), Canvas);
+    PlaceToolKeyFrame(*layer, 0, Place.translated(-Drift / 2, 0), Canvas);
     const QRectF zoomed = Place.adjusted(-Place.width() * 0.04, -Place.height() * 0.04, Place.width() * 0.04,
                                          Place.height() * 0.04);
-    placeKeyFrame(*layer, 1, zoomed.translated(Drift / 2, 0), Canvas);
-    return layer;
-}
-
-// A white caption HeightShare of the screen high (all lines), centred at
-// (0.5, Y), in the proportions its text measures.
-std::unique_ptr<TVeyLayerText> caption(const QString& Text, int Level, double Y, double HeightShare,
-                                       const QSizeF& Canvas) {
-    auto layer = std::make_unique<TVeyLayerText>();
-    layer->TextData->SetText(Text);
-    layer->TextData->SetFillSolid(0xFFFFFFFF);
-    layer->TextData->SetShadowEnable(true);
-    layer->renderLevel = Level;
-    const TPoint size = layer->TextData->GetTextSizeForFont96();
-    const double proportions = size.Y > 0 ? double(size.X) / size.Y : 4;
-    // Never wider than nine tenths of the screen.
-    double height = HeightShare;
-    if (height * Canvas.height() * proportions > 0.9 * Canvas.width())
-        height = 0.9 * Canvas.width() / (Canvas.height() * proportions);
-    placeKeyFrame(*layer, 0, placeOf(0.5, Y, height, proportions, Canvas), Canvas);
+    PlaceToolKeyFrame(*layer, 1, zoomed.translated(Drift / 2, 0), Canvas);
     return layer;
 }
 
 std::unique_ptr<TVeyLayerStar> star(const QColor& Colour, int Level, const QSizeF& Canvas) {
     auto layer = std::make_unique<TVeyLayerStar>();
     layer->BackgroundData->BackgroundType = btColor;
-    layer->BackgroundData->SingleColor = toColor(Colour);
+    layer->BackgroundData->SingleColor = ToolColor(Colour);
     layer->renderLevel = Level;
     const double x = 1 - 0.08 * Canvas.height() / Canvas.width();
-    placeKeyFrame(*layer, 0, placeOf(x, 0.9, 0.08, 1, Canvas), Canvas);
+    PlaceToolKeyFrame(*layer, 0, ToolPlaceOf(x, 0.9, 0.08, 1, Canvas), Canvas);
     return layer;
 }
 
@@ -434,7 +386,7 @@ std::unique_ptr<TSlide> makeSlide(TSlideKind Kind, const QColor& Colour, const Q
     auto slide = std::make_unique<TSlide>();
     slide->mTimeLength = Kind == skTitle || Kind == skLast ? 6 : 5;
     slide->mAnimationLength = 1.5;
-    slide->Add(gradientBackground(Colour));
+    slide->Add(ToolGradientBackground(Colour));
     const double drift = Number % 2 ? 0.03 : -0.03;
     const double screen = Canvas.width() / Canvas.height();
     const bool tall = screen < 1;
@@ -442,11 +394,12 @@ std::unique_ptr<TSlide> makeSlide(TSlideKind Kind, const QColor& Colour, const Q
     const double featured = tall ? 0.8 : std::min(screen, 1.5);
     switch (Kind) {
     case skTitle:
-        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.4, tall ? 0.45 : 0.6, featured, Canvas), drift, Canvas));
-        slide->Add(caption(Line1 + QLatin1Char('\n') + Line2, 10, tall ? 0.78 : 0.84, 0.2, Canvas));
+        slide->Add(
+            photoPlace(1, 2, ToolPlaceOf(0.5, 0.4, tall ? 0.45 : 0.6, featured, Canvas), drift, Canvas));
+        slide->Add(ToolCaption(Line1 + QLatin1Char('\n') + Line2, 10, tall ? 0.78 : 0.84, 0.2, Canvas));
         break;
     case skOneGroup:
-        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.5, 0.8, screen, Canvas), drift, Canvas));
+        slide->Add(photoPlace(1, 2, ToolPlaceOf(0.5, 0.5, 0.8, screen, Canvas), drift, Canvas));
         break;
     case skTwoGroups:
         if (tall) {
@@ -458,11 +411,12 @@ std::unique_ptr<TSlide> makeSlide(TSlideKind Kind, const QColor& Colour, const Q
         }
         break;
     case skNoPlaces:
-        slide->Add(caption(Line2, 10, 0.5, 0.12, Canvas));
+        slide->Add(ToolCaption(Line2, 10, 0.5, 0.12, Canvas));
         break;
     case skLast:
-        slide->Add(photoPlace(1, 2, placeOf(0.5, 0.4, tall ? 0.4 : 0.55, featured, Canvas), drift, Canvas));
-        slide->Add(caption(Line1, 10, tall ? 0.75 : 0.82, 0.1, Canvas));
+        slide->Add(
+            photoPlace(1, 2, ToolPlaceOf(0.5, 0.4, tall ? 0.4 : 0.55, featured, Canvas), drift, Canvas));
+        slide->Add(ToolCaption(Line1, 10, tall ? 0.75 : 0.82, 0.1, Canvas));
         break;
     }
     slide->Add(star(QColor(Qt::white), 20, Canvas));
@@ -510,7 +464,7 @@ void writeShow(const QString& File, const std::vector<TSlideKind>& Plan, const T
     settings.SaveFirstSlide = true;
     settings.SaveLastSlide = true;
     settings.DefaultBackgroundData->BackgroundType = btColor;
-    settings.DefaultBackgroundData->SingleColor = toColor(Colour.darker(250));
+    settings.DefaultBackgroundData->SingleColor = ToolColor(Colour.darker(250));
     QStringList sources, names;
     const bool saved = SaveSlideShowToFile(0, File, &tracks, &records, &settings, false, false, &sources,
                                            &names, false, false, false, false);
