@@ -449,7 +449,9 @@ void TFormWizard::reject() {
 }
 
 void TFormWizard::done(int Result) {
-    // The preview and the timers stop before the window goes.
+    // The preview and the timers stop before the window goes: the show
+    // would otherwise play on, heard, in the host's player.
+    if (WizardPreview().Pause) WizardPreview().Pause();
     TimerUpdateComponents->stop();
     TimerPlayer->stop();
     QDialog::done(Result);

@@ -579,8 +579,8 @@ bool TFormWizard::StartLoadTempSlideShow() {
     }
     QWidget* owner = QApplication::activeWindow() ? QApplication::activeWindow() : this;
     TFormProgress progress(owner);
-    progress.setWindowTitle(QStringLiteral("Загрузка..."));
-    progress.LabelTitle->setText(QStringLiteral("Загрузка..."));
+    // The dialog's own caption ("Loading...") in the interface language.
+    progress.LabelTitle->setText(progress.windowTitle());
     progress.OnProgressEvent = [this](TFormProgress* Sender) { LoadTempProjectEvent(Sender); };
     // A download holds the dialog's stop flag and bar: Cancel stops it, and
     // the dialog goes only when the download has ended.

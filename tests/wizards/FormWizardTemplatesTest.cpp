@@ -6,7 +6,9 @@
 // may open; and a screenshot checked by its pixels.
 #include "FormWizard.h"
 
+#include "DlgProgress.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "MessageAnswer.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
@@ -17,14 +19,17 @@
 #include "VeyMessageDialog.h"
 #include "Waiting.h"
 #include "WebLinks.h"
+#include "WizardPreviewRecorder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -312,6 +317,55 @@ TEST_F(FormWizardTemplates, TheSelectedTemplatesVideoBadgeOpensItsLink) {
 
 // Minimising the wizard minimises the program's other shown windows; hidden
 // ones stay hidden.
+// The loading dialog Next opens speaks the interface language.
+TEST_F(FormWizardTemplates, TheLoadingDialogSpeaksTheInterfaceLanguage) {
+    const auto english = wctest::BuiltProgramLanguage(0);
+    wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Travel")));
+    const int beach = captions().indexOf(QStringLiteral("Beach")); // one proportion: no chooser
+    ASSERT_GE(beach, 0);
+    wizard->BrowserTemplates->SetSelectedIndex(beach);
+    wizard->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+    QString title, label;
+    wctest::whenModalShown([&](QWidget* W) {
+        auto* progress = qobject_cast<TFormProgress*>(W);
+        if (!progress) return false;
+        title = progress->windowTitle();
+        label = progress->LabelTitle->text();
+        progress->done(2);
+        return true;
+    });
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
+    ASSERT_TRUE(wctest::waitFor([&] { return !label.isEmpty(); }));
+    EXPECT_EQ(label, QStringLiteral("Loading..."));
+    EXPECT_EQ(title, label);
+    EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTemplatesIndex);
+}
+
+// However the wizard is closed, the show it plays in the preview pauses.
+TEST_F(FormWizardTemplates, ClosingPausesThePreview) {
+    wizardtest::TWizardPreviewRecorder preview;
+    WizardPreview() = preview.Links();
+    const auto restore = qScopeGuard([] { WizardPreview() = TWizardPreviewLinks(); });
+    const std::pair<const char*, std::function<void(TFormWizard&)>> ways[] = {
+        {"the close box", [](TFormWizard& W) { W.close(); }},
+        {"Cancel", [](TFormWizard& W) { QTest::mouseClick(W.ButtonClose, Qt::LeftButton); }},
+        {"Esc", [](TFormWizard& W) { QTest::keyClick(&W, Qt::Key_Escape); }},
+    };
+    for (const auto& [name, close] : ways) {
+        SCOPED_TRACE(name);
+        TFormWizard w;
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w, wctest::waitBoundMs()));
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w, wctest::waitBoundMs()));
+        preview.Calls.clear();
+        close(w);
+        ASSERT_TRUE(wctest::waitFor([&] { return !w.isVisible(); }));
+        EXPECT_TRUE(preview.Calls.contains(QStringLiteral("Pause")));
+    }
+}
+
 TEST_F(FormWizardTemplates, MinimisingTheWizardMinimisesTheProgram) {
     QWidget host, hidden;
     host.show();
