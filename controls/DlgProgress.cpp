@@ -110,6 +110,7 @@ TProgressData TFormProgress::ProgressData(int minProgress, int maxProgress) {
     data.MinProgress = minProgress;
     data.MaxProgress = maxProgress;
     data.ProgressBar = this;
+    data.Holder = this;
     return data;
 }
 

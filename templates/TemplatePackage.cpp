@@ -330,7 +330,7 @@ bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QStrin
 
 TDownloadTemplateThread::TDownloadTemplateThread(bool CreateSuspended, const QString& URL,
                                                  const QString& DstFile, const TProgressData& ProgressData)
-    : TDownloadFileThread(true, URL, DstFile, ProgressData), mPackage(DstFile), mStop(ProgressData.IsStop) {
+    : TDownloadFileThread(true, URL, DstFile, ProgressData), mPackage(DstFile) {
     MaxBytes = kTemplatePackageMaxDownload;
     if (!CreateSuspended) Start();
 }
@@ -349,7 +349,7 @@ void TDownloadTemplateThread::Execute() {
     }
     TDownloadFileThread::Execute();
     // A failed or stopped transfer leaves no package; nothing to unpack.
-    if (!TDownloadFileThread::ErrMessage().isEmpty() || (mStop && mStop->load()) || Terminated()) return;
+    if (!TDownloadFileThread::ErrMessage().isEmpty() || StopRequested() || Terminated()) return;
     if (!QFileInfo(mPackage).isFile()) return;
     QString error;
     UnpackTemplatePackage(mPackage, QFileInfo(mPackage).absolutePath(), &error);

@@ -190,7 +190,6 @@ protected:
 
 private:
     QString mPackage;
-    TStopFlag* mStop = nullptr;
     mutable std::mutex mUnpackLock;
     QString mUnpackError;
 };

@@ -42,12 +42,10 @@ void TActionsShowEmptyTemplates::StartDownloadTemplate(const QString& TemplatePa
                           tier);
     FShared.StartShowTemplateDownload(TemplatePath, id, tier, TWebLink::ShowsEmptyTemplates, ProgressData,
                                       [this](TDownloadTemplateThread* Thread) { OnFinishDownload(Thread); });
-    FDownloadProgress = FShared.DownloadProgress();
 }
 
 void TActionsShowEmptyTemplates::OnFinishDownload(TDownloadTemplateThread* Sender) {
     FShared.FinishShowTemplateDownload(Sender, FOpenWizard);
-    FDownloadProgress = nullptr;
 }
 
 bool TActionsShowEmptyTemplates::GenerateSlideShow(

@@ -25,7 +25,7 @@ public:
     // first and "English" for what it lacks.
     void StartDownloadTemplate(const QString& TemplatePath, const TProgressData& ProgressData);
     void OnFinishDownload(TDownloadTemplateThread* Sender);
-    TFormProgress* DownloadProgress() const { return FDownloadProgress; }
+    TFormProgress* DownloadProgress() const { return FShared.DownloadProgress(); }
 
     bool GenerateSlideShow(TSlideContainer* TemplateSlideShow, const QStringList& FilesList,
                            const QStringList& CropData, TTrackList* TrackList, TTrackList* RecordsTrackList,
@@ -53,7 +53,6 @@ private:
     // The download and the messages as the show-template controller has them.
     TActionsShowTemplates FShared;
     TShowWizardWindow* FOpenWizard = nullptr;
-    TFormProgress* FDownloadProgress = nullptr;
 };
 
 // Scales every key frame of every placeholder of Slide so that it fits the

@@ -158,6 +158,7 @@ void TActionsShowTemplates::StartShowTemplateDownload(
     // A refused download leaves no dialog behind: a later download's end
     // must not reach a dialog its caller has freed since.
     FDownloadProgress = nullptr;
+    FDownloadHadDialog = false;
     if (ID.isEmpty() || Tier.isEmpty()) {
         ShowMessage(MSG_ERR_NOT_READ_TEMPLATE, MB_ICONINFORMATION);
         if (progress) progress->SetModalResult(QDialog::Rejected);
@@ -174,6 +175,7 @@ void TActionsShowTemplates::StartShowTemplateDownload(
         return;
     }
     FDownloadProgress = progress;
+    FDownloadHadDialog = progress != nullptr;
     const QString name = ShowTemplatePackageName(ID, Tier);
     const QString url = site + Tier.toLower() + QLatin1Char('/') + name + QStringLiteral(".dat");
     const QString local = QDir(TemplatePath).filePath(name + QStringLiteral(".dat"));
@@ -185,14 +187,26 @@ void TActionsShowTemplates::StartShowTemplateDownload(
     thread->Start();
 }
 
+TFormProgress* TActionsShowTemplates::DownloadProgress() const {
+    return FDownloadProgress.data();
+}
+
 void TActionsShowTemplates::OnFinishDownload(TDownloadTemplateThread* Sender) {
     FinishShowTemplateDownload(Sender, FOpenWizard);
 }
 
 void TActionsShowTemplates::FinishShowTemplateDownload(TDownloadTemplateThread* Sender,
                                                        TShowWizardWindow* Wizard) {
-    TFormProgress* progress = FDownloadProgress;
+    TFormProgress* progress = FDownloadProgress.data();
     FDownloadProgress = nullptr;
+    // The dialog went before the transfer ended (its window was closed): the
+    // transfer stopped with it, and nobody waits for a message or the package.
+    const bool dialogWent = FDownloadHadDialog && !progress;
+    FDownloadHadDialog = false;
+    if (dialogWent) {
+        LogWarning(QStringLiteral("show template download: its progress dialog went before the end"));
+        return;
+    }
     const QString error = Sender ? Sender->ErrMessage() : QString();
     const bool stopped = progress && progress->Stop.load();
     if (!error.isEmpty()) {

@@ -21,6 +21,7 @@
 #include "WebLinks.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -115,7 +116,7 @@ public:
     // The end of the download thread (user-interface thread).
     void OnFinishDownload(TDownloadTemplateThread* Sender);
     // The progress dialog of the running download, null when none.
-    TFormProgress* DownloadProgress() const { return FDownloadProgress; }
+    TFormProgress* DownloadProgress() const;
 
     // ---- planning ----
     // The placeholder groups of every slide of TemplateSlideShow, summed.
@@ -193,7 +194,9 @@ public:
 protected:
     TShowTemplatesHost FHost;
     TShowWizardWindow* FOpenWizard = nullptr;
-    TFormProgress* FDownloadProgress = nullptr;
+    // The running download's dialog; it may go before the transfer ends.
+    QPointer<TFormProgress> FDownloadProgress;
+    bool FDownloadHadDialog = false;
 };
 
 // Clears the scene's show-template fields and both counters.

@@ -16,6 +16,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <mutex>
 
@@ -69,7 +70,7 @@ struct TDownloadCallbacks {
 
 TDownloadFileThread::TDownloadFileThread(bool createSuspended, const QString& url, const QString& dstFile,
                                          const TProgressData& progressData)
-    : URL(url), DstFile(dstFile), ProgressData(progressData) {
+    : URL(url), DstFile(dstFile), ProgressData(progressData), mHolder(progressData.Holder) {
     initCurlOnce();
     if (ProgressData.IsStop) ProgressData.IsStop->store(false);
     if (ProgressData.ProgressBar) ProgressData.ProgressBar->SetPosition(ProgressData.MinProgress);
@@ -98,7 +99,28 @@ void TDownloadFileThread::updateBar() {
     const int position = RoundInt(ProgressData.MinProgress +
                                   percent / 100.0 * (ProgressData.MaxProgress - ProgressData.MinProgress));
     TProgressBarIntf* bar = ProgressData.ProgressBar;
-    Synchronize([bar, position] { bar->SetPosition(position); });
+    // A bar whose dialog went is left alone.
+    Synchronize([this, bar, position] {
+        if (!ProgressData.Holder || mHolder) bar->SetPosition(position);
+    });
+}
+
+void TDownloadFileThread::pollHolder(int PollMs) {
+    if (!ProgressData.Holder) return;
+    const int64_t nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    if (PollMs > 0 && nowMs - mLastPollMs < PollMs) return;
+    mLastPollMs = nowMs;
+    Synchronize([this] {
+        if (!mHolder || (ProgressData.IsStop && ProgressData.IsStop->load())) mHolderStop = true;
+    });
+}
+
+bool TDownloadFileThread::StopRequested() {
+    if (!ProgressData.Holder) return ProgressData.IsStop && ProgressData.IsStop->load();
+    pollHolder(100);
+    return mHolderStop.load();
 }
 
 void TDownloadFileThread::OnWorkBeginDownloader(int64_t AWorkCountMax) {
@@ -111,7 +133,7 @@ bool TDownloadFileThread::OnWorkDownloader(int64_t AWorkCount) {
     if (max > 0) mLastProgress = std::clamp(RoundInt(static_cast<double>(now) / max * 100.0), 0, 100);
     updateBar();
     // Cancel: aborting the transfer makes it fail, as closing the connection did.
-    return !(Terminated() || (ProgressData.IsStop && ProgressData.IsStop->load()));
+    return !(Terminated() || StopRequested());
 }
 
 void TDownloadFileThread::Execute() {
@@ -176,7 +198,8 @@ void TDownloadFileThread::Execute() {
         QFile::remove(DstFile);
         // Cancelled after the last byte: no file, but no error either; the
         // caller sees the stop flag.
-        if (ProgressData.IsStop && ProgressData.IsStop->load())
+        pollHolder(0);
+        if (StopRequested())
             QFile::remove(partFile);
         else if (!QFile::rename(partFile, DstFile))
             error = QStringLiteral("EFCreateError: Cannot create file \"%1\"").arg(DstFile);

@@ -8,6 +8,8 @@
 
 #include "Threads.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +35,11 @@ struct TProgressData {
     int MinProgress = 0;
     int MaxProgress = 100;
     TProgressBarIntf* ProgressBar = nullptr;
+    // The object that holds IsStop and ProgressBar when it can go before the
+    // worker ends (a dialog); null when they outlive the worker. A worker
+    // that is given it reaches the two only on the user-interface thread and
+    // only while the holder lives, and counts a holder that went as Cancel.
+    QObject* Holder = nullptr;
 };
 void InitProgressData(TProgressData& data);
 
@@ -74,14 +81,23 @@ public:
 
 protected:
     void Execute() override;
+    // Whether the user pressed Cancel (or the dialog holding the flag went);
+    // the download thread asks.
+    bool StopRequested();
 
 private:
     friend struct TDownloadCallbacks;
     void updateBar();
+    // With a holder: its stop flag copied on the user-interface thread, at
+    // most every PollMs (0: now).
+    void pollHolder(int PollMs);
 
     QString URL;
     QString DstFile;
     TProgressData ProgressData;
+    QPointer<QObject> mHolder; // read on the user-interface thread only
+    std::atomic<bool> mHolderStop{false};
+    int64_t mLastPollMs = 0;
     std::atomic<int64_t> mLastMax{0};
     std::atomic<int> mLastProgress{0};
     int mShownProgress = -1;

@@ -146,6 +146,33 @@ TEST_F(ShowTemplatesDownload, FailuresShowTheirMessageAndCancelTheDialog) {
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
+// A dialog that goes while the package is on its way (its window closed):
+// the transfer lets go of it and stops, and its end reaches neither the
+// dialog nor the wizard, nor says anything.
+TEST_F(ShowTemplatesDownload, ADialogThatGoesEarlyIsNotReachedByTheTransfer) {
+    SetWebLinks(DefaultWebLinks(server.url(QStringLiteral("/"))));
+    const QString name = ShowTemplatePackageName(QStringLiteral("T-19"), QStringLiteral("Pro"));
+    site.set("/data/built-in/pro/" + name.toUtf8() + ".dat", package());
+    const QString folder = templateFolder(QStringLiteral("Shows/Early"), "Early\r\nT-19\r\nPro\r\n");
+    auto dialog = std::make_unique<TFormProgress>();
+    int finished = 0;
+    site.hold = true;
+    actions->StartShowTemplateDownload(folder, QStringLiteral("T-19"), QStringLiteral("Pro"),
+                                       TWebLink::BuiltInTemplates, dialog->ProgressData(0, 20),
+                                       [&](TDownloadTemplateThread* Thread) {
+                                           actions->FinishShowTemplateDownload(Thread, &wizard);
+                                           ++finished;
+                                       });
+    ASSERT_TRUE(wctest::waitFor([&] { return site.held.load(); }));
+    dialog.reset();
+    EXPECT_EQ(actions->DownloadProgress(), nullptr);
+    site.hold = false;
+    ASSERT_TRUE(wctest::waitFor([&] { return finished == 1; }));
+    EXPECT_EQ(messages, QStringList());
+    EXPECT_EQ(wizard.Loaded, nullptr);
+    EXPECT_EQ(wctest::filesUnder(folder), QStringList{QStringLiteral("Info.txt")}) << "no package kept";
+}
+
 TEST_F(ShowTemplatesDownload, NothingIsRequestedWithoutTheTemplatesIdOrAnAddress) {
     struct TCase {
         const char* Name;
