@@ -488,6 +488,9 @@ void TMainForm::buildTitlesPage() {
     LabelTitleTemplates->setStyleSheet(QStringLiteral("font-weight: bold; padding-left: 8px;"));
     LabelEmptyTemplates = named<QLabel>(BrowserTemplates, "LabelEmptyTemplates");
     LabelEmptyTemplates->setAlignment(Qt::AlignCenter);
+    // The user's empty category explains itself in two long lines.
+    LabelEmptyTemplates->setWordWrap(true);
+    LabelEmptyTemplates->setContentsMargins(12, 0, 12, 0);
     LabelEmptyTemplates->hide();
     PanelTemplatesBottom = named<QWidget>(PageTemplates, "PanelTemplatesBottom");
     ButtonAddTemplates = named<QPushButton>(PanelTemplatesBottom, "ButtonAddTemplates");
