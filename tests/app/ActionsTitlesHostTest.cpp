@@ -10,22 +10,31 @@
 #include "ActionsEffectsPage.h"
 #include "ActionsHistorySlideShow.h"
 #include "ActionsLocalization.h"
+#include "DlgAfterCollage.h"
 #include "DlgCropPhotoEffects.h"
+#include "FormStart.h"
+#include "FrameEffectInfo.h"
+#include "InterfaceTexts.h"
 #include "LayerSlide.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "ProjectTestSupport.h"
 #include "ScreenGrab.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
 #include "Waiting.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -176,6 +185,95 @@ TEST_F(TitlesInHost, TheTitlesPageButtonsCreateEditAddAndDelete) {
     EXPECT_FALSE(QFileInfo::exists(mine));
     EXPECT_EQ(browser.Count(), 0);
     EXPECT_EQ(SlideContainer->Count(), 2) << "the show keeps the slide made from it";
+    // Nothing of the gone template stays: its pictures, the add button, its
+    // preview; the empty page says how to make one.
+    EXPECT_EQ(browser.SelectedIndex(), -1);
+    EXPECT_FALSE(edit->isVisible());
+    EXPECT_FALSE(remove->isVisible());
+    EXPECT_FALSE(form->ButtonAddTemplates->isEnabled());
+    EXPECT_TRUE(form->LabelEmptyTemplates->isVisible());
+    EXPECT_EQ(form->LabelEmptyTemplates->text(),
+              QString(CAPTION_EMPTY_USER_TEMPLATES).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    ASSERT_TRUE(wctest::waitFor([&] { return form->Image32Preview->Bitmap().Empty(); }));
+}
+
+// A pasted collage's "Добавить фото" opens the window's own picture dialog,
+// which offers TIFF pictures too; the chosen one fills the empty place.
+TEST_F(TitlesInHost, TheCollagesAddPhotoOpensTheWindowsPictureDialog) {
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    const QString chosen = dir.file(QStringLiteral("chosen.tif"));
+    ASSERT_TRUE(picture.save(chosen, "TIFF"));
+    TSlide slide;
+    auto place = std::make_unique<TVeyLayerImage>();
+    place->GroupID = 1;
+    slide.Add(std::move(place));
+    TFormAfterCollage dialog(form.get());
+    dialog.ReadFromSlide(&slide);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog, wctest::waitBoundMs()));
+    QString dialogName, filters;
+    wctest::whenModalShown([&](QWidget* W) {
+        auto* files = qobject_cast<QFileDialog*>(W);
+        if (!files) return false;
+        dialogName = files->objectName();
+        filters = files->nameFilters().join(QLatin1Char(' '));
+        files->setDirectory(QFileInfo(chosen).absolutePath());
+        files->selectFile(QFileInfo(chosen).fileName());
+        auto* buttons = files->findChild<QDialogButtonBox*>();
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!open) return false;
+        open->click();
+        return true;
+    });
+    QTest::mouseClick(dialog.ButtonAddPhoto, Qt::LeftButton);
+    ASSERT_TRUE(wctest::waitFor([&] {
+        return QFileInfo(dialog.BrowserImages->Item(0).FileName).canonicalFilePath() ==
+               QFileInfo(chosen).canonicalFilePath();
+    }));
+    EXPECT_EQ(dialogName, QStringLiteral("OpenDialogImages"));
+    EXPECT_TRUE(filters.contains(QStringLiteral("*.tif"))) << filters.toStdString();
+}
+
+// The titles page's title and its empty and filled browser, as shipped:
+// an empty category of the user's own says how to make a template, the
+// titles list the shipped ones under their title, without names; at the
+// window's least and usual size, in English and German.
+TEST_F(TitlesInHost, ScreenshotsOfTheTitlesPageEmptyAndFull) {
+    // The shipped titles where the program keeps its copy for the user.
+    const QString titlesCopy = AppDataManager->AppDirectory + QStringLiteral("Templates/Titles");
+    ASSERT_TRUE(QDir().mkpath(titlesCopy));
+    ASSERT_EQ(QProcess::execute(
+                  QStringLiteral("cp"),
+                  {QStringLiteral("-rT"), ProgramFolder() + QStringLiteral("Templates/Titles"), titlesCopy}),
+              0);
+    QDir(userTemplateFolder()).removeRecursively();
+    const int savedLanguage = LangIndex;
+    TThumbnailGrid& browser = *form->BrowserTemplates;
+    inEachLanguageAndSize([&](const QString& Where) {
+        QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+        for (const char* id : {"screens-user", "titles"}) {
+            const bool empty = QLatin1String(id) == QLatin1String("screens-user");
+            titles().SelectCategory(QLatin1String(id));
+            ASSERT_TRUE(
+                wctest::waitFor([&] { return browser.isVisible() && (browser.Count() == 0) == empty; }));
+            EXPECT_EQ(form->LabelEmptyTemplates->isVisible(), empty);
+            EXPECT_FALSE(form->LabelTitleTemplates->text().isEmpty());
+            if (!empty) {
+                EXPECT_GE(browser.Count(), 6) << "two titles in each of the three kinds";
+            }
+            const QRect pageArea(form->PageControlMain->mapTo(form.get(), QPoint(0, 0)),
+                                 form->PageControlMain->size());
+            const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+                return !wctest::onRealScreen() ||
+                       wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
+            });
+            ASSERT_FALSE(shot.isNull());
+            wctest::saveScreenshot(shot, QStringLiteral("HostTitlesPage-") +
+                                             QLatin1String(empty ? "empty-" : "full-") + Where);
+        }
+    });
+    form->ActionsLocalization->SetLanguage(savedLanguage, false);
 }
 
 // A double click on a template adds it to the show, as "Добавить в проект"
@@ -312,4 +410,103 @@ TEST_F(EffectsInHost, ThePlayPicturePreviewsTheEffectAndTheEditorsAddButtonAppli
     EXPECT_TRUE(SlideContainer->GetItems(1)->mIsEffectApply);
     EXPECT_FALSE(SlideContainer->GetItems(0)->mIsEffectApply);
     EXPECT_TRUE(project().IsModified);
+}
+
+// The effects page as the window first shows: the first category (every
+// effect) is chosen, its row drawn, so another row can be clicked; choosing
+// it lists its effects and takes away a pseudo-effect's intro panel.
+TEST_F(EffectsInHost, AfterTheFirstShowACategoryIsChosenAndAnotherDropsTheIntro) {
+    form->CategoriesEffects->SetSelection(nullptr); // as before the window first shows
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    // What the transition list asks of the host window at its first show, and
+    // the start screen gone as after the first activation.
+    form->FormShow();
+    HideStartFrame();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    QTest::mouseClick(form->ButtonPageEffects, Qt::LeftButton);
+    TVeyCategorysPanel& panel = *form->CategoriesEffects;
+    TThumbnailGrid& browser = *form->BrowserEffects;
+    ASSERT_TRUE(wctest::waitFor([&] { return panel.Selection() && panel.SubItemsRects().size() >= 2; }));
+    EXPECT_EQ(panel.SelectionId(), QStringLiteral("effects-all"));
+    // The living photo, first on top: its intro panel.
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.isVisible() && browser.Count() > 3; }));
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    ASSERT_TRUE(wctest::waitFor([&] { return EffectInfoPanel(2) != nullptr; }));
+    const TVeyCategoryItem* second = panel.SubItemsObjects()[1];
+    QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.SubItemsRects()[1].center());
+    EXPECT_EQ(panel.Selection(), second);
+    EXPECT_TRUE(form->LabelTitleEffects->text().startsWith(second->Caption));
+    ASSERT_TRUE(wctest::waitFor([&] { return EffectInfoPanel(2) == nullptr; }));
+}
+
+// Arrow keys in the effects grid preview the effect they reach, as a click
+// does; a moving effect offers its play picture with the hint under it until
+// the picture was used.
+TEST_F(EffectsInHost, ArrowKeysPreviewAndAMovingEffectOffersItsHintUntilPlayed) {
+    addPictures(1);
+    select({0});
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    QTest::mouseClick(form->ButtonPageEffects, Qt::LeftButton);
+    TThumbnailGrid& browser = *form->BrowserEffects;
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.isVisible() && browser.Count() > 3; }));
+    QTest::mouseClick(browser.viewport(), Qt::LeftButton, {}, browser.ItemRect(0).center());
+    ASSERT_TRUE(wctest::waitFor([&] { return EffectInfoPanel(2) != nullptr; }));
+    QTest::keyClick(&browser, Qt::Key_Right);
+    EXPECT_EQ(browser.SelectedIndex(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] {
+        return EffectInfoPanel(1) != nullptr && EffectInfoPanel(2) == nullptr;
+    })) << "the pan-and-zoom intro follows the key";
+
+    int moving = -1;
+    for (int i = 3; i < browser.Count() && moving < 0; ++i)
+        if (effects().IsAnimationEffect(i)) moving = i;
+    ASSERT_GE(moving, 3) << "the shipped catalogue has a moving effect";
+    QPushButton& play = *form->ButtonPlayEffect;
+    QWidget& hint = *form->PanelHintAnimation;
+    const auto previewAt = [&](int Index) {
+        browser.SetSelectedIndex(Index - 1);
+        QTest::keyClick(&browser, Qt::Key_Right);
+        EXPECT_EQ(browser.SelectedIndex(), Index);
+        return wctest::waitFor([&] { return !form->TimerUpdatePreview->isActive() && play.isVisible(); });
+    };
+    ASSERT_TRUE(previewAt(moving));
+    EXPECT_TRUE(hint.isVisible());
+    EXPECT_EQ(EffectInfoPanel(1), nullptr);
+    play.click();
+    EXPECT_EQ(editorRuns, 1);
+    ASSERT_TRUE(previewAt(moving));
+    EXPECT_FALSE(hint.isVisible()) << "the play picture was used once";
+}
+
+// The effects page right after the window first shows, its first category
+// chosen, at the window's least and usual size, in English and German.
+TEST_F(EffectsInHost, ScreenshotsOfTheEffectsPageAfterTheFirstShow) {
+    form->CategoriesEffects->SetSelection(nullptr);
+    form->FormShow();
+    HideStartFrame();
+    const int savedLanguage = LangIndex;
+    TVeyCategorysPanel& panel = *form->CategoriesEffects;
+    TThumbnailGrid& browser = *form->BrowserEffects;
+    inEachLanguageAndSize([&](const QString& Where) {
+        QTest::mouseClick(form->ButtonPageEffects, Qt::LeftButton);
+        ASSERT_TRUE(wctest::waitFor([&] {
+            return panel.Selection() && !panel.SubItemsRects().isEmpty() && browser.isVisible() &&
+                   browser.Count() > 3;
+        }));
+        const QRect pageArea(form->PageControlMain->mapTo(form.get(), QPoint(0, 0)),
+                             form->PageControlMain->size());
+        const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+            return !wctest::onRealScreen() || wctest::showsOwnDrawing(s, *form, pageArea, pageArea.topLeft());
+        });
+        ASSERT_FALSE(shot.isNull());
+        wctest::saveScreenshot(shot, QStringLiteral("HostEffectsPage-") + Where);
+    });
+    form->ActionsLocalization->SetLanguage(savedLanguage, false);
 }

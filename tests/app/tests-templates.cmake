@@ -8,3 +8,7 @@ if(TARGET wctests_app_gui)
         add_dependencies(wctests_app_gui wc_effects_catalogue)
     endif()
 endif()
+# The shipped titles the page's screenshots list.
+if(TARGET ActionsTitlesHostTest AND TARGET wc_title_templates)
+    add_dependencies(ActionsTitlesHostTest wc_title_templates)
+endif()
