@@ -21,6 +21,7 @@
 #include "WebLinks.h"
 #include "WizardPreviewRecorder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -321,22 +322,43 @@ TEST_F(FormWizardTemplates, TheSelectedTemplatesVideoBadgeOpensItsLink) {
 TEST_F(FormWizardTemplates, TheLoadingDialogSpeaksTheInterfaceLanguage) {
     const auto english = wctest::BuiltProgramLanguage(0);
     wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Travel")));
-    const int beach = captions().indexOf(QStringLiteral("Beach")); // one proportion: no chooser
+    wizard->ButtonRatioHorz->click(); // one proportion asked for: no chooser
+    int beach = -1;
+    for (int i = 0; i < wizard->BrowserTemplates->Count(); ++i)
+        if (wizard->BrowserTemplates->Item(i).Caption == QLatin1String("Beach")) beach = i;
     ASSERT_GE(beach, 0);
     wizard->BrowserTemplates->SetSelectedIndex(beach);
     wizard->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
     QString title, label;
+    const auto shownProgress = []() -> TFormProgress* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* progress = qobject_cast<TFormProgress*>(w); progress && progress->isVisible())
+                return progress;
+        return nullptr;
+    };
+    const auto seen = [&](TFormProgress* Progress) {
+        if (!Progress || !label.isEmpty()) return;
+        title = Progress->windowTitle();
+        label = Progress->LabelTitle->text();
+    };
+    // The test's show file is no show: on a busy machine the dialog's job may
+    // say so before the dialog is seen; the message is answered and the
+    // dialog, read while it runs its job, ends itself.
     wctest::whenModalShown([&](QWidget* W) {
+        if (auto* message = qobject_cast<TMessageForm*>(W)) {
+            seen(shownProgress());
+            message->done(IDOK);
+            return false;
+        }
         auto* progress = qobject_cast<TFormProgress*>(W);
         if (!progress) return false;
-        title = progress->windowTitle();
-        label = progress->LabelTitle->text();
+        seen(progress);
         progress->done(2);
         return true;
     });
     QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
-    ASSERT_TRUE(wctest::waitFor([&] { return !label.isEmpty(); }));
+    ASSERT_TRUE(wctest::waitFor([&] { return !label.isEmpty() && !shownProgress(); }));
     EXPECT_EQ(label, QStringLiteral("Loading..."));
     EXPECT_EQ(title, label);
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTemplatesIndex);
