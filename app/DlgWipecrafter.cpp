@@ -297,9 +297,16 @@ void TFormWipecrafter::showEvent(QShowEvent* Event) {
     QWidget::showEvent(Event);
     setWindowTitle(ProgramTitle);
     QGuiApplication::setApplicationDisplayName(ProgramTitle);
+    const bool first = FFirstShow;
     if (MainForm && FFirstShow) MainForm->FormShow();
     FFirstShow = false;
     UpdateUserTransitions();
+    // The list opens with its first transition chosen, where its focus frame
+    // stands, so Edit works at once and Return edits what the frame marks.
+    if (first && BrowserTransitions->SelectedIndex() < 0 && BrowserTransitions->Count() > 0) {
+        BrowserTransitions->SetSelectedIndex(0);
+        UpdateButtons();
+    }
 }
 
 void TFormWipecrafter::changeEvent(QEvent* Event) {

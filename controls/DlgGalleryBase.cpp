@@ -87,6 +87,11 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     FButtonRow->addWidget(ButtonOk);
     FButtonRow->addWidget(ButtonCancel);
 
+    // OK takes the selected thumbnail: without one it is greyed, rather than
+    // closing the gallery with nothing chosen.
+    ButtonOk->setEnabled(false);
+    View->OnSelectionChange = [this] { ButtonOk->setEnabled(View->SelectedIndex() >= 0); };
+
     PictureFilter = GalleryPictureFilter();
     connect(ButtonOk, &QPushButton::clicked, this, [this] { ButtonOkClick(); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
@@ -133,7 +138,9 @@ QString TGalleryForm::FileOf(int Index) const {
 }
 
 void TGalleryForm::ButtonOkClick() {
-    GalleryFile = FileOf(View->SelectedIndex());
+    const QString file = FileOf(View->SelectedIndex());
+    if (file.isEmpty()) return;
+    GalleryFile = file;
     done(1);
 }
 

@@ -39,7 +39,7 @@ public:
     ~TGalleryForm() override;
 
     // In: the file to select (full path, empty for none); out: the chosen
-    // file, empty when nothing was selected.
+    // file when the gallery closed with 1.
     QString GalleryFile;
     // The picture filter of "Выбрать другой файл" (GalleryPictureFilter()).
     QString PictureFilter;
@@ -48,7 +48,8 @@ public:
     QString FileOf(int Index) const;
     const QStringList& Files() const { return FFiles; }
     // OK and a double click on a thumbnail: GalleryFile := the selected
-    // thumbnail's file (empty for none); the gallery closes with 1.
+    // thumbnail's file and the gallery closes with 1; nothing without a
+    // selection (OK is enabled only while a thumbnail is selected).
     virtual void ButtonOkClick();
     // "Выбрать другой файл": the open-picture dialog; a chosen file becomes
     // GalleryFile and the gallery closes with 1.

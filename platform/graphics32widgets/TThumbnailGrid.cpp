@@ -59,11 +59,17 @@ void TThumbnailGrid::Move(int from, int to) {
 }
 
 void TThumbnailGrid::remapSelection(const std::function<int(int)>& Map) {
+    const int before = FSelected;
     FSelected = FSelected >= 0 ? Map(FSelected) : -1;
     QSet<int> multi;
     for (int i : FMultiSelected)
         if (Map(i) >= 0) multi.insert(Map(i));
     FMultiSelected = multi;
+    selectionMoved(before);
+}
+
+void TThumbnailGrid::selectionMoved(int Before) {
+    if (FSelected != Before && OnSelectionChange) OnSelectionChange();
 }
 
 void TThumbnailGrid::SetHorizBorder(int v) {
@@ -83,22 +89,28 @@ int TThumbnailGrid::Columns() const {
 }
 
 void TThumbnailGrid::SetSelectedIndex(int index) {
+    const int before = FSelected;
     FSelected = index >= 0 && index < Count() ? index : -1;
     FMultiSelected.clear();
     viewport()->update();
+    selectionMoved(before);
 }
 
 void TThumbnailGrid::AddToSelection(int index) {
     if (index < 0 || index >= Count()) return;
+    const int before = FSelected;
     FMultiSelected.insert(index);
     if (FSelected < 0) FSelected = index;
     viewport()->update();
+    selectionMoved(before);
 }
 
 void TThumbnailGrid::ClearSelection() {
+    const int before = FSelected;
     FSelected = -1;
     FMultiSelected.clear();
     viewport()->update();
+    selectionMoved(before);
 }
 
 QRect TThumbnailGrid::ItemRect(int index) const {

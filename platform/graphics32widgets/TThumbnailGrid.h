@@ -91,6 +91,9 @@ public:
     std::function<void()> OnKeySelect;
     // A double click of the left button on item index (none on empty space).
     std::function<void(int index)> OnItemDblClick;
+    // After the single selection changed, whatever changed it (a click, a key,
+    // the owner, items removed), so buttons that need a selection follow it.
+    std::function<void()> OnSelectionChange;
     // Scrolls the least that shows the whole of item index.
     void ScrollIntoView(int index);
     // The item the keyboard starts from and the focus frame marks: the
@@ -133,6 +136,8 @@ private:
     void drawItem(QPainter& p, int index, const QRect& r, const QFontMetrics& fm);
     // Renumbers the selections after the items moved (-1 drops one).
     void remapSelection(const std::function<int(int)>& Map);
+    // Runs OnSelectionChange when the single selection is no longer Before.
+    void selectionMoved(int Before);
 
     QVector<TThumbnailItem> FItems;
     int FHorizBorder = 4;

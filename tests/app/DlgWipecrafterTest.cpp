@@ -454,6 +454,35 @@ TEST_F(WipecrafterWindow, KeysMoveTheSelectionAndEnterEditsIt) {
     EXPECT_EQ(editSenders, (QStringList{"EditTransition B", "EditTransition A"}));
 }
 
+// The list opens with its first transition chosen, where the focus frame
+// stands: Edit works at once and Return edits that transition. Shot in
+// English and German.
+TEST_F(WipecrafterWindow, ScreenshotsOfTheListOpenedWithItsFirstTransitionChosen) {
+    for (const char* name : {"A", "B"})
+        makeUserTransition(QLatin1String(name));
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        editSenders.clear();
+        wctest::LanguageScope scope(language);
+        auto form = makeForm();
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        TThumbnailGrid* list = form->BrowserTransitions;
+        EXPECT_EQ(list->SelectedIndex(), 0);
+        EXPECT_EQ(list->FocusIndex(), 0);
+        EXPECT_TRUE(form->ButtonEdit->isEnabled());
+        list->setFocus();
+        const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+            return wctest::distinctColours(s, form->BrowserTransitions->geometry(), 3) > 4;
+        });
+        EXPECT_TRUE(
+            wctest::saveScreenshot(shot, QStringLiteral("wipecrafter-first-chosen-") + QLatin1String(code)));
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(editSenders, QStringList{"EditTransition A"});
+    }
+}
+
 // Root passes every permission check, so the read-only case runs with the
 // file-system rights of an ordinary user on this thread (Linux keeps them per
 // thread; root's overriding capabilities leave with them and come back after).

@@ -5,8 +5,10 @@
 #include "DlgGalleryCategory.h"
 
 #include "ImageUtils.h"
+#include "LanguageScope.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
+#include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
@@ -18,6 +20,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -169,12 +172,11 @@ TEST_F(GalleryFixture, TheCurrentFileIsPreselectedIgnoringCaseAndAnOutsideFileSe
         gallery.GalleryFile = c.File;
         GalleryAnswer() = [&](TFormGallery& g) {
             EXPECT_EQ(g.View->SelectedIndex(), c.Picture);
-            g.ButtonOkClick();
-            return g.result();
+            EXPECT_EQ(g.ButtonOk->isEnabled(), c.Picture >= 0);
+            return c.Picture >= 0 ? (g.ButtonOk->click(), g.result()) : 2;
         };
-        EXPECT_EQ(gallery.ShowModal(), 1);
-        // OK hands back the selected file, or nothing without a selection.
-        EXPECT_EQ(gallery.GalleryFile, c.Picture < 0 ? QString() : b);
+        EXPECT_EQ(gallery.ShowModal(), c.Picture >= 0 ? 1 : 2);
+        if (c.Picture >= 0) EXPECT_EQ(gallery.GalleryFile, b);
         QString category = c.File;
         category.replace(QStringLiteral("/MASKS/"), QStringLiteral("/CLIPART/MISC/"));
         if (c.File == outside) category = a;
@@ -224,16 +226,51 @@ TEST_F(GalleryFixture, MissingFoldersGiveEmptyGalleries) {
     gallery.GalleryFile = dir.file(QStringLiteral("Masks/A.png"));
     GalleryAnswer() = [](TFormGallery& g) {
         EXPECT_EQ(g.View->Count(), 0);
+        EXPECT_FALSE(g.ButtonOk->isEnabled());
         g.ButtonOkClick();
         return g.result();
     };
-    EXPECT_EQ(gallery.ShowModal(), 1);
-    EXPECT_EQ(gallery.GalleryFile, QString());
+    EXPECT_EQ(gallery.ShowModal(), 0) << "OK with nothing to choose keeps the gallery open";
     runCategory(QStringLiteral("Clipart"), QString(), [](TFormGalleryCategory& g) {
         EXPECT_EQ(g.CategoryCount(), 1);
         EXPECT_EQ(g.View->SelectedIndex(), -1);
         return 2;
     });
+}
+
+// The first thumbnail wears the focus frame, but only a chosen one is taken:
+// OK stays grey until a click selects, and Return on the grey button closes
+// nothing; the keyboard's first arrow selects where the frame stands.
+TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
+    picture(QStringLiteral("Masks/A.png"));
+    const QString b = picture(QStringLiteral("Masks/B.png"));
+    for (const bool mouse : {true, false}) {
+        SCOPED_TRACE(mouse ? "mouse" : "keys");
+        TFormGallery gallery;
+        gallery.GalleryFolderName = QStringLiteral("Masks");
+        GalleryAnswer() = [&](TFormGallery& g) {
+            g.show();
+            g.activateWindow();
+            g.View->setFocus();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+            EXPECT_EQ(g.View->FocusIndex(), 0);
+            EXPECT_EQ(g.View->SelectedIndex(), -1);
+            EXPECT_FALSE(g.ButtonOk->isEnabled());
+            QTest::keyClick(g.ButtonOk, Qt::Key_Return);
+            EXPECT_TRUE(g.isVisible());
+            if (mouse) {
+                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, g.View->ItemRect(1).center());
+            } else {
+                QTest::keyClick(g.View, Qt::Key_Right);
+                QTest::keyClick(g.View, Qt::Key_Right);
+            }
+            EXPECT_TRUE(g.ButtonOk->isEnabled());
+            QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
+            return g.result();
+        };
+        EXPECT_EQ(gallery.ShowModal(), 1);
+        EXPECT_EQ(gallery.GalleryFile, b);
+    }
 }
 
 TEST_F(GalleryFixture, AnotherFileIsTakenThroughTheOpenDialogWithTheGalleryFilter) {
@@ -365,6 +402,45 @@ TEST(GalleryContent, TheBuildDrawsEveryGalleryIntoTheProgramFolder) {
         EXPECT_FALSE(
             QImage(shipped(QStringLiteral("Resources/Transitions/Particles/%1.png").arg(n))).isNull())
             << n;
+}
+
+// The shipped masks' gallery as it opens (the first thumbnail framed, OK
+// grey) and after a click chose one, in English and German, at its minimum
+// and default size.
+TEST(GalleryScreens, TheMasksGalleryBeforeAndAfterAChoice) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TFormGallery gallery;
+        gallery.GalleryFolderName = QStringLiteral("Masks");
+        GalleryAnswer() = [&](TFormGallery& g) {
+            g.show();
+            g.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
+            g.View->setFocus();
+            const QSize defaultSize = g.size();
+            for (const QSize& size : {g.minimumSizeHint(), defaultSize}) {
+                const QString tag = size == defaultSize ? QStringLiteral("default") : QStringLiteral("min");
+                g.resize(size);
+                g.View->SetSelectedIndex(-1); // as it opens
+                for (const bool chosen : {false, true}) {
+                    if (chosen)
+                        QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {},
+                                          g.View->ItemRect(0).center());
+                    EXPECT_EQ(g.ButtonOk->isEnabled(), chosen);
+                    const QImage shot = wctest::grabWhen(g, [&](const QImage& s) {
+                        return wctest::distinctColours(s, g.View->geometry(), 3) > 8;
+                    });
+                    wctest::saveScreenshot(
+                        shot, QStringLiteral("gallery-masks-%1-%2-%3")
+                                  .arg(QLatin1String(code), tag,
+                                       chosen ? QStringLiteral("chosen") : QStringLiteral("opened")));
+                }
+            }
+            return 2;
+        };
+        EXPECT_EQ(gallery.ShowModal(), 2);
+        GalleryAnswer() = {};
+    }
 }
 
 TEST(GalleryContent, TheShippedClipartGalleryShowsMiscLastAsItsOwnName) {
