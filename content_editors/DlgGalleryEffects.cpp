@@ -176,8 +176,7 @@ TFormGallerySnow::TFormGallerySnow(QWidget* Owner) : TGalleryForm(Owner, QString
 void TFormGallerySnow::showEvent(QShowEvent* Event) {
     TGalleryForm::showEvent(Event);
     AlignGalleryView(View);
-    ButtonTypeLayer[0]->setChecked(true);
-    ShowGroup(0);
+    ShowGroup(StartGroup);
 }
 
 void TFormGallerySnow::ShowGroup(int Group) {
@@ -218,8 +217,10 @@ QString ChooseFireGalleryPreset(QWidget* Owner) {
     return result == 1 ? gallery.SelectPreset : QString();
 }
 
-QString ChooseSnowGalleryPreview(QWidget* Owner) {
+QString ChooseSnowGalleryPreview(QWidget* Owner, int Group) {
     TFormGallerySnow gallery(Owner);
+    gallery.StartGroup = Group;
+    gallery.ShowGroup(Group);
     const auto& answer = GallerySnowAnswer();
     const int result = answer ? answer(gallery) : gallery.exec();
     return result == 1 ? gallery.GetSelectedPreview() : QString();

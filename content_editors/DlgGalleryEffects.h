@@ -59,6 +59,8 @@ public:
 
     std::array<QPushButton*, 4> ButtonTypeLayer{};
     QLabel* LabelEmpty = nullptr;
+    // The group the gallery opens on (0 snow .. 3 others).
+    int StartGroup = 0;
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -72,5 +74,5 @@ private:
 std::function<int(TFormGalleryFire& Gallery)>& GalleryFireAnswer();
 std::function<int(TFormGallerySnow& Gallery)>& GallerySnowAnswer();
 QString ChooseFireGalleryPreset(QWidget* Owner);
-// The snow gallery; the chosen preview, empty when cancelled.
-QString ChooseSnowGalleryPreview(QWidget* Owner);
+// The snow gallery opened on group Group; the chosen preview, empty when cancelled.
+QString ChooseSnowGalleryPreview(QWidget* Owner, int Group = 0);

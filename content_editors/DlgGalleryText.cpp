@@ -3,10 +3,14 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsSkins.h"
 #include "InterfaceTextsList.h"
+#include "KeyFrames.h"
 #include "LayerFactories.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
+#include "SceneLock.h"
 #include "SharedValues.h"
+#include "SlideAnimation.h"
+#include "SlideContainer.h"
 #include "StylePreviews.h"
 #include "TThumbnailGrid.h"
 #include "TextStyle.h"
@@ -30,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -268,6 +273,21 @@ TLayer* TFormGalleryText::GetLayerFromSelectedStyle(TSlideRender* Slide, const T
         return nullptr;
     }
     ApplyFromSelectedStyle(layer);
+    // A 3-D text's alignment places its letters within the slide's width (a
+    // left-aligned style put them at the slide's left edge); a new text
+    // starts in the middle of the slide as every new layer does. Its offset
+    // is the one it will have once drawn in the slide's box (its layout width
+    // is still the default until then).
+    if (auto* text3d = dynamic_cast<TVeyLayer3DText*>(layer)) {
+        std::lock_guard<TSceneLock> hold(SceneLock());
+        const auto* animation = SlideContainer && GpuNum >= 0 && GpuNum < 2
+                                    ? SlideContainer->mSlideAnimation[size_t(GpuNum)].get()
+                                    : nullptr;
+        const double width = animation ? double(animation->mBox.max.x) - animation->mBox.min.x : 0;
+        const double offset = text3d->fTranslateX + (width > 0 ? (text3d->fScaleX - width) / 2 : 0);
+        for (int i = 0; i < text3d->mKeyFrames.Count(); ++i)
+            text3d->mKeyFrames[i]->KeyFrameValue[KeyFrameValueTranslateX] -= offset;
+    }
     return layer;
 }
 

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpression>
@@ -233,10 +234,7 @@ void TFontsBox::UpdateFonts() {
     RemoveDoublicates(FFonts.All);
     FillItems();
     if (count() > 0) {
-        // "Arial" as stored, else the installed family that draws it.
-        int at = IndexOf(QStringLiteral("Arial"));
-        if (at < 0) at = IndexOf(SubstituteFontFamily(QStringLiteral("Arial")));
-        setCurrentIndex(at);
+        setCurrentIndex(IndexOfStored(QStringLiteral("Arial")));
     }
 }
 
@@ -254,6 +252,14 @@ int TFontsBox::IndexOf(const QString& Str) const {
     int at = findText(Str, Qt::MatchFixedString);
     if (at < 0 && Str.startsWith(QLatin1Char('@'))) at = findText(Str.mid(1), Qt::MatchFixedString);
     return at;
+}
+
+int TFontsBox::IndexOfStored(const QString& Name) const {
+    if (const int at = IndexOf(Name); at >= 0) return at;
+    const QString family = SubstituteFontFamily(Name);
+    if (const int at = IndexOf(family); at >= 0) return at;
+    // A name the table does not know: the family the font matcher draws it with.
+    return Name.trimmed().isEmpty() ? -1 : IndexOf(QFontInfo(QFont(family)).family());
 }
 
 void TFontsBox::showPopup() {

@@ -71,6 +71,10 @@ public:
     void UpdateFonts();
     void UpdateLastFonts();
     int IndexOf(const QString& Str) const;
+    // The item of the font a stored name is drawn with: the name itself, else
+    // its substitute (a stored "Arial" shows as the installed family that
+    // draws it); -1 when neither is listed.
+    int IndexOfStored(const QString& Name) const;
     int LastFontsCount() const { return FLastFontsCount; }
     const TFontLists& Fonts() const { return FFonts; }
 

@@ -453,6 +453,7 @@ private:
     void createTimers();
     void createMenus();
     void connectWindowEvents();
+    void createCommandKeys();
     void FormCreate();
     void LoadFormSettings();
     void hideLessonsWithoutLinks();

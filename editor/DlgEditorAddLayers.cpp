@@ -52,6 +52,8 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 
+#include <algorithm>
+
 namespace {
 
 // A picture file as a layer: an animated GIF plays, anything else stands still.
@@ -64,14 +66,14 @@ void addFeature(const char* Name) {
     if (ActionsTracking) ActionsTracking->AddFeatureFromEditorSlide(QLatin1String(Name));
 }
 
-// The file dialogs' filters, their names in the interface language.
+// The file dialogs' filters, their names in the interface language. Only
+// kinds the picture loader reads are offered (no PCX, no animated cursors).
 QString pictureFilters() {
     return CAPTION_IMG_FILTER +
-           QStringLiteral(
-               " (*.gif *.cur *.pcx *.ani *.png *.tif *.jpg *.jpeg *.bmp *.tiff *.ico *.emf *.wmf);;"
-               "GIF (*.gif);;CUR (*.cur);;PCX (*.pcx);;ANI (*.ani);;PNG (*.png);;TIF (*.tif);;"
-               "JPG (*.jpg);;JPEG (*.jpeg);;BMP (*.bmp);;TIFF (*.tiff);;ICO (*.ico);;EMF (*.emf);;"
-               "WMF (*.wmf)");
+           QStringLiteral(" (*.gif *.cur *.png *.tif *.jpg *.jpeg *.bmp *.tiff *.ico *.emf *.wmf);;"
+                          "GIF (*.gif);;CUR (*.cur);;PNG (*.png);;TIF (*.tif);;"
+                          "JPG (*.jpg);;JPEG (*.jpeg);;BMP (*.bmp);;TIFF (*.tiff);;ICO (*.ico);;EMF (*.emf);;"
+                          "WMF (*.wmf)");
 }
 
 QString videoFilters() {
@@ -174,8 +176,10 @@ void TEditorAddArea::createAddLayerArea() {
     connect(ItemAddAnimImage, &QAction::triggered, this, [this] { ItemAddAnimImageClick(); });
     connect(ItemAddSunlightLayer, &QAction::triggered, this, [this] { ItemAddSunlightLayerClick(); });
     connect(ItemAddSnow, &QAction::triggered, this, [this] { ItemAddSnowClick(); });
-    for (QAction* other : {ItemAddOtherSnow, ItemSnowMode})
-        connect(other, &QAction::triggered, this, [this] { ItemAddOtherSnowClick(); });
+    // "Other effects" opens on the gallery's others (snow has its own item);
+    // the effects button's "snow, leaves, clouds…" on snow.
+    connect(ItemAddOtherSnow, &QAction::triggered, this, [this] { ItemAddOtherSnowClick(3); });
+    connect(ItemSnowMode, &QAction::triggered, this, [this] { ItemAddOtherSnowClick(0); });
     for (QAction* glow : {ItemAddParticles, ItemParticlesMode})
         connect(glow, &QAction::triggered, this, [this] { ItemAddParticlesClick(); });
     QAction* shapes[5] = {ItemAddShape1, ItemAddShape2, ItemAddShape3, ItemAddShape4, ItemAddShape5};
@@ -224,7 +228,7 @@ void TEditorAddArea::createAddLayerArea() {
         return gallery.ShowModal() == 1 ? gallery.GalleryFile : QString();
     };
     RunModal = [](QDialog& Box) { return Box.exec(); };
-    ChooseSnowPreview = [this] { return ChooseSnowGalleryPreview(&W); };
+    ChooseSnowPreview = [this](int Group) { return ChooseSnowGalleryPreview(&W, Group); };
     ChooseFirePreset = [this] { return ChooseFireGalleryPreset(&W); };
 }
 
@@ -394,8 +398,8 @@ void TEditorAddArea::ItemAddSnowClick() {
     addSnow(QString());
 }
 
-void TEditorAddArea::ItemAddOtherSnowClick() {
-    const QString preview = ChooseSnowPreview();
+void TEditorAddArea::ItemAddOtherSnowClick(int Group) {
+    const QString preview = ChooseSnowPreview(Group);
     if (!preview.isEmpty()) addSnow(preview);
 }
 
@@ -547,16 +551,26 @@ void TEditorAddArea::ItemAddAnimPathLayerClick() {
     std::unique_ptr<THistoryRecord> record = W.HistoryManager->CreateRecord();
     W.HistoryManager->Lock();
     auto unlock = qScopeGuard([this] { W.HistoryManager->Unlock(); });
+    SlideContainer->beginLock();
+    const std::vector<TLayer*> before = slide->Layers();
+    SlideContainer->endLock();
     const int result = ShowAnimPathWizard(&W, W.Host, 1, slide, QStringLiteral("EditorSlide"));
     unlock.dismiss();
     W.HistoryManager->Unlock();
     if (result != 1) return;
     W.HistoryManager->AddRecord(std::move(record));
-    slide->setSelected(-1);
-    W.mSelectedUpdate = 1;
-    W.TimerOpenGLTimer();
+    // The route the wizard drew is what the user goes on with: selected, its
+    // page (the stops, the line's look) shown; else the first layer it added.
+    TLayer* made = nullptr;
+    SlideContainer->beginLock();
+    for (TLayer* layer : slide->Layers()) {
+        if (std::find(before.begin(), before.end(), layer) != before.end()) continue;
+        if (!made || dynamic_cast<TVeyLayerAnimPath*>(layer)) made = layer;
+        if (dynamic_cast<TVeyLayerAnimPath*>(layer)) break;
+    }
+    SlideContainer->endLock();
+    SelectAddedLayer(made);
     if (W.RenderThread) W.RenderThread->renderOneFrameIfPaused();
-    W.IsModified = true;
 }
 
 void TEditorAddArea::ButtonHelpRenderMode1Click(QObject*) {

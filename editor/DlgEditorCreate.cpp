@@ -151,6 +151,7 @@ void TFormEditor::createControls() {
     createTimers();
     createMenus();
     connectWindowEvents();
+    createCommandKeys();
 
     // Each area makes its controls and connects its events, after the
     // window's own controls exist.
@@ -373,7 +374,6 @@ void TFormEditor::createLayerPages() {
     ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");
     LabelNoMaskClipart = label(clipart, "LabelNoMaskClipart", QStringLiteral("(маска не выбрана)"));
     QWidget* text = LayerPages[lpText];
-    PagesArea.ScrollBoxText = make<QScrollArea>(text, "ScrollBoxText");
     EditText = make<QPlainTextEdit>(text, "EditText");
     PagesArea.FontsBoxText = make<TFontsBox>(text, "FontsBoxText");
     PanelShadowCheckBox = panel(text, "PanelShadowCheckBox", true);
@@ -806,10 +806,37 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
         ButtonPlayClick(ButtonPlay);
         return;
     }
-    if (Event->key() == Qt::Key_Delete && focus == KeyFrameArea.ListBoxKeyFrames &&
-        KeyFrameArea.ButtonDelKeyFrame->isEnabled()) {
-        KeyFrameArea.ButtonDelKeyFrame->click();
-        return;
-    }
     QDialog::keyPressEvent(Event);
+}
+
+// The undo, redo and delete commands of the window's menus by their usual
+// keys, wherever the focus is in the window. A field that takes typing (a
+// line, a text box, a spin box) claims these keys for its own undo and
+// Delete before a window shortcut sees them, so a layer is never deleted
+// from a text field. Delete in the key-frame list deletes the key frame.
+void TFormEditor::createCommandKeys() {
+    const auto key = [this](QList<QKeySequence> Keys, std::function<void()> Command) {
+        auto* action = new QAction(this);
+        action->setShortcuts(Keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, Command] {
+            if (OnlyPreviewMode) return;
+            KeyFrameArea.UpdateButtonsState();
+            Command();
+        });
+    };
+    const auto clickIfEnabled = [](QAbstractButton* Button) {
+        if (Button->isEnabled()) Button->click();
+    };
+    key(QKeySequence::keyBindings(QKeySequence::Undo), [=, this] { clickIfEnabled(ButtonUndo); });
+    // Ctrl+Y besides the desktop's own redo keys (a key twice would make both ambiguous).
+    QList<QKeySequence> redo = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redo.contains(QKeySequence(Qt::CTRL | Qt::Key_Y))) redo << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    key(redo, [=, this] { clickIfEnabled(ButtonRedo); });
+    key({QKeySequence(Qt::Key_Delete)}, [=, this] {
+        clickIfEnabled(QApplication::focusWidget() == KeyFrameArea.ListBoxKeyFrames
+                           ? KeyFrameArea.ButtonDelKeyFrame
+                           : ButtonDelete);
+    });
 }

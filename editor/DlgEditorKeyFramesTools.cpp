@@ -11,6 +11,7 @@
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerBackground.h"
+#include "Localization.h"
 #include "SceneLock.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -72,7 +73,7 @@ public:
         p->setPen(Qt::black);
         p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2),
                     Qt::AlignLeft | Qt::AlignVCenter,
-                    CAPTION_KEY_FRAME + QStringLiteral(" №") + QString::number(i.row() + 1));
+                    LangText("VERSION235", "CAPTION_KEY_FRAME_NUMBER", "Ключевой кадр №%1").arg(i.row() + 1));
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.
         if (F->KeyFrameArea.EditKeyFrame && F->KeyFrameArea.LastEditKeyFrameTimeTop != -1 &&

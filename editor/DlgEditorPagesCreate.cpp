@@ -262,6 +262,7 @@ void TEditorPagesArea::createShapePage() {
     TrackBarShape1 = kfTrack(PanelShapeParams1, "TrackBarShape1", 0, 100);
     EditShape1 = kfSpin(PanelShapeParams1, "EditShape1", 0, 100, kPercent);
     PanelShapeParams2 = box(shape, "PanelShapeParams2", true);
+    LabelShape2 = captioned<QLabel>(PanelShapeParams2, "LabelShape2", QStringLiteral("Лучи:"));
     TrackBarShape2 = kfTrack(PanelShapeParams2, "TrackBarShape2", 4, 24);
     EditShape2 = kfSpin(PanelShapeParams2, "EditShape2", 4, 24, QString());
     CheckBoxRenderModeShapes = glow(shape, "CheckBoxRenderModeShapes");

@@ -47,11 +47,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
@@ -292,6 +292,10 @@ void TEditorPagesArea::ShapeToComponents() {
         EditShape1->Edit()->setMaxLength(4);
         EditShape1->SetText(percent(rounding));
     }
+    // The sliders' captions in one column, so the two sliders line up.
+    const int captions = std::max(LabelShape1->sizeHint().width(), LabelShape2->sizeHint().width());
+    LabelShape1->setFixedWidth(captions);
+    LabelShape2->setFixedWidth(captions);
 }
 
 void TEditorPagesArea::RadioButtonShapeBg1Click(QObject* Sender) {
@@ -330,7 +334,7 @@ void TEditorPagesArea::TextToComponents() {
     }
     if (W.EditText->toPlainText() != t.Text()) W.EditText->setPlainText(t.Text());
     FontsBoxText->UpdateLastFonts();
-    FontsBoxText->setCurrentIndex(FontsBoxText->IndexOf(t.FontName()));
+    FontsBoxText->setCurrentIndex(FontsBoxText->IndexOfStored(t.FontName()));
     // Before the texture exists its height is 0: no size is shown then.
     if (layer->mHeight > 0) {
         const double h = t.GetFontHeigthSize();
@@ -359,7 +363,6 @@ void TEditorPagesArea::TextToComponents() {
     SetSwatchColour(ShapeContureColor, uint32_t(WinColor(t.ContureColor())));
     TrackBarContureSize->setValue(t.ContureEnable() ? int(std::lround(t.ContureLength() / 2)) : 0);
     showReflection(ReflectionText, *layer);
-    ScrollBoxText->updateGeometry();
 }
 
 void TEditorPagesArea::ComponentsToText() {

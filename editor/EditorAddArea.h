@@ -48,7 +48,7 @@ public:
     // snow gallery; a glow effect from the glow gallery. Each adds one undo
     // step and selects the new layer.
     void ItemAddSnowClick();
-    void ItemAddOtherSnowClick();
+    void ItemAddOtherSnowClick(int Group);
     void ItemAddParticlesClick();
     // Tag 0 text, 1 3-D text (the overlap note first when the slide holds
     // one), 2 glowing text; the layer in a style from the gallery.
@@ -90,8 +90,10 @@ public:
     // plain one) is wanted.
     std::function<QString(const QString& Folder, const QString& Selected, bool OpenFileButton, bool Category)>
         ChooseFromGallery;
-    // The snow gallery's preview and the glow gallery's preset; empty when cancelled.
-    std::function<QString()> ChooseSnowPreview, ChooseFirePreset;
+    // The snow gallery's preview (the gallery opened on a group: 0 snow ..
+    // 3 others) and the glow gallery's preset; empty when cancelled.
+    std::function<QString(int Group)> ChooseSnowPreview;
+    std::function<QString()> ChooseFirePreset;
     // Runs a modal box of this window (the glow help, the show and hide
     // chooser); returns its modal result.
     std::function<int(QDialog& Box)> RunModal;

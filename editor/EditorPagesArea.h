@@ -19,7 +19,6 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
-class QScrollArea;
 class QSlider;
 class QTimer;
 class QWidget;
@@ -163,12 +162,11 @@ public:
     QWidget *PanelShapeBg = nullptr, *PanelShapeBg2 = nullptr, *PanelShapeBg3 = nullptr,
             *PanelShapeBg4 = nullptr, *PanelShapeBgPhoto = nullptr, *PanelShapeParams1 = nullptr,
             *PanelShapeParams2 = nullptr, *PanelTitleShapeParams = nullptr;
-    QLabel* LabelShape1 = nullptr;
+    QLabel *LabelShape1 = nullptr, *LabelShape2 = nullptr;
     TsQzSpinEdit *EditShape1 = nullptr, *EditShape2 = nullptr;
     // text (the window's builder places the font boxes, the text's scroll
     // box and the video's start box with the pages' thumbnails)
     TFontsBox *FontsBoxText = nullptr, *FontsBox3dText = nullptr;
-    QScrollArea* ScrollBoxText = nullptr;
     QComboBox* ComboBoxVideoStart = nullptr;
     QComboBox *ComboBoxTextSize = nullptr, *ComboBoxTextGradient = nullptr;
     QPushButton *ButtonTextBold = nullptr, *ButtonTextItalic = nullptr, *ButtonTextAlign1 = nullptr,

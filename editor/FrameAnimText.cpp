@@ -123,7 +123,11 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     RadioButtonAnimText2->setText(QStringLiteral("Градиент"));
     ShapeAnimTextGradient1 = kfMake<QWidget>(gradient, "ShapeAnimTextGradient1");
     ShapeAnimTextGradient2 = kfMake<QWidget>(gradient, "ShapeAnimTextGradient2");
-    ComboBoxAnimTextGradient = kfMake<QComboBox>(gradient, "ComboBoxAnimTextGradient");
+    // The gradient's kind on a line of its own, under its colours: beside
+    // them the longer names were cut off.
+    QWidget* gradientKind = kfRow(fill, "PanelAnimTextGradientKind");
+    gradientKind->layout()->setContentsMargins(24, 0, 0, 0);
+    ComboBoxAnimTextGradient = kfMake<QComboBox>(gradientKind, "ComboBoxAnimTextGradient");
     ComboBoxAnimTextGradient->addItems(BackgroundGradientNames());
     QWidget* texture = kfRow(fill, "PanelAnimTextBg3");
     RadioButtonAnimText3 = kfMake<QRadioButton>(texture, "RadioButtonAnimText3");
@@ -166,18 +170,16 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     }
     EditAnimStart->setObjectName(QStringLiteral("EditAnimStart"));
     EditAnimDuration->setObjectName(QStringLiteral("EditAnimDuration"));
-    times->addWidget(LabelAnimStart, 0, 0);
-    times->addWidget(ComboBoxAnimStart, 0, 1);
-    times->addWidget(EditAnimStart, 0, 2);
-    times->addWidget(LabelAnimDuration, 1, 0);
-    times->addWidget(ComboBoxAnimDuration, 1, 1);
-    times->addWidget(EditAnimDuration, 1, 2);
-    times->setColumnStretch(1, 1);
+    // Each caption above its list, so the list has the page's whole width:
+    // beside the caption, a longer translation of a choice was cut off.
+    times->addWidget(LabelAnimStart, 0, 0, 1, 2);
+    times->addWidget(ComboBoxAnimStart, 1, 0);
+    times->addWidget(EditAnimStart, 1, 1);
+    times->addWidget(LabelAnimDuration, 2, 0, 1, 2);
+    times->addWidget(ComboBoxAnimDuration, 3, 0);
+    times->addWidget(EditAnimDuration, 3, 1);
+    times->setColumnStretch(0, 1);
     layout->addLayout(times);
-    const int labels =
-        std::max(LabelAnimStart->sizeHint().width(), LabelAnimDuration->sizeHint().width()) + 3;
-    LabelAnimStart->setFixedWidth(labels);
-    LabelAnimDuration->setFixedWidth(labels);
 
     Image32PreviewPreset = kfMake<QLabel>(this, "Image32PreviewPreset");
     Image32PreviewPreset->setFixedSize(200, 150);
@@ -424,7 +426,7 @@ void TFormAnimText::RadioButtonAnimText1Click(QRadioButton* Chosen) {
         b->setChecked(b == Chosen);
     ShapeAnimTextSolid->setVisible(Chosen == RadioButtonAnimText1);
     for (QWidget* w :
-         {ShapeAnimTextGradient1, ShapeAnimTextGradient2, static_cast<QWidget*>(ComboBoxAnimTextGradient)})
+         {ShapeAnimTextGradient1, ShapeAnimTextGradient2, ComboBoxAnimTextGradient->parentWidget()})
         w->setVisible(Chosen == RadioButtonAnimText2);
     PanelTexture->setVisible(Chosen == RadioButtonAnimText3);
     if (UpdatingComponents) return;

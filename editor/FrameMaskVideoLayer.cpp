@@ -190,7 +190,8 @@ void TFormLayerVideoMask::LayerMaskToComponents() {
     if (!mask) return;
     EditVideoStart->SetAddChar(CAPTION_TL_TIME_SEC);
     const QString clip = videoMaskClipPath(mask);
-    Image32LayerMask->setToolTip(clip);
+    // A frame of the clip in the thumbnail (its tool tip names the clip).
+    TFormEditor::LoadTextureThumbnail(mask->mMaskId[1], Image32LayerMask, nullptr);
     ClipName = QFileInfo(clip).fileName();
     showClipName();
     LabelVideoDuration->setText(MsToTimeText(int64_t(std::llround(double(mask->mMaxLength) * 1000)), true,

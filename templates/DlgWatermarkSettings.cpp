@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -406,10 +405,7 @@ void TFormWatermarkSettings::TextLayerToComponents() {
     TGR32_Text& t = caption->Text();
     if (EditText->text() != caption->OriginalText) EditText->setText(caption->OriginalText);
     FontsBoxText->UpdateLastFonts();
-    int font = FontsBoxText->IndexOf(t.FontName());
-    // A stored name no font installs shows as the family that draws it.
-    if (font < 0) font = FontsBoxText->IndexOf(QFontInfo(t.MakeFont()).family());
-    FontsBoxText->setCurrentIndex(font);
+    FontsBoxText->setCurrentIndex(FontsBoxText->IndexOfStored(t.FontName()));
     showValue(EditTextFontSize, RoundInt(t.FontHeight() / CanvasHeight() * 100.0));
     ButtonTextBold->setChecked(t.FontStyle() & fsBold);
     ButtonTextItalic->setChecked(t.FontStyle() & fsItalic);

@@ -548,6 +548,9 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
     EXPECT_TRUE(route->AnimPathData->FileName3.endsWith(QStringLiteral("Textures/3/Plane.png")));
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     EXPECT_TRUE(e.IsModified);
+    // The route is selected and its page is open, not an empty Layer tab.
+    EXPECT_EQ(slide->GetCurrentLayer(), route);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     // The map covers the slide: the preview turns green.
     QColor seen;
     // The pictures reach the texture cache through its load thread: frames

@@ -17,8 +17,10 @@
 #include "EffectsAndCropData.h"
 #include "FrameLayerSunlight.h"
 #include "FrameSlideLayers.h"
+#include "ImageUtils.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
+#include "MetafileBytes.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
@@ -26,6 +28,7 @@
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
 #include "VeyLog.h"
+#include "VeyMessageDialog.h"
 #include "WebLinks.h"
 
 #include <QCheckBox>
@@ -35,13 +38,17 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <set>
 
 QString CatalogueGifFile(const QString& Chosen);
@@ -109,6 +116,46 @@ TEST_F(AddLayers, ThreePicturesOneAnimatedGifMakeThreeLayersWithOneSnapshot) {
         << "the last one is selected";
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
     EXPECT_TRUE(e.IsModified);
+}
+
+// The photo dialog offers only the kinds of file the picture loader reads: a
+// small file of each kind it lists is made (by Qt, by ffmpeg, or written
+// record by record) and read back.
+TEST_F(AddLayers, EveryKindOfFileThePhotoDialogOffersIsRead) {
+    slideWithBackground();
+    TFormEditor& e = open();
+    QString filters;
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+        filters = Filters;
+        return QStringList();
+    };
+    e.AddArea.ItemAddImage->trigger();
+    const QString all = filters.section(QStringLiteral(";;"), 0, 0);
+    const QString inside = all.mid(all.indexOf(QLatin1Char('(')) + 1).chopped(1);
+    const QStringList patterns = inside.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(patterns.size(), 5) << filters.toStdString();
+    for (const QString& pattern : patterns) {
+        const QString ext = pattern.mid(2);
+        SCOPED_TRACE(ext.toStdString());
+        const QString file = dir.file(QStringLiteral("sample.") + ext);
+        QImage red(16, 16, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        bool made = false;
+        if (ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
+            made = wctest::writeFileBytes(file, ext == QLatin1String("wmf") ? wctest::TwoColourWmf()
+                                                                            : wctest::TwoColourEmf());
+        } else {
+            made = red.save(file, ext == QLatin1String("cur") ? "cur" : nullptr) ||
+                   wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                           QStringLiteral("-i"), QStringLiteral("color=c=red:s=16x16"),
+                                           QStringLiteral("-frames:v"), QStringLiteral("1")},
+                                          file);
+        }
+        ASSERT_TRUE(made) << "offered, but no sample of it can be made to check it";
+        TBitmap32 picture;
+        EXPECT_EQ(LoadPictureToBitmap32(&picture, file, 64, 64, true), QString());
+        EXPECT_GT(picture.Width(), 0);
+    }
 }
 
 TEST_F(AddLayers, AFileThatIsNoPictureIsNamedLoggedAndLeftOut) {
@@ -237,6 +284,51 @@ TEST_F(AddLayers, CancelledChoosersAddAndRecordNothing) {
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
     EXPECT_EQ(galleryAsked.size(), 4);
+}
+
+// Ctrl+Z, Ctrl+Y and Delete do in the window what its menus' undo, redo and
+// delete do; in the caption's text box they stay the box's own (Delete
+// removes a letter, never the layer).
+TEST_F(AddLayers, UndoRedoAndDeleteKeysActOnLayersButNotInsideATextBox) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    const int before = layers(slide);
+    e.findChild<QAction*>(QStringLiteral("ItemAddShape4"))->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    list->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(layers(slide), before) << "Ctrl+Z takes the rectangle back";
+    QTest::keyClick(list, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(layers(slide), before + 1) << "Ctrl+Y brings it again";
+
+    TVeyLayerText* caption = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        caption = AddTextLayer(slide, QStringLiteral("Hello"), nullptr);
+    }
+    selectLayer(caption);
+    ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpText; }));
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    e.EditText->setFocus();
+    ASSERT_TRUE(waitFor([&] { return e.EditText->hasFocus(); }));
+    e.EditText->moveCursor(QTextCursor::Start);
+    QTest::keyClick(e.EditText, Qt::Key_Delete);
+    EXPECT_EQ(e.EditText->toPlainText(), QStringLiteral("ello"));
+    EXPECT_EQ(layers(slide), before + 2) << "Delete in the text box deleted a layer";
+    EXPECT_TRUE(asked.isEmpty()) << "Delete in the text box asked to delete the layer";
+
+    list->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+    answers = {IDYES};
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(asked.size(), 1) << "asked first, as the delete button does";
+    EXPECT_EQ(layers(slide), before + 1) << "Delete on the list deletes the selected layer";
+    const std::vector<TLayer*> left = slide->Layers();
+    EXPECT_EQ(std::count(left.begin(), left.end(), static_cast<TLayer*>(caption)), 0);
 }
 
 TEST_F(AddLayers, RectangleFromTheMenuByItsNameAndTheHiddenItemsWaitForTheirChoosers) {

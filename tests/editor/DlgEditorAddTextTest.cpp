@@ -33,6 +33,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 using editortest::colourDistance;
@@ -118,6 +120,43 @@ TEST_F(AddText, EachItemAddsItsLayerWithOneRecordAndThePreviewDrawsIt) {
     const int before = layers(slide);
     e.AddArea.ItemAdd3DText->trigger(); // no note: a modal left open would block here
     EXPECT_EQ(layers(slide), before + 1);
+}
+
+// A new 3-D text stands in the middle of the slide, as every other new
+// layer does: from the plain item (styles off) and from the first style.
+TEST_F(AddText, ANew3DTextStandsInTheMiddleOfTheSlide) {
+    WriteSharedBool(QStringLiteral("NoShow3DTextWarning"), true);
+    slideWithBackground(3.0);
+    TFormEditor& e = open();
+    const auto forget = qScopeGuard([] { GalleryTextAnswer() = nullptr; });
+    GalleryTextAnswer() = [&](TFormGalleryText& G) {
+        G.View->SetSelectedIndex(0);
+        G.ButtonOkClick();
+        return G.result();
+    };
+    for (const bool styles : {false, true}) {
+        SCOPED_TRACE(styles ? "from a style" : "plain");
+        TRegistry registry;
+        if (!styles)
+            WriteSharedBool(QLatin1String(kHideTextStylesValue), true);
+        else if (OpenSharedSettingsKey(&registry))
+            registry.DeleteValue(QLatin1String(kHideTextStylesValue));
+        e.AddArea.ItemAdd3DText->trigger();
+        ASSERT_NE(dynamic_cast<TVeyLayer3DText*>(SlideContainer->getCurrentSlide()->GetCurrentLayer()),
+                  nullptr);
+        QRect box;
+        ASSERT_TRUE(waitFor([&] {
+            box = frameBox();
+            return box.width() > 20 && box.height() > 10;
+        }));
+        const TRenderThread& t = *e.RenderThread;
+        const QImage frame = e.PanelPlayer->Frame();
+        const QPoint middle(t.mX + t.mWidth / 2, frame.height() - t.mY - t.mHeight / 2);
+        EXPECT_LT(std::abs(box.center().x() - middle.x()), t.mWidth / 10)
+            << "frame " << box.left() << ".." << box.right() << ", slide middle " << middle.x();
+        EXPECT_LT(std::abs(box.center().y() - middle.y()), t.mHeight / 10)
+            << "frame " << box.top() << ".." << box.bottom() << ", slide middle " << middle.y();
+    }
 }
 
 TEST_F(AddText, AnimatedTextComesFromTheWizardWithOneRecordAndIsDrawn) {

@@ -6,12 +6,14 @@
 
 #include "ActionsHistorySlide.h"
 #include "BackgroundData.h"
+#include "DlgGalleryEffects.h"
 #include "FrameSnowLayer.h"
 #include "GeometryAnimationSnow.h"
 #include "ImageButton.h"
 #include "LayerFactories.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
+#include "TThumbnailGrid.h"
 #include "VeyEffectLayers.h"
 
 #include <QAbstractItemView>
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
 
@@ -139,17 +142,34 @@ TEST_F(SlideEffects, DefaultSnowIsOneUndoStepAndPlays) {
     EXPECT_EQ(layers(slide), before);
 }
 
+// The effects button's "snow, leaves, clouds" opens the gallery on snow,
+// the add menu's "Other effects" on the others (snow has an item of its own);
+// a tab button and a click on a thumbnail choose, OK adds.
 TEST_F(SlideEffects, OtherEffectsComeFromTheSnowGallery) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open(); // textures are registered once the preview's context exists
     const QString leaves = ProgramFolder() + SnowGroupFolder(1) + QStringLiteral("Effect 2.jpg");
-    QStringList answers{QString(), leaves};
-    e.AddArea.ChooseSnowPreview = [&] { return answers.takeFirst(); };
+    QList<int> opened;
+    GallerySnowAnswer() = [&](TFormGallerySnow& g) {
+        opened << g.ActiveGroup();
+        if (opened.size() == 1) return 2; // cancelled
+        EXPECT_TRUE(g.ButtonTypeLayer[3]->isChecked());
+        g.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+        QTest::mouseClick(g.ButtonTypeLayer[1], Qt::LeftButton);
+        const int at = g.Files().indexOf(leaves);
+        EXPECT_GE(at, 0);
+        QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, g.View->ItemRect(at).center());
+        QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
+        return g.result();
+    };
+    const auto forget = qScopeGuard([] { GallerySnowAnswer() = {}; });
     const int before = layers(slide), recordsBefore = records();
-    e.AddArea.ItemSnowMode->trigger(); // cancelled
+    e.AddArea.ItemSnowMode->trigger();
     EXPECT_EQ(layers(slide), before);
     EXPECT_EQ(records(), recordsBefore);
     e.AddArea.ItemAddOtherSnow->trigger();
+    EXPECT_EQ(opened, (QList<int>{0, 3}));
     ASSERT_EQ(layers(slide), before + 1);
     EXPECT_EQ(records(), recordsBefore + 1);
     auto* snow = dynamic_cast<TVeyLayerSnow*>(slide->GetCurrentLayer());
@@ -165,7 +185,7 @@ TEST_F(SlideEffects, APresetWithoutItsTextureAddsNothing) {
     // A copy of a gallery preset beside which its texture is missing.
     const QString stf = ProgramFolder() + SnowGroupFolder(0) + QStringLiteral("Effect 1.stf");
     ASSERT_TRUE(QFile::copy(stf, dir.file(QStringLiteral("Lost.stf"))));
-    e.AddArea.ChooseSnowPreview = [&] { return dir.file(QStringLiteral("Lost.jpg")); };
+    e.AddArea.ChooseSnowPreview = [&](int) { return dir.file(QStringLiteral("Lost.jpg")); };
     const int before = layers(slide), recordsBefore = records();
     e.AddArea.ItemAddOtherSnow->trigger();
     EXPECT_EQ(layers(slide), before);

@@ -109,6 +109,9 @@ protected:
             {"lightleak", lpLayerSunlight,
              AddSunlightLayer(1, Slide, picture(QStringLiteral("leak.png"), QColor(255, 200, 80)), nullptr)});
         pages.push_back({"shape", lpShape, AddRectangleLayer(Slide, nullptr)});
+        pages.push_back({"star", lpShape, AddStarLayer(Slide, nullptr)});
+        pages.push_back({"text", lpText, AddTextLayer(Slide, QStringLiteral("Caption"), nullptr)});
+        pages.push_back({"animtext", lpAnimText, AddAnimTextLayer(Slide, QStringLiteral("Moving"), nullptr)});
         pages.push_back({"clipart", lpClipart,
                          AddClipartLayer(1, Slide, picture(QStringLiteral("art.png"), QColor(40, 120, 200)),
                                          nullptr, 0.5f)});
@@ -177,6 +180,10 @@ protected:
                 // wrapped), a check box or button as wide as its caption.
                 for (const wctest::TMisfit& m :
                      wctest::misfits(shown, QLatin1String(p.Name) + QLatin1Char(' ') + tag))
+                    ADD_FAILURE() << qPrintable(m.describe());
+                // Every choice of a list shows whole in its field.
+                for (const wctest::TMisfit& m :
+                     wctest::comboMisfits(shown, QLatin1String(p.Name) + QLatin1Char(' ') + tag))
                     ADD_FAILURE() << qPrintable(m.describe());
                 EXPECT_EQ(blendingCombos(shown), QStringList()) << "a list's item does not show";
                 if (Language == 0) {

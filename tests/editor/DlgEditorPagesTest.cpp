@@ -10,6 +10,8 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "EffectsAndCropData.h"
+#include "FontSubstitution.h"
+#include "FontsBox.h"
 #include "ImageButton.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
@@ -25,6 +27,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -278,6 +282,16 @@ TEST_F(EditorPages, ShapeOptionPanelsByKind) {
     EXPECT_EQ(e.PagesArea.EditShape2->Text(), QStringLiteral("7"));
     EXPECT_FALSE(e.PagesArea.PanelShapeParams1->isHidden());
     EXPECT_FALSE(e.PagesArea.PanelShapeParams2->isHidden());
+    // Both sliders say what they set, their captions in one column.
+    EXPECT_EQ(e.PagesArea.LabelShape2->text(), QStringLiteral("Лучи:"));
+    EXPECT_FALSE(e.PagesArea.LabelShape2->isHidden());
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    EXPECT_TRUE(waitFor([&] {
+        return e.PagesArea.LabelShape2->geometry().right() < e.PagesArea.TrackBarShape2->x() &&
+               e.PagesArea.TrackBarShape2->mapTo(&e, QPoint()).x() ==
+                   e.PagesArea.TrackBarShape1->mapTo(&e, QPoint()).x();
+    })) << "caption right "
+        << e.PagesArea.LabelShape2->geometry().right() << ", slider at " << e.PagesArea.TrackBarShape2->x();
 
     select(rectangle);
     EXPECT_EQ(e.PagesArea.LabelShape1->text(), QStringLiteral("Закругление:"));
@@ -473,6 +487,35 @@ TEST_F(EditorPages, TextSizeIsLeftBlankBeforeTheTextureExists) {
     SlideContainer->setSelectedLayer(slide->Count() - 1);
     e.PagesArea.TextToComponents();
     EXPECT_TRUE(e.PagesArea.ComboBoxTextSize->currentText().isEmpty());
+}
+
+// The shipped caption styles name fonts no package installs ("Arial"): the
+// font box shows the family that draws the caption, not an empty field; a
+// name the substitution table does not know shows as what the font matcher
+// draws it with.
+TEST_F(EditorPages, TheCaptionsFontBoxShowsTheFamilyThatDrawsAStoredName) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* caption = nullptr;
+    TVeyLayerText* unknown = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        caption = AddTextLayer(slide, QStringLiteral("Hello"), nullptr);
+        unknown = AddTextLayer(slide, QStringLiteral("Hello"), nullptr);
+    }
+    caption->TextData->SetFontName(QStringLiteral("Arial"));
+    unknown->TextData->SetFontName(QStringLiteral("No Such Family 7"));
+    TFormEditor& e = open();
+    ASSERT_FALSE(IsFontInstalled(QStringLiteral("Arial")) &&
+                 QFontDatabase::hasFamily(QStringLiteral("Arial")))
+        << "this system has Arial itself; nothing to map";
+    for (TVeyLayerText* layer : {caption, unknown}) {
+        SCOPED_TRACE(layer->TextData->FontName().toStdString());
+        selectLayer(layer);
+        ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpText; }));
+        const QString shown = e.PagesArea.FontsBoxText->currentText();
+        EXPECT_FALSE(shown.isEmpty());
+        EXPECT_EQ(shown, QFontInfo(QFont(SubstituteFontFamily(layer->TextData->FontName()))).family());
+    }
 }
 
 // ---- masks and clipart through the galleries ---------------------------------------------

@@ -21,6 +21,7 @@
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTempManager.h"
+#include "VideoThumbnail.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +271,10 @@ namespace {
 
 class VideoMaskFrame : public MaskFrame {
 protected:
+    void SetUp() override {
+        MaskFrame::SetUp();
+        InitVideoThumbnailDecoders(); // the thumbnail shows a frame of the clip
+    }
     TVeyLayerVideoMask* videoMask(TSlide* Slide, const QString& File) {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return AddVideoMaskLayer(1, Slide, File, 0, nullptr, 0.4f);
@@ -445,9 +450,10 @@ TEST_F(VideoMaskFrame, BothMaskFramesAsScreenshots) {
             const QRect picture(frame->Image32LayerMask->mapTo(&e, QPoint(0, 0)),
                                 frame->Image32LayerMask->size());
             if (video) {
-                // No picture for a clip; its long name is cut to the room.
+                // A frame of the clip (the test pattern's many colours, not
+                // an empty grey box); its long name is cut to the room.
                 EXPECT_TRUE(FormLayerVideoMask->LabelVideoFilename->text().endsWith(QChar(0x2026)));
-                EXPECT_EQ(maskShotPixelsNear(shot, picture, Qt::white), 0) << name.toStdString();
+                EXPECT_GT(wctest::distinctColours(shot, picture, 2), 8) << name.toStdString();
             } else {
                 EXPECT_GT(maskShotPixelsNear(shot, picture, Qt::white), 500) << "the mask picture";
             }

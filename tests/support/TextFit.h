@@ -8,10 +8,12 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QVector>
 #include <QWidget>
@@ -121,6 +123,30 @@ inline QVector<TMisfit> misfits(QWidget* window, const QString& state) {
                                      ? static_cast<QAbstractButton*>(w)->text()
                                      : static_cast<TImageButton*>(w)->Text();
             found.push_back({where, text, m.Need, m.Room});
+        }
+    }
+    return found;
+}
+
+// Lists (not editable) of the window whose field cuts an item's text: the
+// box shows the chosen item in its field, so every item must fit there.
+// Items shown as pictures (an icon) are left to the eye.
+inline QVector<TMisfit> comboMisfits(QWidget* window, const QString& state) {
+    QVector<TMisfit> found;
+    for (QComboBox* c : window->findChildren<QComboBox*>()) {
+        if (!shownIn(c, window) || c->width() <= 0 || c->isEditable()) continue;
+        QStyleOptionComboBox option;
+        option.initFrom(c);
+        option.rect = c->rect();
+        option.frame = c->hasFrame();
+        const int room =
+            c->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, c).width();
+        const QFontMetrics fm(c->font());
+        for (int i = 0; i < c->count(); ++i) {
+            if (!c->itemIcon(i).isNull()) continue;
+            const int need = fm.horizontalAdvance(c->itemText(i));
+            if (need > room)
+                found.push_back({state + QLatin1Char(':') + pathOf(c, window), c->itemText(i), need, room});
         }
     }
     return found;
