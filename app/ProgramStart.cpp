@@ -1,6 +1,7 @@
 #include "ProgramStart.h"
 
 #include "AppWiring.h"
+#include "CommonUtils.h"
 #include "DlgCutMusic.h"
 #include "DlgDragDrop.h"
 #include "DlgWipecrafter.h"
@@ -10,6 +11,7 @@
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "LoaderSplash.h"
+#include "Localization.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
 #include "TextureContainerGroup.h"
@@ -162,6 +164,9 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
     TWipecrafterApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(ProgramTitle);
+    // The language was chosen before the application existed.
+    ApplyQtTranslations();
+    RestoreLastFileDialogFolder();
     // Documents carry doubles with "." whatever the user's region: they are
     // shared between machines, and their readers take "." and "," alike.
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));

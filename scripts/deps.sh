@@ -7,7 +7,7 @@ set -euo pipefail
 PACKAGES=(
     g++ cmake ninja-build pkg-config ccache lld
     clang libclang-rt-dev clang-format
-    qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins
+    qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins qt6-translations-l10n
     libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libegl-mesa0
     libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev libavdevice-dev
     libsdl2-dev

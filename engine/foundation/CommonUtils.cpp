@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -60,6 +61,18 @@ QString SelectFolder(QWidget* Owner, const QString& Title, const QString& Initia
         QFileDialog::getExistingDirectory(Owner, Title, InitialFolder, QFileDialog::ShowDirsOnly);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return {};
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
+}
+
+void RestoreLastFileDialogFolder() {
+    const QSettings qtSettings(QSettings::UserScope, QStringLiteral("QtProject"));
+    const QUrl stored = qtSettings.value(QStringLiteral("FileDialog/lastVisited")).toUrl();
+    const QString folder = stored.isLocalFile() ? stored.toLocalFile() : QString();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    // Qt keeps the folder of the last dialog for the next; a dialog set to
+    // the folder and dropped unseen leaves it there.
+    QFileDialog seed;
+    seed.setOption(QFileDialog::DontUseNativeDialog);
+    seed.setDirectory(folder);
 }
 
 QString ZeroPadInt(int64_t Value, int Width) {

@@ -30,6 +30,13 @@ int ShellRun(const QString& Program, const QString& Param);
 // The folder dialog: the chosen folder with a trailing "/", or the empty
 // string when the user cancels or the folder does not exist.
 QString SelectFolder(QWidget* Owner, const QString& Title, const QString& InitialFolder);
+// File dialogs opened without a folder of their own start where the user
+// last chose a file. Within one run Qt's dialogs remember that folder; Qt
+// also stores it with its dialog settings at every close, but a new run
+// started in the working folder (the home folder, for a desktop start). This
+// hands the stored folder back to Qt, once the application object exists;
+// nothing when none is stored or it is gone.
+void RestoreLastFileDialogFolder();
 // Callers choose between the newer and the older folder dialog by this; the
 // newer one is always available here.
 inline bool IsVistaOrLater() {

@@ -8,21 +8,25 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCommandLinkButton>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMetaProperty>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QToolBox>
+#include <QTranslator>
 
 std::unique_ptr<TLangIniFile> LangIni;
 int LangIndex = -1;
@@ -59,13 +63,14 @@ struct TLanguageFile {
     int index;
     const char* file;
     const char* code;
+    const char* qtLocale; // the suffix of Qt's own translation files ("" for Qt's own English)
 };
 
 constexpr TLanguageFile kLanguages[] = {
-    {0, "English.ini", "EN"},    {1, "French.ini", "FR"},   {2, "German.ini", "GR"},
-    {3, "Italian.ini", "IT"},    {4, "Polish.ini", "PL"},   {5, "Russian.ini", "RU"},
-    {6, "Spanish.ini", "SP"},    {7, "Czech.ini", "CZ"},    {8, "Dutch.ini", "NL"},
-    {9, "Portuguese.ini", "PT"}, {999, "Custom.ini", "EN"},
+    {0, "English.ini", "EN", ""},         {1, "French.ini", "FR", "fr"}, {2, "German.ini", "GR", "de"},
+    {3, "Italian.ini", "IT", "it"},       {4, "Polish.ini", "PL", "pl"}, {5, "Russian.ini", "RU", "ru"},
+    {6, "Spanish.ini", "SP", "es"},       {7, "Czech.ini", "CZ", "cs"},  {8, "Dutch.ini", "NL", "nl"},
+    {9, "Portuguese.ini", "PT", "pt_BR"}, {999, "Custom.ini", "EN", ""},
 };
 
 const TLanguageFile* FindLanguage(int index) {
@@ -308,6 +313,25 @@ void UnloadLanguage() {
     LangIni.reset();
     LangFileName.clear();
     LangIndex = -1;
+    ApplyQtTranslations();
+}
+
+void ApplyQtTranslations() {
+    // Owned by the application, so it goes with it; a second application
+    // object starts without one.
+    static QPointer<QTranslator> installed;
+    if (!QCoreApplication::instance()) return;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    const TLanguageFile* language = FindLanguage(LangIndex);
+    if (!language || !*language->qtLocale) return;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_") + QLatin1String(language->qtLocale), folder)) return;
+    QCoreApplication::installTranslator(translator.get());
+    installed = translator.release();
 }
 
 void LoadLanguage(int Index) {
@@ -327,6 +351,7 @@ void LoadLanguage(int Index) {
     LangIni = std::move(ini);
     LangFileName = path;
     LangIndex = Index;
+    ApplyQtTranslations();
 }
 
 QString GetLangCode() {

@@ -68,6 +68,12 @@ QString GetExeFileName();
 void LoadLanguage(int Index);
 // Frees the loaded language: none loaded, as before the first LoadLanguage.
 void UnloadLanguage();
+// Qt's own texts (the standard file and message dialogs, the context menus of
+// edit fields) in the loaded language, from the translations of Qt the
+// system installs; Qt's English without a language or when they are missing.
+// LoadLanguage and UnloadLanguage call it; it does nothing before the
+// application object exists, so start-up calls it once that is made.
+void ApplyQtTranslations();
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
 // Prefix of the language's own pictures: the program folder, "Lang/Images/",

@@ -20,3 +20,8 @@ target_include_directories(DlgEditorAddTextTest PRIVATE ${CMAKE_SOURCE_DIR}/test
 wc_add_test(FrameAnimTextTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(FrameAnimTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(FrameAnimTextTest FILTER AnimTextFrame.TheFrameOnTheLayerPageAsAScreenshot)
+# Qt's own file dialog behind the add menu: in the interface language, opened
+# in the folder last used; its screenshots also as real X windows.
+wc_add_test(EditorFileDialogTest.cpp GUI LIBS wc_editor LABELS gl)
+target_include_directories(EditorFileDialogTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(EditorFileDialogTest)
