@@ -276,6 +276,8 @@ TFormEffects::TFormEffects(QWidget* Owner)
     ButtonCopyEffects->setToolTip(QStringLiteral("Применить к фото параметры предыдущего редактирования"));
     ButtonClearEffects = effectsButton(this, "ButtonClearEffects", QStringLiteral("Сбросить все"));
     ButtonVideo = effectsButton(this, "ButtonVideo", QStringLiteral("Посмотреть видеоурок"));
+    // The lesson lives on the maker's site: no site address, no button.
+    ButtonVideo->setVisible(!WebLink(TWebLink::FiltersPhotosVideo).isEmpty());
     ButtonSave = effectsButton(this, "ButtonSave", QStringLiteral("Применить"));
     ButtonSave->setDefault(true);
     ButtonSave->setAutoDefault(true);

@@ -15,6 +15,7 @@
 #include "VeyEffects.h"
 #include "VeyMessageDialog.h"
 #include "VeyQtEffects.h"
+#include "WebLinks.h"
 
 #include "CropTestSupport.h"
 #include "Waiting.h"
@@ -311,6 +312,24 @@ TEST(FormEffects, WithoutThePlugInTheColourCorrectionChangesNothingAndTheEffects
 }
 
 // ---- screenshots --------------------------------------------------------------------------
+
+// The lesson lives on the maker's site: without a site address the button
+// would open nothing, so the window does not offer it.
+TEST(FormEffects, TheLessonButtonShowsOnlyWithASiteAddress) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    for (const QString& site : {QString(), QStringLiteral("https://site.test/")}) {
+        SetWebLinks(DefaultWebLinks(site));
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        EXPECT_EQ(form.ButtonVideo->isVisible(), !site.isEmpty()) << site.toStdString();
+    }
+    SetWebLinks(DefaultWebLinks(QString()));
+}
 
 TEST(EffectsScreens, TheEnhancementsAndThePresetsPages) {
     wctest::TempDir dir;
