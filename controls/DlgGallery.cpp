@@ -8,6 +8,7 @@
 
 #include <QBoxLayout>
 #include <QFileInfo>
+#include <QScrollBar>
 
 std::function<int(TFormGallery&)>& GalleryAnswer() {
     static std::function<int(TFormGallery&)> answer;
@@ -31,6 +32,9 @@ QString GalleryCaptionOf(const QString& NamesFile, const QString& Name) {
 
 TFormGallery::TFormGallery(QWidget* Owner) : TGalleryForm(Owner, QStringLiteral("FormGallery")) {
     resize(640, 480);
+    // Made smaller by the user, two thumbnails of a row still show whole.
+    View->setMinimumSize(2 * (View->ThumbWidth + 8) + View->verticalScrollBar()->sizeHint().width(),
+                         View->ThumbHeight + 16);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(View, 1);
     layout->addLayout(ButtonRow());

@@ -418,7 +418,7 @@ TEST(GalleryScreens, TheMasksGalleryBeforeAndAfterAChoice) {
             EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
             g.View->setFocus();
             const QSize defaultSize = g.size();
-            for (const QSize& size : {g.minimumSizeHint(), defaultSize}) {
+            for (const QSize& size : {g.minimumSize().expandedTo(g.minimumSizeHint()), defaultSize}) {
                 const QString tag = size == defaultSize ? QStringLiteral("default") : QStringLiteral("min");
                 g.resize(size);
                 g.View->SetSelectedIndex(-1); // as it opens
@@ -427,8 +427,14 @@ TEST(GalleryScreens, TheMasksGalleryBeforeAndAfterAChoice) {
                         QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {},
                                           g.View->ItemRect(0).center());
                     EXPECT_EQ(g.ButtonOk->isEnabled(), chosen);
+                    // Drawn at the new size: the buttons at the bottom show.
                     const QImage shot = wctest::grabWhen(g, [&](const QImage& s) {
-                        return wctest::distinctColours(s, g.View->geometry(), 3) > 8;
+                        return s.size() == g.size() &&
+                               wctest::distinctColours(s, g.View->geometry(), 3) > 8 &&
+                               wctest::showsOwnDrawing(s, *g.ButtonCancel, g.ButtonCancel->rect(),
+                                                       g.ButtonCancel->mapTo(&g, QPoint())) &&
+                               wctest::showsOwnDrawing(s, *g.ButtonOk, g.ButtonOk->rect(),
+                                                       g.ButtonOk->mapTo(&g, QPoint()));
                     });
                     wctest::saveScreenshot(
                         shot, QStringLiteral("gallery-masks-%1-%2-%3")

@@ -45,7 +45,6 @@ protected:
 
 TEST_F(EditorFileDialog, QtsOwnDialogSpeaksTheInterfaceLanguage) {
     slideWithBackground();
-    open();
     struct TCase {
         int Language;
         const char* Code;
@@ -58,6 +57,7 @@ TEST_F(EditorFileDialog, QtsOwnDialogSpeaksTheInterfaceLanguage) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Code);
         wctest::LanguageScope scope(c.Language);
+        open(); // the editor in the language, as after a change of it
         openPhotoDialog([&](QFileDialog& d) {
             EXPECT_EQ(labelText(d, "lookInLabel"), c.LookIn);
             EXPECT_EQ(labelText(d, "fileNameLabel"), c.FileName);
@@ -65,10 +65,16 @@ TEST_F(EditorFileDialog, QtsOwnDialogSpeaksTheInterfaceLanguage) {
             ASSERT_NE(buttons, nullptr);
             EXPECT_EQ(buttons->button(QDialogButtonBox::Cancel)->text(), c.Cancel);
             const QSize defaultSize = d.size();
+            auto* lookIn = d.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            QPushButton* cancel = buttons->button(QDialogButtonBox::Cancel);
             for (const QSize& size : {d.minimumSizeHint(), defaultSize}) {
                 d.resize(size);
-                const QImage shot = wctest::grabWhen(
-                    d, [&](const QImage& S) { return wctest::distinctColours(S, S.rect(), 4) > 8; });
+                // Drawn at this size and in this language (a grab may hold the last drawing).
+                const QImage shot = wctest::grabWhen(d, [&](const QImage& S) {
+                    return S.size() == d.size() &&
+                           wctest::showsOwnDrawing(S, *lookIn, lookIn->rect(), lookIn->mapTo(&d, QPoint())) &&
+                           wctest::showsOwnDrawing(S, *cancel, cancel->rect(), cancel->mapTo(&d, QPoint()));
+                });
                 wctest::saveScreenshot(shot, QStringLiteral("photo-file-dialog-%1-%2")
                                                  .arg(QLatin1String(c.Code), size == defaultSize
                                                                                  ? QStringLiteral("default")
@@ -77,6 +83,7 @@ TEST_F(EditorFileDialog, QtsOwnDialogSpeaksTheInterfaceLanguage) {
         });
     }
     // No language: Qt's own English again.
+    open();
     openPhotoDialog(
         [&](QFileDialog& d) { EXPECT_EQ(labelText(d, "lookInLabel"), QStringLiteral("Look in:")); });
 }
