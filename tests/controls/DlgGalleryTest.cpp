@@ -176,7 +176,9 @@ TEST_F(GalleryFixture, TheCurrentFileIsPreselectedIgnoringCaseAndAnOutsideFileSe
             return c.Picture >= 0 ? (g.ButtonOk->click(), g.result()) : 2;
         };
         EXPECT_EQ(gallery.ShowModal(), c.Picture >= 0 ? 1 : 2);
-        if (c.Picture >= 0) EXPECT_EQ(gallery.GalleryFile, b);
+        if (c.Picture >= 0) {
+            EXPECT_EQ(gallery.GalleryFile, b);
+        }
         QString category = c.File;
         category.replace(QStringLiteral("/MASKS/"), QStringLiteral("/CLIPART/MISC/"));
         if (c.File == outside) category = a;
