@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
@@ -12,22 +13,38 @@ namespace {
 
 struct TSyncCall {
     std::function<void()> method;
-    bool wait = false;
+    // The user-interface thread took the call and runs it: its caller waits
+    // for done, whatever happens to the queue meanwhile.
+    bool taken = false;
     bool done = false;
+    // Nobody will run the call: the event loop ended before it ran.
+    bool dropped = false;
     std::exception_ptr error;
 };
 
 // Pending calls for the user-interface thread, in the order they were made.
 struct TSyncQueue {
     std::mutex lock;
-    // Signalled when a call was queued, a call finished or a thread ended.
+    // Signalled when a call was queued, a call finished, a thread ended or
+    // the queue closed.
     std::condition_variable changed;
     std::deque<std::shared_ptr<TSyncCall>> calls;
+    // Set when the application's event loop ended (or the application object
+    // went without one): from then on only a WaitFor of the user-interface
+    // thread serves calls, and a worker's call that finds none is dropped.
+    bool closed = false;
+    // WaitFor calls of the user-interface thread that serve the queue now.
+    int serving = 0;
+    // The thread of the last application object.
+    std::thread::id uiThread;
 };
 
 TSyncQueue& syncQueue() {
-    static TSyncQueue queue;
-    return queue;
+    // Never destroyed: a worker that outlives main() may still touch it while
+    // exit() runs the static destructors, and destroying a condition variable
+    // someone waits on never returns.
+    static TSyncQueue* queue = new TSyncQueue;
+    return *queue;
 }
 
 void wakeWaiters() {
@@ -39,29 +56,103 @@ void wakeWaiters() {
     ThreadStateBell().ring();
 }
 
-void postToMainThread() {
-    // The event loop of the user-interface thread runs the pending calls.
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(
-            app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+// Whether a worker's call can still be served; under q.lock.
+bool servedLocked(const TSyncQueue& q) {
+    return !q.closed || q.serving > 0;
 }
 
-void enqueue(const std::shared_ptr<TSyncCall>& call) {
+// Queues the call unless nobody can serve it any more; false when dropped.
+bool enqueue(const std::shared_ptr<TSyncCall>& call) {
     TSyncQueue& q = syncQueue();
     {
         std::lock_guard<std::mutex> guard(q.lock);
+        if (!servedLocked(q)) return false;
         q.calls.push_back(call);
+        q.changed.notify_all();
+        // Under the lock: the application object cannot go meanwhile (its
+        // destruction closes the queue under the same lock first). The event
+        // loop of the user-interface thread runs the pending calls.
+        if (QCoreApplication* app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [] { CheckSynchronize(); }, Qt::QueuedConnection);
+    }
+    ThreadStateBell().ring();
+    return true;
+}
+
+// The event loop ended: every pending call is dropped and its caller
+// released, and later calls of workers are dropped unless a WaitFor serves.
+void closeQueue() {
+    TSyncQueue& q = syncQueue();
+    std::deque<std::shared_ptr<TSyncCall>> dropped;
+    {
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.closed = true;
+        dropped.swap(q.calls);
+        for (const auto& call : dropped)
+            call->dropped = true;
         q.changed.notify_all();
     }
     ThreadStateBell().ring();
-    postToMainThread();
 }
+
+// A new application object opens the queue again and watches its loop.
+void watchApplication() {
+    QCoreApplication* app = QCoreApplication::instance();
+    {
+        TSyncQueue& q = syncQueue();
+        std::lock_guard<std::mutex> guard(q.lock);
+        q.closed = false;
+        q.uiThread = std::this_thread::get_id();
+    }
+    QObject::connect(
+        app, &QCoreApplication::aboutToQuit, app, [] { closeQueue(); }, Qt::DirectConnection);
+    qAddPostRoutine(closeQueue);
+}
+
+// Where a call of the current thread goes.
+enum class TRoute { RunHere, Queue, Drop };
+
+TRoute routeOfCall() {
+    if (!IsMainThread()) return TRoute::Queue;
+    if (QCoreApplication::instance()) return TRoute::RunHere;
+    // No application object: run at once, unless one existed and this is not
+    // its thread (a worker still running after the application went).
+    TSyncQueue& q = syncQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return q.closed && q.uiThread != std::this_thread::get_id() ? TRoute::Drop : TRoute::RunHere;
+}
+
+// Counts a WaitFor of the user-interface thread as serving the queue.
+class TServingScope {
+public:
+    explicit TServingScope(bool Serving) : mServing(Serving) {
+        if (!mServing) return;
+        std::lock_guard<std::mutex> guard(syncQueue().lock);
+        ++syncQueue().serving;
+    }
+    ~TServingScope() {
+        if (!mServing) return;
+        TSyncQueue& q = syncQueue();
+        std::lock_guard<std::mutex> guard(q.lock);
+        --q.serving;
+        q.changed.notify_all();
+    }
+    TServingScope(const TServingScope&) = delete;
+    TServingScope& operator=(const TServingScope&) = delete;
+
+private:
+    bool mServing;
+};
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(watchApplication)
+
 TDoorbell& ThreadStateBell() {
-    static TDoorbell bell;
-    return bell;
+    // Never destroyed, for the same reason as the queue.
+    static TDoorbell* bell = new TDoorbell;
+    return *bell;
 }
 
 bool WaitForThreadState(const std::function<bool()>& Done, std::chrono::steady_clock::time_point Deadline,
@@ -100,6 +191,7 @@ bool CheckSynchronize() {
             if (q.calls.empty()) break;
             call = q.calls.front();
             q.calls.pop_front();
+            call->taken = true;
         }
         try {
             call->method();
@@ -115,26 +207,35 @@ bool CheckSynchronize() {
 }
 
 void TThread::Synchronize(const std::function<void()>& method) {
-    if (IsMainThread()) {
+    const TRoute route = routeOfCall();
+    if (route == TRoute::RunHere) {
         method();
         return;
     }
+    if (route == TRoute::Drop) return;
     auto call = std::make_shared<TSyncCall>();
     call->method = method;
-    call->wait = true;
-    enqueue(call);
+    if (!enqueue(call)) return;
     TSyncQueue& q = syncQueue();
     std::unique_lock<std::mutex> guard(q.lock);
-    q.changed.wait(guard, [&] { return call->done; });
+    q.changed.wait(guard, [&] { return call->done || call->dropped || (!call->taken && !servedLocked(q)); });
+    if (!call->done && !call->dropped) {
+        // The loop ended and the WaitFor that served the queue returned: the
+        // call would wait for good.
+        q.calls.erase(std::remove(q.calls.begin(), q.calls.end(), call), q.calls.end());
+        return;
+    }
     if (call->error) std::rethrow_exception(call->error);
 }
 
 void TThread::Queue(std::function<void()> method) {
-    if (IsMainThread()) {
+    const TRoute route = routeOfCall();
+    if (route == TRoute::RunHere) {
         // Already where it must run (or nothing would ever pump the queue).
         method();
         return;
     }
+    if (route == TRoute::Drop) return;
     auto call = std::make_shared<TSyncCall>();
     call->method = std::move(method);
     enqueue(call);
@@ -195,6 +296,7 @@ int TThread::WaitFor() {
     if (mThread.joinable() && mThread.get_id() == std::this_thread::get_id()) return ReturnValue.load();
     TSyncQueue& q = syncQueue();
     const bool mainThread = IsMainThread() && QCoreApplication::instance();
+    const TServingScope serving(mainThread);
     while (!mFinished.load()) {
         if (mainThread) CheckSynchronize();
         std::unique_lock<std::mutex> guard(q.lock);

@@ -8,6 +8,13 @@
 // user-interface thread that stops a worker which is itself inside
 // Synchronize never deadlocks.
 //
+// Once the application's event loop has ended (or its object went without
+// one), nothing serves the calls any more but a WaitFor of the user-interface
+// thread: a worker's call made while none runs is dropped (Synchronize
+// returns without running it), and so is every call still pending when the
+// loop ends. A worker whose last act is a Synchronize, such as OnTerminate,
+// thus never waits for good, and the program's exit never waits for it.
+//
 // Without a QCoreApplication (tools, some tests) there is no user-interface
 // thread to hand over to and both calls run the function directly.
 

@@ -1,6 +1,7 @@
 #include "Threads.h"
 
 #include "Exception.h"
+#include "TestSupport.h"
 #include "Waiting.h"
 
 #include <QCoreApplication>
@@ -216,4 +217,28 @@ TEST(Threads, WaitingForAThreadStateEndsAtTheRingOrTheDeadline) {
     EXPECT_LE(between, 1);
     EXPECT_FALSE(
         WaitForThreadState([] { return false; }, std::chrono::steady_clock::now(), std::chrono::hours(1)));
+}
+
+// After the event loop has ended nothing serves a worker's Synchronize but a
+// WaitFor of the user-interface thread: a call made without one is dropped,
+// and the program ends even with a worker still waiting on the threads' bell.
+// Each case is a program of its own (the loop ends once per process), which
+// must end within the bound: a hang is the fault.
+TEST(Threads, AfterTheEventLoopEndedNoWorkerHoldsUpTheExit) {
+    struct Case {
+        const char* mode;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"synchronize-after-loop", "returned ran=0"},
+        {"waitfor-after-loop", "onterminate ran=1"},
+        {"exit-while-waiting", "exiting"},
+    };
+    for (const Case& c : cases) {
+        QString output;
+        EXPECT_TRUE(wctest::runProgram(wctest::testsBinDir() + QStringLiteral("/ThreadsExitProbe"),
+                                       {QString::fromLatin1(c.mode)}, &output, 20000))
+            << c.mode << ": " << qPrintable(output);
+        EXPECT_TRUE(output.contains(QLatin1String(c.printed))) << c.mode << ": " << qPrintable(output);
+    }
 }
