@@ -3,8 +3,10 @@
 #include "VeyTemplatesUtils.h"
 
 #include "ActionsEffects.h"
+#include "DeadSaves.h"
 #include "TrackingUtils.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -23,6 +25,7 @@ const char kMagic[] = "PICTAVIOPRO";
 constexpr int kMagicSize = 11;
 const QString kSeparator = QStringLiteral("^^^");
 const QString kCopyMark = QStringLiteral("===");
+const QString kUnpackingPrefix = QStringLiteral(".unpacking-");
 
 // A relative path that stays inside its folder: no "..", no root, no drive,
 // nothing empty between separators. Both separators count, as a name from
@@ -55,7 +58,8 @@ class TPackageReader {
 public:
     // The package is read through a mapping of the whole file: the streams
     // are inflated straight from it, with no copy.
-    TPackageReader(QFile& File, int64_t MaxOutput) : mFile(File), mMax(MaxOutput) {
+    TPackageReader(QFile& File, int64_t MaxOutput, const std::function<bool()>& Stop)
+        : mFile(File), mMax(MaxOutput), mStop(Stop) {
         mSize = File.size();
         mPos = File.pos();
         mData = mSize > 0 ? File.map(0, mSize) : nullptr;
@@ -133,6 +137,7 @@ public:
             }
             z.next_out = out.data();
             z.avail_out = kOutChunk;
+            CheckStop();
             ret = inflate(&z, Z_NO_FLUSH);
             if (ret != Z_OK && ret != Z_STREAM_END && ret != Z_BUF_ERROR)
                 Fail(QStringLiteral("the data of \"%1\" is corrupt").arg(Name));
@@ -154,14 +159,41 @@ public:
             Fail(QStringLiteral("\"%1\" takes the package past %2 bytes").arg(Name).arg(mMax));
     }
 
+    // Heard between entries and between chunks of one: a chunk inflates to at
+    // most a megabyte, so a stop is heard at once even inside a huge entry.
+    void CheckStop() const {
+        if (mStop && mStop()) Fail(QStringLiteral("the unpacking was stopped"));
+    }
+
 private:
     QFile& mFile;
     int64_t mMax;
+    const std::function<bool()>& mStop;
     int64_t mWritten = 0;
     uchar* mData = nullptr;
     int64_t mSize = 0;
     int64_t mPos = 0;
 };
+
+// A copy entry's file from the earlier entry's: plain reads and writes, as
+// every entry is written. (QFile::copy syncs each copy to the disk: seconds
+// for a package of a thousand small copies.)
+void CopyEntry(TPackageReader& Reader, const QString& From, const QString& To, const QString& Name) {
+    QFile in(From);
+    QFile out(To);
+    if (!in.open(QIODevice::ReadOnly)) Fail(QStringLiteral("cannot read \"%1\"").arg(Name));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        Fail(QStringLiteral("cannot write \"%1\"").arg(Name));
+    std::vector<char> buffer(size_t(1) << 20);
+    for (;;) {
+        Reader.CheckStop();
+        const qint64 got = in.read(buffer.data(), qint64(buffer.size()));
+        if (got < 0) Fail(QStringLiteral("cannot read \"%1\"").arg(Name));
+        if (got == 0) return;
+        Reader.Count(got, Name);
+        if (out.write(buffer.data(), got) != got) Fail(QStringLiteral("cannot write \"%1\"").arg(Name));
+    }
+}
 
 void MakeParent(const QString& Path) {
     const QString dir = QFileInfo(Path).absolutePath();
@@ -181,11 +213,18 @@ void MoveTree(const QString& From, const QString& To) {
     }
 }
 
-void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput) {
-    TPackageReader reader(File, MaxOutput);
+void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::function<bool()>& Stop) {
+    TPackageReader reader(File, MaxOutput, Stop);
     const int32_t count = reader.ReadInt32();
+    // Every entry costs a file however small its data: a package of many
+    // empty entries is refused before the first is written.
+    if (count > kTemplatePackageMaxEntries)
+        Fail(QStringLiteral("the package has %1 entries, more than %2")
+                 .arg(count)
+                 .arg(kTemplatePackageMaxEntries));
     QStringList names;
     for (int32_t index = 0; index < count; ++index) {
+        reader.CheckStop();
         QString name = reader.ReadName();
         name.replace(kSeparator, QStringLiteral("\\"));
         names.push_back(name);
@@ -204,8 +243,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput) {
                 QFile::remove(to);
                 const QString from = Temp + NativeRelative(names[source]);
                 if (QFileInfo(from).isFile()) {
-                    reader.Count(QFileInfo(from).size(), target);
-                    if (!QFile::copy(from, to)) Fail(QStringLiteral("cannot write \"%1\"").arg(target));
+                    CopyEntry(reader, from, to, target);
                 } else {
                     QFile empty(to);
                     if (!empty.open(QIODevice::WriteOnly))
@@ -237,8 +275,8 @@ void AppendInt64(QByteArray& Out, int64_t Value) {
 
 } // namespace
 
-bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error,
-                           int64_t MaxOutput) {
+bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error, int64_t MaxOutput,
+                           const std::function<bool()>& Stop) {
     if (Error) Error->clear();
     QFile file(FileName);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -250,12 +288,14 @@ bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QStri
         return true;
     const QString target = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
     // Hidden and inside the template folder: the catalogue never lists it,
-    // and the final moves stay on one file system.
-    const QString temp = target + QStringLiteral(".unpacking-") + QUuid::createUuid().toString(QUuid::Id128) +
-                         QLatin1Char('/');
+    // and the final moves stay on one file system. It carries the process id:
+    // one left by a killed run goes with the next unpacking here.
+    SweepDeadEntries(target, kUnpackingPrefix);
+    const QString temp = target + kUnpackingPrefix + QString::number(QCoreApplication::applicationPid()) +
+                         QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
     try {
         if (!QDir().mkpath(temp)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(temp));
-        UnpackInto(file, temp, MaxOutput);
+        UnpackInto(file, temp, MaxOutput, Stop);
         MoveTree(temp, target);
     } catch (const TPackageError& e) {
         QDir(temp).removeRecursively();
@@ -352,7 +392,9 @@ void TDownloadTemplateThread::Execute() {
     if (!TDownloadFileThread::ErrMessage().isEmpty() || StopRequested() || Terminated()) return;
     if (!QFileInfo(mPackage).isFile()) return;
     QString error;
-    UnpackTemplatePackage(mPackage, QFileInfo(mPackage).absolutePath(), &error);
+    // A stop while unpacking leaves nothing: neither the package nor a file of it.
+    UnpackTemplatePackage(mPackage, QFileInfo(mPackage).absolutePath(), &error, kTemplatePackageMaxOutput,
+                          [this] { return (mStop && mStop->load()) || Terminated(); });
     QFile::remove(mPackage);
     std::lock_guard<std::mutex> guard(mUnpackLock);
     mUnpackError = error;

@@ -31,11 +31,27 @@ bool ProcessAlive(qint64 Pid) {
 
 qint64 ProcessOfName(const QString& Name, const QString& Prefix) {
     if (!Name.startsWith(Prefix)) return -1;
-    const QString rest = Name.mid(Prefix.size());
-    const qsizetype dash = rest.indexOf(QLatin1Char('-'));
+    qsizetype end = Prefix.size();
+    while (end < Name.size() && end - Prefix.size() < 10 && Name[end].isDigit() && Name[end].unicode() < 128)
+        ++end;
     bool ok = false;
-    const qint64 pid = rest.left(dash < 0 ? rest.size() : dash).toLongLong(&ok);
-    return ok ? pid : -1;
+    const qint64 pid = Name.mid(Prefix.size(), end - Prefix.size()).toLongLong(&ok);
+    return ok && pid > 0 ? pid : -1;
+}
+
+void SweepDeadEntries(const QString& Folder, const QString& Prefix) {
+    const QDir dir(Folder);
+    const QStringList names = dir.entryList(
+        {Prefix + QLatin1Char('*')}, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const qint64 pid = ProcessOfName(name, Prefix);
+        if (pid <= 0 || ProcessAlive(pid)) continue;
+        const QFileInfo entry(dir.filePath(name));
+        if (entry.isDir() && !entry.isSymLink())
+            QDir(entry.filePath()).removeRecursively();
+        else
+            QFile::remove(entry.filePath());
+    }
 }
 
 void SweepDeadSaves(const QString& Folder, bool KeepStaging) {
@@ -46,13 +62,7 @@ void SweepDeadSaves(const QString& Folder, bool KeepStaging) {
         const qint64 pid = ProcessOfName(name.mid(mark), QStringLiteral(".~"));
         if (mark > 0 && pid > 0 && !ProcessAlive(pid)) QFile::remove(dir.filePath(name));
     }
-    if (KeepStaging) return;
-    const QStringList stagings = dir.entryList({QLatin1String(kSaveStagingPrefix) + QLatin1Char('*')},
-                                               QDir::Dirs | QDir::Hidden | QDir::NoSymLinks);
-    for (const QString& name : stagings) {
-        const qint64 pid = ProcessOfName(name, QLatin1String(kSaveStagingPrefix));
-        if (pid > 0 && !ProcessAlive(pid)) QDir(dir.filePath(name)).removeRecursively();
-    }
+    if (!KeepStaging) SweepDeadEntries(Folder, QLatin1String(kSaveStagingPrefix));
 }
 
 std::function<void(const QString&)>& SaveStepHook() {

@@ -18,8 +18,14 @@ inline constexpr char kSaveStagingPrefix[] = ".~save-";
 
 // Whether the process Pid still runs.
 bool ProcessAlive(qint64 Pid);
-// The process id in a name "<Prefix><pid>-<n>" (or "<Prefix><pid>"), or -1.
+// The process id in a name "<Prefix><pid>" followed by anything but a digit
+// ("<Prefix><pid>-<n>", "<Prefix><pid>.dat"), or -1.
 qint64 ProcessOfName(const QString& Name, const QString& Prefix);
+
+// Removes from Folder every entry named "<Prefix><pid>…" whose process is
+// gone: a file, or a folder with all it holds. A link is removed itself,
+// never followed. What a live process named so stays.
+void SweepDeadEntries(const QString& Folder, const QString& Prefix);
 
 // Removes from Folder the temporary files "<name>.~<pid>-<n>" of saves whose
 // process is gone, and their staging folders unless KeepStaging (a caller

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray zlibOf(const QByteArray& content) {
@@ -106,8 +109,14 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
         }
         deflateEnd(&z);
     }
+    // Empty copy entries cost a few bytes each and a file each.
+    TPackage manyCopies(kTemplatePackageMaxEntries + 1);
+    manyCopies.file("a.jpg", "a");
+    for (int i = 0; i < kTemplatePackageMaxEntries; ++i)
+        manyCopies.entry(QStringLiteral("c%1.jpg===0").arg(i), QByteArray());
     const TCase cases[] = {
         {"count 0", TPackage(0).bytes, true, {}},
+        {"more entries than the bound", manyCopies.bytes, false, {}},
         {"folders by ^^^", TPackage(1).file("a^^^b^^^c.jpg", picture).bytes, true, {"a/b/c.jpg"}},
         {"copy entry",
          TPackage(2).file("Preview.jpg", picture).entry("Preview 2.jpg===0", "ignored").bytes,
@@ -181,6 +190,54 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
         if (c.files.contains(QStringLiteral("empty.txt"))) {
             EXPECT_EQ(readAll(target + "/empty.txt"), QByteArray());
         }
+    }
+}
+
+// Stop is heard between entries and inside one large entry, and the
+// unpacking then leaves nothing but what the folder held before (nor what
+// a killed run's unpacking left there).
+TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
+    const QByteArray large(8 << 20, 'z');
+    struct Case {
+        const char* what;
+        QByteArray package;
+        int stopAtAsk; // the ask of Stop that first answers yes
+    };
+    const Case cases[] = {
+        {"between entries", TPackage(3).file("a.jpg", "a").file("b.jpg", "b").file("c.jpg", "c").bytes,
+         3}, // before the second entry: the first is written by then
+        // One entry of 8 MiB: asked again after each megabyte it inflates.
+        {"inside one entry", TPackage(1).file("large.bin", large).bytes, 4},
+    };
+    // What an unpacking killed by a run that ended left goes as well.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
+    for (const Case& c : cases) {
+        wctest::TempDir dir;
+        writeFile(dir.file(QStringLiteral("T/old.txt")), "kept");
+        writeFile(dir.file(QStringLiteral("T/.unpacking-%1-0a1b/a.jpg").arg(gone)), "left by a killed run");
+        const QString package = dir.file(QStringLiteral("p.pkg"));
+        writeFile(package, c.package);
+        int asked = 0;
+        QString error;
+        EXPECT_FALSE(UnpackTemplatePackage(package, dir.file(QStringLiteral("T")), &error,
+                                           kTemplatePackageMaxOutput, [&] { return ++asked >= c.stopAtAsk; }))
+            << c.what;
+        EXPECT_EQ(asked, c.stopAtAsk) << c.what << ": asked again after answering yes";
+        EXPECT_TRUE(error.contains(QLatin1String("stopped"))) << c.what << ": " << qPrintable(error);
+        EXPECT_EQ(wctest::filesUnder(dir.file(QStringLiteral("T"))), QStringList{"old.txt"}) << c.what;
+        EXPECT_TRUE(QDir(dir.file(QStringLiteral("T")))
+                        .entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot)
+                        .isEmpty())
+            << c.what;
+        // Asked, never stopping: the same package unpacks whole.
+        asked = 0;
+        EXPECT_TRUE(UnpackTemplatePackage(package, dir.file(QStringLiteral("T")), &error,
+                                          kTemplatePackageMaxOutput, [&] { return ++asked < 0; }))
+            << c.what << ": " << qPrintable(error);
+        EXPECT_GE(asked, c.stopAtAsk) << c.what;
     }
 }
 
