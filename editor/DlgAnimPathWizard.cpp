@@ -557,6 +557,7 @@ void TFormAnimPathWizard::BackClick() {
 }
 
 void TFormAnimPathWizard::fillStyles() {
+    SweepRouteStyleLeftovers(MapPresetsFolder());
     const QDir dir(MapPresetsFolder());
     const QStringList files =
         dir.entryList({QStringLiteral("*.png"), QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);

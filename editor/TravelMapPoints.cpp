@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -116,14 +117,48 @@ std::array<QString, 3> ReadRouteStyle(const QString& StyleThumbnail) {
     return ParseRouteStyle(readSmallFile(withDat(StyleThumbnail)), MapTexturesFolder());
 }
 
+namespace {
+
+// A save of this or another process writes the thumbnail under a name of
+// its own first ("<base>.png.~<pid>-<n>"): while such a name of a live process
+// is there, the style beside it is still being saved.
+bool routeStyleBeingSaved(const QDir& Dir, const QString& Base) {
+    const QStringList pending =
+        Dir.entryList({Base + QStringLiteral(".png.~*")}, QDir::Files | QDir::Hidden | QDir::System);
+    return std::any_of(pending.begin(), pending.end(), [](const QString& Name) {
+        const qsizetype mark = Name.lastIndexOf(QStringLiteral(".~"));
+        return ProcessAlive(ProcessOfName(Name.mid(mark), QStringLiteral(".~")));
+    });
+}
+
+} // namespace
+
+void SweepRouteStyleLeftovers(const QString& Folder) {
+    const QDir dir(Folder);
+    SweepDeadSaves(Folder);
+    const QStringList styles = dir.entryList({QStringLiteral("Preset_*.dat")}, QDir::Files);
+    for (const QString& style : styles) {
+        const QString base = QFileInfo(style).completeBaseName();
+        // The pending thumbnail is looked for before the thumbnail: a save
+        // that renames it in between is then seen by the second look.
+        if (routeStyleBeingSaved(dir, base)) continue;
+        if (dir.exists(base + QStringLiteral(".png")) || dir.exists(base + QStringLiteral(".jpg"))) continue;
+        QFile::remove(dir.filePath(style));
+    }
+}
+
 QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures,
                         const QImage& Thumbnail, const std::function<int()>& Random) {
+    // The style list shows a style by its thumbnail: one without would never
+    // be seen, and could never be chosen or removed.
+    if (Thumbnail.isNull()) return {};
+    SweepRouteStyleLeftovers(Folder);
     const QDir dir(Folder);
     QString name;
     for (int attempt = 0; attempt < 1000 && name.isEmpty(); ++attempt) {
         const QString candidate = QStringLiteral("Preset_%1%2").arg(Random() % 255).arg(Random() % 255);
         if (!dir.exists(candidate + QStringLiteral(".dat")) &&
-            !dir.exists(candidate + QStringLiteral(".png")))
+            !dir.exists(candidate + QStringLiteral(".png")) && !routeStyleBeingSaved(dir, candidate))
             name = candidate;
     }
     if (name.isEmpty()) return {};
@@ -137,18 +172,31 @@ QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pic
     }
     QByteArray bytes("\xFF\xFE", 2);
     bytes.append(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
-    // Each file whole (written aside, renamed in), the thumbnail last: the
-    // style list shows a style by its thumbnail, so a save killed at any
-    // point shows either nothing or a whole style.
+    // The thumbnail is written first under a name of this process, the text
+    // file next, and the thumbnail renamed in last: the list shows a style
+    // only once it is whole, and a save killed at any point leaves a pending
+    // thumbnail of a dead process, a text file without its thumbnail, or
+    // both: the next sweep of the folder removes them.
+    const QString thumbnail = dir.filePath(name + QStringLiteral(".png"));
+    const QString pending = SaveTemporaryFor(thumbnail);
+    const auto abandon = [&pending] {
+        QFile::remove(pending);
+        return QString();
+    };
+    {
+        QFile picture(pending);
+        if (!picture.open(QIODevice::WriteOnly) || !Thumbnail.save(&picture, "PNG") || !picture.flush())
+            return abandon();
+    }
+    SaveStep(pending);
     QSaveFile file(dir.filePath(name + QStringLiteral(".dat")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return {};
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) return abandon();
     SaveStep(file.fileName());
-    if (!file.commit()) return {};
-    if (!Thumbnail.isNull()) {
-        QSaveFile picture(dir.filePath(name + QStringLiteral(".png")));
-        if (!picture.open(QIODevice::WriteOnly) || !Thumbnail.save(&picture, "PNG")) return {};
-        SaveStep(picture.fileName());
-        if (!picture.commit()) return {};
+    if (!file.commit()) return abandon();
+    SaveStep(thumbnail);
+    if (std::rename(QFile::encodeName(pending).constData(), QFile::encodeName(thumbnail).constData()) != 0) {
+        QFile::remove(file.fileName());
+        return abandon();
     }
     return name;
 }

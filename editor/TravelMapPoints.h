@@ -45,11 +45,16 @@ std::array<QString, 3> ParseRouteStyle(const QByteArray& Bytes, const QString& T
 std::array<QString, 3> ReadRouteStyle(const QString& StyleThumbnail);
 // Writes a route style into Folder under a new name "Preset_<a><b>" (a, b
 // from Random, 0..254): a name whose ".dat" or ".png" exists is drawn again,
-// never overwritten. The text goes through a temporary file and a rename.
-// The base name written, or empty when no free name was found or the write
-// failed.
+// never overwritten. Both files go through temporary files and renames, the
+// thumbnail last, so the style list never shows half a style. The base name
+// written, or empty when there is no thumbnail, no free name was found or the
+// write failed. Sweeps the folder first (SweepRouteStyleLeftovers).
 QString WriteRouteStyle(const QString& Folder, const std::array<QString, 3>& Pictures,
                         const QImage& Thumbnail, const std::function<int()>& Random);
+// Removes from Folder what killed style saves left: their pending thumbnails
+// and the text files "Preset_*.dat" whose thumbnail never came, unless a live
+// process is still saving that style.
+void SweepRouteStyleLeftovers(const QString& Folder);
 
 // One stop of the journey.
 class TMapPoint {

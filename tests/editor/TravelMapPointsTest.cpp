@@ -7,6 +7,7 @@
 #include "KilledSave.h"
 #include "TestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -169,12 +170,15 @@ TEST(TravelMapPoints, RouteStyleLinesNameRoutePicturesInsideTheirFolder) {
 TEST(TravelMapPoints, WrittenRouteStyleReadsBackAndNeverOverwrites) {
     wctest::TempDir dir;
     wctest::writeFileBytes(dir.file(QStringLiteral("Preset_12.dat")), "shipped");
+    QImage thumbnail(24, 10, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    ASSERT_TRUE(thumbnail.save(dir.file(QStringLiteral("Preset_12.png"))));
     int draws = 0;
     const int values[] = {1, 2, 1, 2, 3, 4};
     const QString name = WriteRouteStyle(
         dir.path(),
         {QStringLiteral("/x/Textures/1/Line.png"), QString(), QStringLiteral("/x/Textures/3/Car.png")},
-        QImage(), [&] { return values[draws++]; });
+        thumbnail, [&] { return values[draws++]; });
     EXPECT_EQ(name, QStringLiteral("Preset_34"));
     QFile shipped(dir.file(QStringLiteral("Preset_12.dat")));
     ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
@@ -188,7 +192,9 @@ TEST(TravelMapPoints, WrittenRouteStyleReadsBackAndNeverOverwrites) {
 }
 
 // A style save killed at each of its steps leaves no thumbnail that the style
-// list would show without its whole style, and no temporary files.
+// list would show without its whole style; what it left is gone after the
+// folder's next sweep (the list's filling, the next save), so no text file
+// stays without its thumbnail. A save of a live process is left alone.
 TEST(TravelMapPoints, AKilledRouteStyleSaveLeavesNoHalfStyle) {
     QImage thumbnail(240, 104, QImage::Format_RGB32);
     thumbnail.fill(Qt::darkGreen);
@@ -200,20 +206,32 @@ TEST(TravelMapPoints, AKilledRouteStyleSaveLeavesNoHalfStyle) {
                             thumbnail, [] { return 7; });
         });
         const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& f : files) {
-            SCOPED_TRACE(f.toStdString());
-            EXPECT_TRUE(f == QLatin1String("Preset_77.dat") || f == QLatin1String("Preset_77.png"));
-            if (f.endsWith(QLatin1String(".png"))) {
-                EXPECT_EQ(QImage(dir.file(f)).size(), thumbnail.size());
-                EXPECT_TRUE(files.contains(QStringLiteral("Preset_77.dat")));
-            }
+        if (files.contains(QStringLiteral("Preset_77.png"))) {
+            EXPECT_EQ(QImage(dir.file(QStringLiteral("Preset_77.png"))).size(), thumbnail.size());
+            EXPECT_TRUE(files.contains(QStringLiteral("Preset_77.dat")));
         }
+        SweepRouteStyleLeftovers(dir.path());
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
         if (!killed) {
-            EXPECT_EQ(files.size(), 2);
+            EXPECT_EQ(left, (QStringList{"Preset_77.dat", "Preset_77.png"}));
             break;
         }
+        EXPECT_TRUE(left.isEmpty()) << steps << ": " << qPrintable(left.join(QLatin1Char(' ')));
     }
-    EXPECT_EQ(steps, 2); // the style and its thumbnail
+    EXPECT_EQ(steps, 3); // the pending thumbnail, the style, the thumbnail's rename
+
+    // A style file without its thumbnail stays while a live process still
+    // saves it; a style without a thumbnail is never written.
+    wctest::TempDir dir;
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("Preset_12.dat")), "style"));
+    ASSERT_TRUE(wctest::writeFileBytes(
+        dir.file(QStringLiteral("Preset_12.png.~%1-0").arg(QCoreApplication::applicationPid())), "png"));
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("Style1.dat")), "shipped, no thumbnail"));
+    SweepRouteStyleLeftovers(dir.path());
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Preset_12.dat"))));
+    EXPECT_TRUE(QFileInfo::exists(dir.file(QStringLiteral("Style1.dat"))));
+    EXPECT_TRUE(WriteRouteStyle(dir.path(), {}, QImage(), [] { return 1; }).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("Preset_11.dat"))));
 }
 
 TEST(TravelMapPoints, JourneyTiming) {
