@@ -1,6 +1,7 @@
 #include "LoaderSplash.h"
 
 #include "AnimTextLibrary.h"
+#include "DlgMusicLibrary.h"
 #include "FontsBox.h"
 #include "ImageUtils.h"
 #include "InterfaceLanguage.h"
@@ -11,6 +12,7 @@
 #include "VectorFonts.h"
 #include "VeyAppDataUtils.h"
 #include "VeyLog.h"
+#include "VeyMusicLibraryUtils.h"
 #include "VeyTempManager.h"
 #include "VideoThumbnail.h"
 
@@ -115,7 +117,10 @@ void TFormLoader::TimerStartTimer() {
     InitImageIO();
     setGauge(40);
     logStep(6, "InitTempManager");
+    // Sweeps the run folders of killed runs too; the catalogue's unfinished
+    // downloads are the other leftovers a run can leave.
     InitTempManager();
+    SweepMusicDownloadLeftovers(ProgramMusicLibraryParams(nullptr).DstAppDataPath);
     setGauge(60);
     logStep(7, "InitInterfaceTexts");
     InitInterfaceTexts();

@@ -1,5 +1,6 @@
 #include "VeyTempManager.h"
 
+#include "DeadSaves.h"
 #include "Exception.h"
 #include "ProductNames.h"
 
@@ -30,8 +31,13 @@ bool makePrivateFolder(const QString& path) {
     return isOwnPrivateFolder(path);
 }
 
+// Run folders carry the process id, so that the next start can tell the
+// folder of a run that was killed from that of a run still going.
+const QString kRunFolderPrefix = QStringLiteral("Temp-");
+
 QString makeRunFolder(const QString& parent) {
-    QByteArray pattern = QFile::encodeName(parent + QStringLiteral("/TempXXXXXX"));
+    QByteArray pattern = QFile::encodeName(parent + QLatin1Char('/') + kRunFolderPrefix +
+                                           QString::number(::getpid()) + QStringLiteral("-XXXXXX"));
     if (!mkdtemp(pattern.data())) return {};
     return QFile::decodeName(pattern) + QLatin1Char('/');
 }
@@ -49,7 +55,11 @@ TTempManager::TTempManager() {
     const QString product = company + QLatin1Char('/') + ProductKeyName;
     // The shared levels are used only when they are ours alone; another
     // user's folder there could swap our run folder under us.
-    if (makePrivateFolder(company) && makePrivateFolder(product)) FTempPath = makeRunFolder(product);
+    if (makePrivateFolder(company) && makePrivateFolder(product)) {
+        // Only in our own folder: a killed run left its folder and files.
+        SweepDeadEntries(product, kRunFolderPrefix);
+        FTempPath = makeRunFolder(product);
+    }
     if (FTempPath.isEmpty()) FTempPath = makeRunFolder(temp);
     // Never the shared folder itself: its predictable numbered names could be
     // planted or read by anyone.

@@ -4,7 +4,9 @@
 // The folder is private to the run: created with mkdtemp (mode 0700) below
 // "<temp>/VEY Software/PictavioPRO/" when that folder is ours, else directly
 // in the temporary folder; so two runs started together never share one and
-// no other user can place files in it. When neither can be made the
+// no other user can place files in it. Its name carries the process id: the
+// folders of runs that ended without removing theirs (killed) are removed
+// when the next run makes its own there. When neither can be made the
 // constructor throws Exception (the run has no safe place for its files). AddFile and ClearFiles may be
 // called from any thread (containers are also read on the load thread).
 

@@ -32,4 +32,14 @@ inline bool killedAtStep(int Step, const std::function<void()>& Save) {
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
 }
 
+// The id of a process that has ended (a child that exited at once): what a
+// killed run's names carry. Its id is free again, so no live process has it
+// until the system hands it out anew.
+inline pid_t endedProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    if (child > 0) ::waitpid(child, nullptr, 0);
+    return child;
+}
+
 } // namespace wctest

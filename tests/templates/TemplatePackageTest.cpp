@@ -5,6 +5,7 @@
 
 #include "ActionsEffects.h"
 
+#include "KilledSave.h"
 #include "PackageFiles.h"
 #include "TestSupport.h"
 
@@ -17,9 +18,6 @@
 
 #include <gtest/gtest.h>
 #include <zlib.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -210,10 +208,8 @@ TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
         {"inside one entry", TPackage(1).file("large.bin", large).bytes, 4},
     };
     // What an unpacking killed by a run that ended left goes as well.
-    const pid_t gone = ::fork();
-    if (gone == 0) ::_exit(0);
+    const pid_t gone = wctest::endedProcessId();
     ASSERT_GT(gone, 0);
-    ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     for (const Case& c : cases) {
         wctest::TempDir dir;
         writeFile(dir.file(QStringLiteral("T/old.txt")), "kept");

@@ -1,5 +1,6 @@
 #include "VeyMusicLibraryUtils.h"
 
+#include "DeadSaves.h"
 #include "InterfaceTexts.h"
 #include "Numbers.h"
 #include "Registry.h"
@@ -15,6 +16,8 @@
 
 #include <algorithm>
 #include <exception>
+
+#include <unistd.h>
 
 // ---- the track body ------------------------------------------------------------------------
 
@@ -85,6 +88,15 @@ bool CreateDownloadFolders(const QString& LibraryPath) {
     const QString folder = WithTrailingSlash(LibraryPath);
     return QDir().mkpath(folder + QStringLiteral("Preview")) &&
            QDir().mkpath(folder + QStringLiteral("Temp"));
+}
+
+namespace {
+const QString kDownloadPrefix = QStringLiteral("TempDownload-");
+}
+
+void SweepMusicDownloadLeftovers(const QString& LibraryPath) {
+    if (LibraryPath.isEmpty()) return;
+    SweepDeadEntries(WithTrailingSlash(LibraryPath) + QStringLiteral("Temp/"), kDownloadPrefix);
 }
 
 // ---- the download thread -------------------------------------------------------------------
@@ -310,9 +322,9 @@ std::shared_ptr<TDownload> Start(const QString& URL, const QString& TempFile, co
 std::shared_ptr<TDownload> StartTrack(const QString& LibraryPath, const TLibraryTrack& Track, bool Playing,
                                       TDownload::TProgressEvent Progress, TDownload::TFinalEvent Final) {
     const QString folder = WithTrailingSlash(LibraryPath);
-    const QString temp =
-        MakeUniqueMusicFileName(folder + QStringLiteral("Temp/"), QStringLiteral("TempDownload"),
-                                QStringLiteral(".dat"), QStringLiteral("_"));
+    const QString temp = MakeUniqueMusicFileName(folder + QStringLiteral("Temp/"),
+                                                 kDownloadPrefix + QString::number(::getpid()),
+                                                 QStringLiteral(".dat"), QStringLiteral("_"));
     // An unsafe name gives a final file the thread refuses before any request.
     const QString final = folder + QStringLiteral("Audio/") +
                           (IsBareMusicFileName(Track.FileName) ? Track.FileName : QStringLiteral(".."));

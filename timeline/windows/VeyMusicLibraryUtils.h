@@ -54,6 +54,10 @@ QString MusicCatalogueAddress();
 QString MusicTrackUrl(const QString& Address, const TLibraryTrack& Track, bool Playing);
 // Creates Preview/ and Temp/ in the catalogue folder; false when that fails.
 bool CreateDownloadFolders(const QString& LibraryPath);
+// Removes from the catalogue's Temp/ the downloads that runs which ended
+// without finishing them (killed, or stopped at exit) left; those of a run
+// still going stay. Called once at start.
+void SweepMusicDownloadLeftovers(const QString& LibraryPath);
 
 namespace MusicDownload {
 
@@ -106,7 +110,8 @@ std::shared_ptr<TDownload> Start(const QString& URL, const QString& TempFile, co
                                  TDownload::TProgressEvent Progress, TDownload::TFinalEvent Final);
 
 // The download of one catalogue track into LibraryPath's Audio/ (temporary
-// file in Temp/, which must exist).
+// file in Temp/, which must exist, named after this process: another run's
+// download never shares it, and a killed run's is swept at the next start).
 std::shared_ptr<TDownload> StartTrack(const QString& LibraryPath, const TLibraryTrack& Track, bool Playing,
                                       TDownload::TProgressEvent Progress, TDownload::TFinalEvent Final);
 

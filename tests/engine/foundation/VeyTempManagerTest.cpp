@@ -1,6 +1,7 @@
 #include "VeyTempManager.h"
 
 #include "Exception.h"
+#include "KilledSave.h"
 #include "TestSupport.h"
 
 #include <QCoreApplication>
@@ -58,6 +59,43 @@ TEST(TempManager, RunsStartedTogetherNeverShareAFolder) {
     EXPECT_NE(first.TempPath(), second.TempPath());
     const QString company = QDir::tempPath() + QStringLiteral("/VEY Software/PictavioPRO/");
     EXPECT_TRUE(first.TempPath().startsWith(company));
+}
+
+// A run killed before it removed its folder leaves it; the next run removes
+// such folders of ended runs, and never those of a run still going, nor what
+// a link among them points to.
+TEST(TempManager, FoldersOfEndedRunsAreSweptAtTheNextStart) {
+    const QString product = QDir::tempPath() + QStringLiteral("/VEY Software/PictavioPRO/");
+    if (!inTempManagerHome(product)) GTEST_SKIP() << "run through CTest";
+    QString live;
+    {
+        TTempManager first; // makes the shared levels
+        live = first.TempPath();
+    }
+    const pid_t gone = wctest::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const QString dead = product + QStringLiteral("Temp-%1-a1b2c3/").arg(gone);
+    ASSERT_TRUE(QDir().mkpath(dead + QStringLiteral("sub")));
+    ASSERT_TRUE(wctest::writeFileBytes(dead + QStringLiteral("sub/7.png"), "left"));
+    wctest::TempDir elsewhere;
+    ASSERT_TRUE(wctest::writeFileBytes(elsewhere.file(QStringLiteral("kept.txt")), "kept"));
+    const QString deadLink = product + QStringLiteral("Temp-%1-linked").arg(gone);
+    ASSERT_TRUE(QFile::link(elsewhere.path(), deadLink));
+    const QString alive = product + QStringLiteral("Temp-%1-d4e5f6/").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(QDir().mkpath(alive));
+    ASSERT_TRUE(wctest::writeFileBytes(alive + QStringLiteral("1.png"), "in use"));
+    const QString foreign = product + QStringLiteral("Notes/");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+
+    TTempManager next;
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_FALSE(QFileInfo(deadLink).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.file(QStringLiteral("kept.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(alive + QStringLiteral("1.png")));
+    EXPECT_TRUE(QFileInfo(foreign).isDir());
+    EXPECT_TRUE(QFileInfo(next.TempPath()).isDir());
+    QDir(alive).removeRecursively();
+    QDir(foreign).removeRecursively();
 }
 
 TEST(TempManager, ForeignSharedFolderIsNotUsed) {

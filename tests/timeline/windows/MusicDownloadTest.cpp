@@ -1,4 +1,5 @@
 #include "InterfaceTexts.h"
+#include "KilledSave.h"
 #include "LocalHttpServer.h"
 #include "MusicTestCatalogue.h"
 #include "SelfSignedTlsServer.h"
@@ -7,6 +8,7 @@
 #include "VeyMusicLibraryUtils.h"
 #include "Waiting.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,14 +146,17 @@ TEST_F(MusicDownloadTest, RefusedBeforeAnyRequest) {
 }
 
 TEST_F(MusicDownloadTest, TemporaryNamesAndUnpacking) {
-    ASSERT_TRUE(wctest::writeFileBytes(folder + QStringLiteral("Temp/TempDownload.dat"), "someone's"));
+    // The temporary name carries this run's process id, and the first free one is taken.
+    const QString own =
+        folder + QStringLiteral("Temp/TempDownload-%1").arg(QCoreApplication::applicationPid());
+    ASSERT_TRUE(wctest::writeFileBytes(own + QStringLiteral(".dat"), "someone's"));
     wctest::LocalHttpServer server(
         [&](const wctest::HttpRequest&) { return answer(200, musictest::trackBody("abc")); });
     musictest::setCatalogueAddress(server.url(QStringLiteral("/get.php")));
     const Result r = fetch(track);
-    EXPECT_EQ(r.tempFile, folder + QStringLiteral("Temp/TempDownload_0.dat"));
+    EXPECT_EQ(r.tempFile, own + QStringLiteral("_0.dat"));
     EXPECT_EQ(r.outcome, TOutcome::Success);
-    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("Temp/TempDownload.dat")));
+    EXPECT_TRUE(QFileInfo::exists(own + QStringLiteral(".dat")));
 
     // The unpacking alone: short, unmarked and folder-less inputs write nothing.
     const QString temp = dir.file(QStringLiteral("t.dat")), out = dir.file(QStringLiteral("o.mp3"));
@@ -164,6 +169,21 @@ TEST_F(MusicDownloadTest, TemporaryNamesAndUnpacking) {
     EXPECT_FALSE(UnpackMusicLibraryFile(temp, dir.file(QStringLiteral("no/such/o.mp3"))));
     EXPECT_TRUE(UnpackMusicLibraryFile(temp, out));
     EXPECT_EQ(QFileInfo(out).size(), 0);
+}
+
+// A run killed while a track downloaded left its temporary file; the next
+// start removes it, and leaves what a run still going is writing.
+TEST_F(MusicDownloadTest, LeftoversOfEndedRunsAreSweptAtStart) {
+    const pid_t gone = wctest::endedProcessId();
+    ASSERT_GT(gone, 0);
+    const QString temp = folder + QStringLiteral("Temp/");
+    const QString dead = QStringLiteral("TempDownload-%1").arg(gone);
+    const QString live = QStringLiteral("TempDownload-%1.dat").arg(QCoreApplication::applicationPid());
+    for (const QString& name :
+         {dead + QStringLiteral(".dat"), dead + QStringLiteral("_3.dat"), live, QStringLiteral("Other.dat")})
+        ASSERT_TRUE(wctest::writeFileBytes(temp + name, "x"));
+    SweepMusicDownloadLeftovers(folder);
+    EXPECT_EQ(QDir(temp).entryList(QDir::Files, QDir::Name), (QStringList{"Other.dat", live}));
 }
 
 // A hostile server's track past the bound, sent without a length or announced
