@@ -56,6 +56,8 @@
 #include <cstring>
 #include <mutex>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString kCategory001 = QStringLiteral("Category001");
@@ -377,11 +379,15 @@ int GetUserGroupIndex(const TTransitionGroups& Groups) {
     return -1;
 }
 
-QString GetTransitionFileName(const TTransitionGroups& Groups, int Group, int Index) {
+QString TransitionFolderOf(const TTransitionGroups& Groups, int Group, int Index) {
     if (Group < 1 || Group > int(Groups.size())) return {};
     const TTransitionGroup& g = Groups[size_t(Group - 1)];
     if (Index < 0 || Index >= g.Count() || g.Animations[size_t(Index)] != saTransitionSlide) return {};
-    const QString folder = ExpandPathMacros(g.AnimationsPaths[Index]);
+    return ExpandPathMacros(g.AnimationsPaths[Index]);
+}
+
+QString GetTransitionFileName(const TTransitionGroups& Groups, int Group, int Index) {
+    const QString folder = TransitionFolderOf(Groups, Group, Index);
     if (folder.isEmpty()) return {};
     const QString file = withSlash(folder) + kTemplateFile;
     return QFileInfo(file).isFile() ? file : QString();
@@ -918,18 +924,38 @@ void TActionsTransitions::UpdateButtons() {
         if (item) item->setEnabled(user);
 }
 
-bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder) {
+bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder, QString* Cause) {
+    const auto refuse = [Cause](int error) {
+        if (Cause) *Cause = QString::fromLocal8Bit(std::strerror(error));
+        return false;
+    };
+    // The canonical path of a folder, or empty with the system's reason it
+    // cannot be reached (a level that may not be entered, a folder gone).
+    // Asked of the system first: Qt gives an unreachable path back unchanged.
+    int unreachable = 0;
+    const auto canonical = [&unreachable](const QString& Path) {
+        struct stat info {};
+        if (Path.isEmpty() || ::stat(QFile::encodeName(Path).constData(), &info) != 0) {
+            if (unreachable == 0) unreachable = Path.isEmpty() ? EINVAL : errno;
+            return QString();
+        }
+        return QFileInfo(Path).canonicalFilePath();
+    };
     // Only a transition's own folder, strictly inside its group's folder, and
     // that strictly inside the transition groups' folder, ever goes: an empty
     // or wrong path must not take the working folder or the user's data with it.
-    const QString root = QFileInfo(TransitionsFolder()).canonicalFilePath();
-    const QString group = QFileInfo(GroupFolder).canonicalFilePath();
-    const QFileInfo info(Folder.endsWith(QLatin1Char('/')) ? Folder.chopped(1) : Folder);
-    if (Folder.isEmpty() || root.isEmpty() || group.isEmpty() || info.isSymLink() || !info.isDir())
-        return false;
-    const QString folder = info.canonicalFilePath();
-    return group.startsWith(root + QLatin1Char('/')) && folder.startsWith(group + QLatin1Char('/')) &&
-           !folder.mid(group.size() + 1).contains(QLatin1Char('/'));
+    const QString root = canonical(TransitionsFolder());
+    const QString group = canonical(GroupFolder);
+    const QString trimmed = Folder.endsWith(QLatin1Char('/')) ? Folder.chopped(1) : Folder;
+    const QFileInfo info(trimmed);
+    if (!Folder.isEmpty() && info.isSymLink()) return refuse(EPERM);
+    const QString folder = canonical(trimmed);
+    if (unreachable != 0) return refuse(unreachable);
+    if (!info.isDir()) return refuse(ENOTDIR);
+    if (group.startsWith(root + QLatin1Char('/')) && folder.startsWith(group + QLatin1Char('/')) &&
+        !folder.mid(group.size() + 1).contains(QLatin1Char('/')))
+        return true;
+    return refuse(EPERM);
 }
 
 bool DeleteTransitionFolder(const QString& Folder, QString* Cause) {
@@ -994,15 +1020,22 @@ bool TActionsTransitions::DeleteTransitionFromPath(TThumbnailGrid* Browser) {
     if (TransitionsMessageBox(MSG_QUE_DELETE_TRANS_1 + QStringLiteral("\r\n\r\n") + MSG_QUE_DELETE_TRANS_2,
                               MB_ICONQUESTION | MB_YESNO) != IDYES)
         return false;
-    const QString file = GetTransitionFileName(group, index);
-    const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    // The folder as the group lists it: one that cannot be reached is still
+    // named in the message.
+    const QString listed = TransitionFolderOf(TransitionGroups, group, index);
+    const QString folder = listed.endsWith(QLatin1Char('/')) ? listed.chopped(1) : listed;
     const QString groupFolder = TransitionGroups[size_t(group - 1)].PathTransitions;
-    if (!IsDeletableTransitionFolder(folder, groupFolder) || !AppDataManager) {
+    if (!AppDataManager) {
         UpdateButtons();
         return false;
     }
+    // A delete that fails says why, even when the folder cannot be reached.
+    // A folder whose template has gone is no transition to delete.
     QString cause;
-    if (!DeleteTransitionFolder(folder, &cause)) {
+    const bool templateGone = GetTransitionFileName(group, index).isEmpty();
+    if (templateGone) cause = QString::fromLocal8Bit(std::strerror(ENOENT));
+    if (!IsDeletableTransitionFolder(folder, groupFolder, &cause) || templateGone ||
+        !DeleteTransitionFolder(folder, &cause)) {
         const QString text =
             LangText("VERSION2600", "MSG_ERR_DELETE_TRANSITION", "Не удалось удалить переход.") +
             QStringLiteral("\r\n\r\n") + QDir::toNativeSeparators(folder) + QStringLiteral("\r\n") + cause;

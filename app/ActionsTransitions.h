@@ -88,6 +88,9 @@ int GetUserGroupIndex(const TTransitionGroups& Groups);
 // The entry's "Template.tmpfs" when it is a transition folder whose file
 // exists; else empty.
 QString GetTransitionFileName(const TTransitionGroups& Groups, int Group, int Index);
+// The folder of a user transition's entry (Group from 1) as the group lists it,
+// whether or not it can be reached; empty for no such entry.
+QString TransitionFolderOf(const TTransitionGroups& Groups, int Group, int Index);
 // Gives Slide the transition of the entry (under the scene lock). A missing
 // transition template falls back to saAlphaNew and sets Group 1, Index 0.
 // With a render thread, the transition slide's slide layers take its size.
@@ -107,7 +110,9 @@ void RestoreTimeTransition(TSlide* Slide, TFrame* Frame);
 
 // Whether Folder may be deleted as one transition: an existing folder (no
 // link) directly inside GroupFolder, which lies inside TransitionsFolder().
-bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder);
+// When not, *Cause (may be null) says why: the system's reason when one of the
+// folders cannot be reached, else that the operation is not permitted.
+bool IsDeletableTransitionFolder(const QString& Folder, const QString& GroupFolder, QString* Cause = nullptr);
 // Deletes a transition folder all or nothing: it is first renamed aside in
 // its group folder, so when the group folder refuses the change nothing is
 // removed. False with the system's reason in Cause when the transition stays.

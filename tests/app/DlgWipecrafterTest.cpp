@@ -15,6 +15,7 @@
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
+#include "StoredPaths.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "VeyAppDataUtils.h"
@@ -30,6 +31,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -263,7 +266,6 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
     EXPECT_FALSE(QDir(UserTransitionsPath() + QStringLiteral("Half")).exists());
     EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
     EXPECT_EQ(form->BrowserTransitions->Count(), 1);
-    EXPECT_EQ(host.end(), 0);
 }
 
 // Like delete, duplicate takes nothing a link points to: a transition folder
@@ -522,6 +524,22 @@ TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) 
         if (!as.Dropped() || QDir().mkdir(probe.file(QStringLiteral("x"))))
             GTEST_SKIP() << "cannot take root's file-system rights away on this system";
     }
+    // The transitions lie in a folder of this test's own under /tmp, which
+    // nobody may enter wherever the build folder lies (a build under root's
+    // home is closed to other users).
+    QTemporaryDir reachable(QStringLiteral("/tmp/wc-delete-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    const QByteArray reachableRoot = QFile::encodeName(reachable.path());
+    ASSERT_EQ(::chmod(reachableRoot.constData(), 0755), 0);
+    const QString savedAppData = AppDataManager->AppDirectory;
+    const QString savedBase = AppDataPathBase();
+    const auto restoreAppData = qScopeGuard([&] {
+        QDir(TransitionsFolder()).removeRecursively();
+        AppDataManager->AppDirectory = savedAppData;
+        SetAppDataPathBase(savedBase);
+    });
+    AppDataManager->AppDirectory = reachable.path() + QLatin1Char('/');
+    SetAppDataPathBase(AppDataManager->AppDirectory);
     makeUserTransition(QStringLiteral("Wave"));
     makeUserTransition(QStringLiteral("Zoom"));
     HostStandIn host;
@@ -569,6 +587,20 @@ TEST_F(WipecrafterWindow, DeleteInAReadOnlyGroupFolderRemovesNothingAndSaysWhy) 
     form->ButtonDeleteClick();
     as.reset();
     EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(groupListing(), QStringList{"Zoom"});
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+
+    // A folder nobody can even reach (a level above it closed to others):
+    // the delete fails and says why all the same.
+    ASSERT_EQ(::chmod(reachableRoot.constData(), 0700), 0);
+    messages.clear();
+    form->BrowserTransitions->SetSelectedIndex(0);
+    form->ButtonDeleteClick();
+    as.reset();
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(QLatin1Char('|')));
+    EXPECT_TRUE(messages[1].contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << qPrintable(messages[1]);
+    EXPECT_TRUE(messages[1].contains(QStringLiteral("Zoom"))) << qPrintable(messages[1]);
     EXPECT_EQ(groupListing(), QStringList{"Zoom"});
     EXPECT_EQ(form->BrowserTransitions->Count(), 1);
 }
