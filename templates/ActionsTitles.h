@@ -291,6 +291,13 @@ private:
 // (only lines that are a decimal number count); empty when there is no
 // such file.
 QStringList ReadPreviewNums(const QString& Folder);
+// The most places a collage can have; a count beyond (or below 0) is no count
+// a collage was made with, and counts as none.
+inline constexpr int kMaxCollagePlaces = 10000;
+// Photos + Videos of the Info.txt in a collage's Folder (each an integer,
+// 0 when missing, not a number or out of range), as decimal text; "0" when
+// the folder has no readable Info.txt.
+QString CollagePlacesCount(const QString& Folder);
 // Writes the list as PreviewNums.dat in Folder through a temporary file.
 bool WritePreviewNums(const QString& Folder, const QStringList& Numbers);
 // The usage event of a paste from the templates page: the event's name and

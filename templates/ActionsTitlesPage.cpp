@@ -9,6 +9,7 @@
 #include "VeyFilesUtils.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 
@@ -77,14 +78,11 @@ bool isTemplateFolder(const QString& folder) {
            QFileInfo(folder + QStringLiteral("Template.tmpfs")).isFile();
 }
 
-// The most places a collage can have; a count beyond (or below 0) is no
-// count a collage was made with, and counts as none.
-constexpr int kMaxCollagePlaces = 10000;
+} // namespace
 
-// Photos + Videos of a collage's Info.txt, "0" when it has none.
-QString collageCount(const QString& folder) {
+QString CollagePlacesCount(const QString& folder) {
     QString text;
-    if (!ReadTextFile(folder + QStringLiteral("Info.txt"), &text)) return QStringLiteral("0");
+    if (!ReadTextFile(QDir(folder).filePath(QStringLiteral("Info.txt")), &text)) return QStringLiteral("0");
     TLangIniFile ini;
     ini.LoadFromText(QStringLiteral("[Info]\n") + text);
     auto number = [&](const char* key) {
@@ -95,8 +93,6 @@ QString collageCount(const QString& folder) {
     };
     return QString::number(number("Photos") + number("Videos"));
 }
-
-} // namespace
 
 void TActionsTitles::LoadCollageCategories() {
     CategoryCollages.clear();
@@ -146,7 +142,7 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
             BrowserTemplates->Add(item);
         }
         CurrentTemplates.push_back(preview);
-        if (ReadCounts) CountPhotosVideos.push_back(collageCount(folder));
+        if (ReadCounts) CountPhotosVideos.push_back(CollagePlacesCount(folder));
     }
     if (BrowserTemplates) BrowserTemplates->SetSelectedIndex(-1);
 }

@@ -7,6 +7,7 @@
 #include "../support/MetafileBytes.h"
 
 #include "ActionsEffects.h"
+#include "ActionsTitles.h"
 #include "AnimTextPreset.h"
 #include "AnimationViewLayer.h"
 #include "BackgroundData.h"
@@ -1207,6 +1208,16 @@ void showTemplateSeeds(const QString& scratch) {
     if (WriteTemplatePackage(source, package))
         put("template_package", QStringLiteral("written.pkg"), fileBytes(package));
     put("template_package", QStringLiteral("empty.pkg"), QByteArray("PICTAVIOPRO\0\0\0\0", 15));
+    // A collage's files as the collage maker writes them, and the preview
+    // list through the program's own writer.
+    put("collage_info", QStringLiteral("info.txt"), prefixed({0}, "Photos=4\r\nVideos=1\r\n"));
+    put("collage_info", QStringLiteral("info-extreme.txt"),
+        prefixed({0}, "Photos=2147483647\r\nVideos=-1\r\nPhotos=3\r\n"));
+    const QString collage = scratch + QStringLiteral("/collage/");
+    QDir().mkpath(collage);
+    if (WritePreviewNums(collage, {QStringLiteral("3"), QStringLiteral("12"), QStringLiteral("7")}))
+        put("collage_info", QStringLiteral("previewnums.dat"),
+            prefixed({1}, fileBytes(collage + QStringLiteral("PreviewNums.dat"))));
     put("show_catalogue", QStringLiteral("info.txt"),
         prefixed({0}, "https://example.invalid/v\r\nT1\r\nSILVER\r\n9-16,1-1\r\n16:9=No\r\n"));
     put("show_catalogue", QStringLiteral("lang.txt"),
