@@ -119,7 +119,7 @@ void TActionsGUI::ShowMenu(int Tag) {
     if (Tag < 0 || Tag >= int(MainMenuItems.size())) return;
     TMainMenuItem& item = MainMenuItems[size_t(Tag)];
     if (FOpenIndex == Tag && item.PopupMenu->isVisible()) return;
-    FForm->LabelMenuExample->setProperty("Tag", Tag + 1);
+    FForm->LabelMenuExampleTag = Tag + 1;
     FForm->MenuFileClick();
     FOpenIndex = Tag;
     installHook();

@@ -49,6 +49,7 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
@@ -203,7 +204,7 @@ void TActionsOpenGL::DestroyOpenGL() {
 }
 
 void TActionsOpenGL::ActivateOpenGL() {
-    if (FForm && FForm->TimerOpenGL) FForm->TimerOpenGL->start();
+    KickTick();
     if (SlideContainer) SlideContainer->mTimeExactly = 1;
 }
 
@@ -227,6 +228,28 @@ void TActionsOpenGL::ExitSizeMove() {
 }
 
 // ---- tick -------------------------------------------------------------------------------
+
+namespace {
+// Paused ticks after a change: five, so that the every-fifth-tick work (the
+// status bar, the edit buttons, the undo items) runs once after it.
+constexpr int kTicksAfterChange = 5;
+} // namespace
+
+void TActionsOpenGL::KickTick() {
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(
+            this, [this] { KickTick(); }, Qt::QueuedConnection);
+        return;
+    }
+    if (FEditorHoldsScene || !FForm || !FForm->TimerOpenGL) return;
+    FTicksToSettle = kTicksAfterChange;
+    if (!FForm->TimerOpenGL->isActive()) FForm->TimerOpenGL->start();
+}
+
+void TActionsOpenGL::SetUpdateSlides() {
+    mUpdateSlides = 1;
+    KickTick();
+}
 
 QString TActionsOpenGL::timeText(double Seconds) const {
     return MsToTimeText(Round(Seconds * 1000), true, mAllTime > 3600, true);
@@ -260,6 +283,7 @@ void TActionsOpenGL::UpdateTimer() {
         TMyTimer& clock = *clock0();
         double t = clock.Get();
         if (mUpdateSlides.exchange(0) == 1) {
+            FTicksToSettle = std::max(FTicksToSettle, kTicksAfterChange);
             UpdateRamkaLayers();
             SlideContainer->updateSlideTime();
             const bool empty = board() && board()->FirstSlideEmpty;
@@ -322,7 +346,12 @@ void TActionsOpenGL::UpdateTimer() {
             timeLine->FrameIndex() != rendered && timeLine->EffectIndex() != rendered)
             timeLine->SelectFrame(rendered, false, true);
     });
-    timer->start();
+    // Playing, the tick follows the clock; paused, it stops once it has
+    // shown the last change.
+    if (IsPlaying() || FTicksToSettle > 0) {
+        if (!IsPlaying()) --FTicksToSettle;
+        timer->start();
+    }
     if (TimerTag > 4) {
         guarded([&] {
             if (TMainForm::StandIns().UpdateStatusBar) TMainForm::StandIns().UpdateStatusBar(false);
@@ -359,6 +388,7 @@ void TActionsOpenGL::FormOnPaint() {
 
 void TActionsOpenGL::RenderAndStop() {
     if (FRenderThread && FRenderThread->isStopped()) FRenderThread->renderOneFrameAndStop();
+    KickTick();
 }
 
 // ---- layout -----------------------------------------------------------------------------
@@ -467,6 +497,7 @@ void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
         }
         FRenderThread->Play();
         clock.Play();
+        KickTick();
         if (BassPlay) {
             if (Links.MusicPlay) Links.MusicPlay();
             if (Links.StartPlayCounter) Links.StartPlayCounter();
@@ -480,6 +511,7 @@ void TActionsOpenGL::PlayPause(bool BassPlay, bool Pause, bool RenderWait) {
     else
         FRenderThread->renderOneFrameAndStop();
     if (Links.StopPlayCounter) Links.StopPlayCounter();
+    KickTick();
 }
 
 void TActionsOpenGL::PauseIfPlaying() {
@@ -496,6 +528,7 @@ void TActionsOpenGL::Stop(QObject* Sender, bool IgnorePlaying) {
     if (Links.HideImagePreview) Links.HideImagePreview();
     if (!FRenderThread || !clock0()) return;
     if (!IsPlaying() && !IgnorePlaying) return;
+    KickTick();
     TMyTimer& clock = *clock0();
     if (Links.MusicPause) Links.MusicPause();
     clock.Pause();
@@ -623,6 +656,7 @@ void TActionsOpenGL::PrepareEditor() {
     if (FRenderThread) FRenderThread->StopAll();
     SaveCurrentSlideForEditor();
     if (FForm->TimerOpenGL) FForm->TimerOpenGL->stop();
+    FEditorHoldsScene = true;
 }
 
 void TActionsOpenGL::SaveCurrentSlideForEditor() {
@@ -736,8 +770,8 @@ void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard
     FRenderThread->setClearColor(
         {float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0)});
     FRenderThread->CanPlayFrames();
-    if (FForm->TimerOpenGL) FForm->TimerOpenGL->start();
-    mUpdateSlides = 1;
+    FEditorHoldsScene = false;
+    SetUpdateSlides();
     SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
                            FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),
                            FRenderThread->mWindowWidth.load(), FRenderThread->mWindowHeight.load());

@@ -96,8 +96,15 @@ public:
     void ExitSizeMove();
 
     // ---- tick ----
-    // The OnTimer of MainForm.TimerOpenGL.
+    // The OnTimer of MainForm.TimerOpenGL. It runs while the show plays; paused,
+    // only for the few ticks after a change (KickTick), so an idle program sleeps.
     void UpdateTimer();
+    // Something the tick shows changed (the slides, the time, playback): the
+    // tick runs until it has shown it. Not while the slide editor holds the
+    // scene (StartRender kicks it when the scene comes back). UI thread only.
+    void KickTick();
+    // The show changed: times and labels are recomputed by the next tick.
+    void SetUpdateSlides();
     void UpdateRamkaLayers();
     // One frame when the thread is stopped and the panel shows none yet:
     // the panel keeps its last frame, so a repaint needs no new one.
@@ -199,4 +206,8 @@ private:
     std::unique_ptr<TProjectFile> FSavedTracksData;
     bool FOwnTextureGroups = false;
     bool FCreated = false;
+    // Paused ticks still to run after the last change.
+    int FTicksToSettle = 0;
+    // Between PrepareEditor and StartRender: the tick stays off.
+    bool FEditorHoldsScene = false;
 };

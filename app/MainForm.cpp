@@ -759,7 +759,6 @@ void TMainForm::buildPreviewAndTimeline() {
     }
     LabelMenuExample = named<QLabel>(PanelMain, "LabelMenuExample");
     LabelMenuExample->hide();
-    LabelMenuExample->setProperty("Tag", 0);
 }
 
 void TMainForm::buildFileDialogs() {
@@ -1327,8 +1326,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
     default:
         break;
     }
-    if (LabelMenuExample && LabelMenuExample->property("Tag").toInt() > 0)
-        LabelMenuExample->setProperty("Tag", 0);
+    if (LabelMenuExampleTag > 0) LabelMenuExampleTag = 0;
     return QWidget::eventFilter(Watched, Event);
 }
 

@@ -360,6 +360,10 @@ public:
     // timeline scrolls no further left than the returned right edge.
     int ArrangeTimeLineButtons();
     QLabel* LabelMenuExample = nullptr;
+    // The menu sample label's tag: 1 + the menu a label opened last; every
+    // event after it puts it back to 0. A plain member, because the
+    // application-wide event filter reads it on every event.
+    int LabelMenuExampleTag = 0;
     // The window's menu, never shown itself: its top items become the labels
     // of the menu bar and their commands move into the labels' popups.
     QMenuBar* MainMenu = nullptr;

@@ -41,7 +41,7 @@ TRenderThread* RenderThread() {
 }
 
 void SetUpdateSlides() {
-    if (TActionsOpenGL* p = preview()) p->mUpdateSlides = 1;
+    if (TActionsOpenGL* p = preview()) p->SetUpdateSlides();
 }
 
 void MainFormOnResize() {
@@ -68,12 +68,16 @@ void RepaintPlayer() {
     if (TActionsOpenGL* p = preview()) p->RenderAndStop();
 }
 
+// A frame asked for means the time or the slide may have moved: the paused
+// tick shows it.
 void RenderOneFrameAndWait() {
     if (TRenderThread* thread = RenderThread()) thread->renderOneFrameAndWait();
+    if (TActionsOpenGL* p = preview()) p->KickTick();
 }
 
 void RenderOneFrameAndStop() {
     if (TRenderThread* thread = RenderThread()) thread->renderOneFrameAndStop();
+    if (TActionsOpenGL* p = preview()) p->KickTick();
 }
 
 void StopRender() {

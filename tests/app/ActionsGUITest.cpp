@@ -185,7 +185,7 @@ TEST_F(MenuBar, ShortcutReachesItsPopupsCommandAndOutOfRangeOpensNothing) {
     gui().ShowMenu(-1);
     gui().ShowMenu(kMenus);
     EXPECT_EQ(gui().OpenIndex(), -1);
-    EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);
+    EXPECT_EQ(form.LabelMenuExampleTag, 0);
     // The window's message opens a menu as a click on its label does.
     SendMessage(form.Handle(), WM_SHOW_GUI_MENU, kSlide, 0);
     EXPECT_TRUE(opens(kSlide));

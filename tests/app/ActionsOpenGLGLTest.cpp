@@ -189,22 +189,39 @@ TEST_F(Preview, FirstFrameIdleTickAndTearDown) {
     gl->mUpdateSlides = 1;
     gl->UpdateTimer();
 
-    // Paused and idle with the tick running: nothing is drawn that nobody
-    // asked for (the longer time text re-laid the bar: its debounce first).
+    // Paused and idle: the activation's tick shows the state, then rests;
+    // nothing is drawn that nobody asked for (the longer time text re-laid
+    // the bar: its debounce first).
     gl->ActivateOpenGL();
+    EXPECT_TRUE(form->TimerOpenGL->isActive());
     ASSERT_TRUE(waitFor([&] { return !form->TimerResize->isActive(); }));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerOpenGL->isActive(); })) << "the paused tick comes to rest";
     waitStopped();
     int64_t frames = gl->FramesToPanel();
     idle(1000);
     EXPECT_EQ(gl->FramesToPanel(), frames);
+    EXPECT_FALSE(form->TimerOpenGL->isActive());
 
-    // The same after the slide editor handed the scene back: its one frame only.
+    // A change wakes it: the new length is shown, and it rests again.
+    SlideContainer->GetItems(0)->mTimeLength = 7;
+    form->ActionsStoryBoard->FirstSlideEmpty = false;
+    gl->SetUpdateSlides();
+    ASSERT_TRUE(waitFor([&] { return form->LabelTime2->Caption() == QStringLiteral("00:07.000"); }));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerOpenGL->isActive(); }));
+    form->ActionsStoryBoard->FirstSlideEmpty = true;
+
+    // The same after the slide editor handed the scene back: its one frame
+    // only. While the editor holds the scene no change wakes the tick.
     gl->PrepareEditor();
     EXPECT_FALSE(form->TimerOpenGL->isActive());
+    gl->SetUpdateSlides();
+    gl->ActivateOpenGL();
+    EXPECT_FALSE(form->TimerOpenGL->isActive()) << "the editor holds the scene";
     gl->StartRender(1, true, false);
     EXPECT_TRUE(form->TimerOpenGL->isActive());
     waitStopped();
     ASSERT_TRUE(waitFor([&] { return gl->FramesToPanel() > frames; }));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerOpenGL->isActive(); }));
     frames = gl->FramesToPanel();
     idle(1000);
     EXPECT_LE(gl->FramesToPanel(), frames + 1);
@@ -229,16 +246,24 @@ TEST_F(Preview, PlayPauseAndStop) {
     gl->Links.MusicPlay = [&] { calls << QStringLiteral("play"); };
     gl->Links.MusicPause = [&] { calls << QStringLiteral("pause"); };
 
-    // Play, then pause: the clock and the render thread follow.
+    // Play, then pause: the clock, the render thread and the tick follow.
+    ASSERT_TRUE(waitFor([&] { return !form->TimerOpenGL->isActive(); }));
     gl->PlayPause(true, false, false);
     EXPECT_TRUE(gl->IsPlaying());
     EXPECT_FALSE(gl->RenderThread()->isStopped());
     EXPECT_EQ(gl->LastSlideIndex, 0);
     EXPECT_EQ(calls, (QStringList{"prepare 0", "play"}));
+    // Playing, it ticks on past the few ticks a paused change gets.
+    int ticks = 0;
+    const auto counting = QObject::connect(form->TimerOpenGL, &QTimer::timeout, form.get(), [&] { ++ticks; });
+    ASSERT_TRUE(waitFor([&] { return ticks >= 10 || !form->TimerOpenGL->isActive(); }));
+    EXPECT_TRUE(form->TimerOpenGL->isActive());
+    QObject::disconnect(counting);
     gl->PlayPause(true, false, false);
     EXPECT_FALSE(gl->IsPlaying());
     waitStopped();
     EXPECT_EQ(calls.last(), QStringLiteral("pause"));
+    ASSERT_TRUE(waitFor([&] { return !form->TimerOpenGL->isActive(); })) << "paused, the tick rests";
 
     // Stop while paused does nothing unless told to ignore that.
     clock().SetTime(1.5);

@@ -5,6 +5,7 @@
 // (screenshots, also as real X windows under the xvfb label).
 #include "DlgWipecrafter.h"
 
+#include "ActionsOpenGL.h"
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "HostStandInProcess.h"
@@ -20,6 +21,7 @@
 #include "TestSupport.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
+#include "Waiting.h"
 #include "WebLinks.h"
 
 #include <QDir>
@@ -243,6 +245,21 @@ TEST_F(WipecrafterWindow, RealDuplicateDialogGivesTheKeysBackToTheList) {
     EXPECT_EQ(form->focusWidget(), form->BrowserTransitions)
         << "focus is on "
         << (form->focusWidget() ? qPrintable(form->focusWidget()->objectName()) : "nothing");
+}
+
+// Activating the list activates the hidden host window; with nothing
+// playing, its preview tick shows the state once and then rests, so that an
+// idle program sleeps.
+TEST_F(WipecrafterWindow, ActivatedListLeavesTheHostPreviewTickAtRest) {
+    auto form = makeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    ASSERT_FALSE(mainForm->ActionsOpenGL->IsPlaying());
+    EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->TimerOpenGL->isActive(); }));
+    // The host's own activation work has run by then, and has not woken it.
+    EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->TimerOnActivate->isActive(); }));
+    EXPECT_FALSE(mainForm->TimerOpenGL->isActive());
 }
 
 TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {

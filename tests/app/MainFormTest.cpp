@@ -509,14 +509,14 @@ TEST(MainForm, ApplicationEvents) {
         EXPECT_EQ(form.TimerUpdateFolders->isActive(), refresh) << folder.toStdString();
     }
     // Every message resets a raised Tag of the menu sample label; a press is reported.
-    form.LabelMenuExample->setProperty("Tag", 3);
+    form.LabelMenuExampleTag = 3;
     QWidget other;
     other.resize(50, 50);
     other.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, wctest::waitBoundMs()));
     QTest::mousePress(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
     QTest::mouseRelease(other.windowHandle(), Qt::RightButton, {}, QPoint(5, 6));
-    EXPECT_EQ(form.LabelMenuExample->property("Tag").toInt(), 0);
+    EXPECT_EQ(form.LabelMenuExampleTag, 0);
     ASSERT_EQ(presses.size(), 1);
     EXPECT_EQ(presses[0], other.mapToGlobal(QPoint(5, 6)));
     // A modal window opening cancels a timeline drag; a plain one does not.

@@ -3,7 +3,7 @@
 # screenshots, also as real X windows.
 wc_add_test(ActionsTransitionsTest.cpp GUI LIBS wc_app)
 wc_add_test(DlgWipecrafterTest.cpp GUI LIBS wc_app)
-wc_add_xvfb_run(DlgWipecrafterTest FILTER *Screenshots*:*RealDuplicate*)
+wc_add_xvfb_run(DlgWipecrafterTest FILTER *Screenshots*:*RealDuplicate*:*ActivatedList*)
 # The whole program from its start in a new home: "Create transition" and the
 # slide editor's Add layer menu, with the render thread on headless EGL.
 wc_add_test(TransitionEditorRoadTest.cpp GUI LIBS wc_app LABELS gl)
