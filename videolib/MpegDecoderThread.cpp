@@ -94,7 +94,11 @@ void MpegDecoderThread::wake() {
 
 void MpegDecoderThread::rest(double seconds) {
     std::unique_lock lock(mWakeMutex);
-    mWakeSignal.wait_for(lock, std::chrono::microseconds(int64_t(seconds * 1e6)), [this] { return mWoken; });
+    if (seconds < 0)
+        mWakeSignal.wait(lock, [this] { return mWoken; });
+    else
+        mWakeSignal.wait_for(lock, std::chrono::microseconds(int64_t(seconds * 1e6)),
+                             [this] { return mWoken; });
     mWoken = false;
 }
 
@@ -103,6 +107,7 @@ void MpegDecoderThread::setPosition(double t) {
     if (std::fabs(position.load() - base - t) > 0.001) {
         position = base + t;
         wake();
+        exportFrames().wake();
     }
 }
 
@@ -201,7 +206,7 @@ bool MpegDecoderThread::beforeStartThread() {
     writeLog("[%s] [%s] = %f", "MpegDecoderThread::beforeStartThread", "m_start_time", m_start_time.load());
     pauseDecoder(m_start_time.load(), speed.load());
     exportFrames().setup(mSink, mK1, mK2, exportFrames().deliverySlot().load(), &mLastDelivered, &mFrames,
-                         &position);
+                         &position, [this] { wake(); });
     mExportThread->start();
     mReady = 1;
     return true;
@@ -369,7 +374,14 @@ bool MpegDecoderThread::doThread() {
         if (!worked) rest(clock().waiting ? 0.002 : secondsUntilDue());
         return true;
     }
-    if (idlePause) rest(0.1);
+    // Paused with everything in place, the thread sleeps until a command
+    // (or the delivery thread freeing records) wakes it; it only keeps a
+    // short pace while it still fills the look-ahead or settles the sound.
+    if (idlePause) {
+        const bool settling = worked || (mSoundSwitch.load() && mSoundDecoder->hasAudioDecoder() &&
+                                         mSoundSwitchCount.load() > 0);
+        rest(settling ? 0.1 : -1);
+    }
     return true;
 }
 
@@ -443,6 +455,7 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                     if (start >= t || (!playing && (start >= t - 0.1 || record->end.load() > t))) {
                         video.ConvertPicture(*record);
                         record->state = 5;
+                        exportFrames().wake();
                         sleepMs(1);
                     }
                 } else {
@@ -522,6 +535,7 @@ bool MpegDecoderThread::decodeFrame(int framesWanted, int audioWanted, FrameReco
                 mBaseOffset = base;
                 position = position.load() + base;
                 mRebasePending = false;
+                exportFrames().wake();
             } else {
                 mBaseOffset = 0;
             }
@@ -553,6 +567,7 @@ int MpegDecoderThread::doFindVideoPosition() {
         video.ClearTiming();
         mLastFrameStart = mLastFrameEnd = -1;
         mLastDelivered = -1;
+        exportFrames().wake();
         for (auto& r : mFrames)
             freeFrame(*r);
         f = nullptr;

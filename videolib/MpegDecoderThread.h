@@ -100,7 +100,8 @@ private:
     // Starts the waiting clock once the frame at the position was handed to
     // the caller, or after a bounded wait when it is not coming.
     void startClockWhenShown();
-    // Rests the playback thread for up to `seconds`, or until woken.
+    // Rests the playback thread for up to `seconds` (negative: no bound), or
+    // until woken.
     void rest(double seconds);
     double secondsUntilDue() const;
 

@@ -10,8 +10,9 @@ namespace Clipdeck {
 
 void MpegExportFrames::setup(std::shared_ptr<FrameSink> sink, uint32_t k1, uint32_t k2, int32_t slot,
                              std::atomic<double>* lastDeliveredTime, FrameRecords* records,
-                             std::atomic<double>* position) {
+                             std::atomic<double>* position, std::function<void()> wakeProducer) {
     mSink = std::move(sink);
+    mWakeProducer = std::move(wakeProducer);
     mK1 = k1;
     mK2 = k2;
     mSlot = slot;
@@ -20,12 +21,30 @@ void MpegExportFrames::setup(std::shared_ptr<FrameSink> sink, uint32_t k1, uint3
     mPosition = position;
 }
 
+void MpegExportFrames::wake() {
+    {
+        std::lock_guard lock(mWakeMutex);
+        mWoken = true;
+    }
+    mWakeSignal.notify_all();
+}
+
+void MpegExportFrames::waitForWake(int boundMs) {
+    std::unique_lock lock(mWakeMutex);
+    if (boundMs < 0)
+        mWakeSignal.wait(lock, [this] { return mWoken; });
+    else
+        mWakeSignal.wait_for(lock, std::chrono::milliseconds(boundMs), [this] { return mWoken; });
+    mWoken = false;
+}
+
 bool MpegExportFrames::beforeStartThread() {
     writeLog("[%s] %s", "MpegExportFrames::beforeStartThread", "");
     return true;
 }
 
 bool MpegExportFrames::doThread() {
+    bool refused = false;
     const double p = mPosition->load();
     const double last = mLastDelivered->load();
     if (std::fabs(p - last) > 0.001) {
@@ -74,8 +93,10 @@ bool MpegExportFrames::doThread() {
                 }
                 mLastDelivered->store(start);
                 record.state = 2;
+                if (mWakeProducer) mWakeProducer();
             } else {
                 record.state = 5;
+                refused = !mSink->isClosed();
             }
         }
         for (auto& recordPtr : *mRecords) {
@@ -88,7 +109,9 @@ bool MpegExportFrames::doThread() {
             }
         }
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A refused frame is offered again soon; otherwise nothing changes
+    // until a wake (the wake flag keeps one that came during the cycle).
+    waitForWake(refused ? 10 : -1);
     return true;
 }
 

@@ -12,7 +12,10 @@
 
 #include <atomic>
 #include <cfloat>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace Clipdeck {
@@ -51,20 +54,36 @@ using FrameRecords = std::vector<std::unique_ptr<FrameRecord>>;
 using AudioRecords = std::vector<std::unique_ptr<AudioRecord>>;
 
 // The delivery thread of one playing clip (run through Utils::CThread).
+// Between cycles it sleeps until woken: by a new position, a frame record
+// made ready, a change of the last delivered frame, or its stop; only a
+// frame the caller refused is offered again after a short wait. A paused
+// clip so costs no wake-ups.
 class MpegExportFrames {
 public:
     MpegExportFrames() = default;
+    // wakeProducer is called after a frame was taken, when records may have
+    // come free for the playback thread.
     void setup(std::shared_ptr<FrameSink> sink, uint32_t k1, uint32_t k2, int32_t slot,
-               std::atomic<double>* lastDeliveredTime, FrameRecords* records, std::atomic<double>* position);
+               std::atomic<double>* lastDeliveredTime, FrameRecords* records, std::atomic<double>* position,
+               std::function<void()> wakeProducer);
 
     std::atomic<int32_t>& deliverySlot() { return mSlot; }
 
     bool beforeStartThread();
-    // One delivery cycle; always true.
+    // One delivery cycle, then the wait for the next; always true.
     bool doThread();
     void afterThread() {}
+    // Any thread: something the delivery depends on changed.
+    void wake();
 
 private:
+    // Waits for a wake; with a bound, at most that long.
+    void waitForWake(int boundMs);
+
+    std::function<void()> mWakeProducer;
+    std::mutex mWakeMutex;
+    std::condition_variable mWakeSignal;
+    bool mWoken = false;
     std::shared_ptr<FrameSink> mSink;
     uint32_t mK1 = 0, mK2 = 0;
     std::atomic<int32_t> mSlot{0};

@@ -8,6 +8,9 @@
 // wrapper, so the object outlives the thread even when the owner lets go
 // after a bounded wait.
 //
+// A T whose cycle may block until it is woken provides void wake(): stop()
+// calls it after clearing the running flag, so that the thread sees the flag.
+//
 // At process exit (or when the library is unloaded) a thread may still be
 // closing its decoder while the library's statics are destroyed. LiveThreads
 // counts them, and its destructor, which runs before those statics go, waits
@@ -20,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -34,17 +38,20 @@ public:
         return threads;
     }
 
-    // A thread counts from its start to its very end; its running flag is
-    // listed only while its wrapper is surely alive.
-    void enter(std::atomic<int32_t>* running) {
+    // A thread counts from its start to its very end; its running flag (and
+    // what wakes it from a blocking wait) is listed only while its wrapper is
+    // surely alive.
+    void enter(std::atomic<int32_t>* running, std::function<void()> wake) {
         std::lock_guard lock(mMutex);
-        mRunning.push_back(running);
+        mRunning.push_back({running, std::move(wake)});
         ++mCount;
     }
 
     void forgetFlag(std::atomic<int32_t>* running) {
         std::lock_guard lock(mMutex);
-        if (auto it = std::find(mRunning.begin(), mRunning.end(), running); it != mRunning.end())
+        if (auto it = std::find_if(mRunning.begin(), mRunning.end(),
+                                   [running](const Listed& l) { return l.running == running; });
+            it != mRunning.end())
             mRunning.erase(it);
     }
 
@@ -71,8 +78,10 @@ public:
         std::unique_lock lock(mMutex);
         // Threads nobody stopped end their cycle too; the wait is bounded
         // so a wedged decoder cannot hang the exit for ever.
-        for (std::atomic<int32_t>* running : mRunning)
-            running->store(0);
+        for (Listed& listed : mRunning) {
+            listed.running->store(0);
+            if (listed.wake) listed.wake();
+        }
         mIdle.wait_for(lock, std::chrono::seconds(10), [this] { return mCount == 0; });
         joinLeftLocked();
         // A wedged one (it never left) is let go, as before.
@@ -89,6 +98,10 @@ private:
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> left;
     };
+    struct Listed {
+        std::atomic<int32_t>* running;
+        std::function<void()> wake;
+    };
 
     // Joins the threads that have left; none of them takes the mutex again.
     void joinLeftLocked() {
@@ -104,7 +117,7 @@ private:
 
     std::mutex mMutex;
     std::condition_variable mIdle;
-    std::vector<std::atomic<int32_t>*> mRunning;
+    std::vector<Listed> mRunning;
     std::vector<Record> mThreads;
     int mCount = 0;
 };
@@ -128,7 +141,7 @@ public:
         }
         mRunning = 1;
         LiveThreads& live = LiveThreads::instance();
-        live.enter(&mRunning);
+        live.enter(&mRunning, [this] { wakeObject(); });
         auto left = std::make_shared<std::atomic<bool>>(false);
         try {
             auto self = this->shared_from_this();
@@ -153,7 +166,10 @@ public:
     }
 
     // Clears the running flag; the thread ends after its current cycle.
-    void stop() { mRunning = 0; }
+    void stop() {
+        mRunning = 0;
+        wakeObject();
+    }
 
     // Waits for the thread to end, at most timeoutMs (negative: no bound).
     bool waitFor(int timeoutMs) {
@@ -166,6 +182,10 @@ public:
     }
 
 private:
+    void wakeObject() {
+        if constexpr (requires(T & t) { t.wake(); }) mObject.wake();
+    }
+
     void threadProc() {
         try {
             if (mObject.beforeStartThread()) {
