@@ -48,7 +48,7 @@
 // The editor tick's pace while something may change, and its pace once a
 // paused editor has found nothing to do for a second.
 inline constexpr int kEditorTickMs = 16;
-inline constexpr int kEditorQuietTickMs = 250;
+inline constexpr int kEditorQuietTickMs = 1000;
 
 class QComboBox;
 class QLabel;
