@@ -12,7 +12,11 @@
 // it was opened, heavily edited (the twenty pictures, then one of 12000 x
 // 9000) and closed. And a figure without a peer: what one picture added and
 // deleted costs in the editor with its undo history open (unbounded by
-// design, each change keeps a snapshot of the whole slide).
+// design, each change keeps a snapshot of the whole slide). Idle with
+// windows activated as a window manager does: the list and the paused empty
+// editor against the list never activated and a bare Qt window (CPU share
+// and wake-ups a second); and the paused editor with 5 and 10 video layers
+// against the same editor with none.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "MonotonicStamp.h"
@@ -21,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +65,129 @@ void BM_PausedEditorInTheProgram(benchmark::State& state) {
 }
 
 BENCHMARK(BM_PausedEditorInTheProgram)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// What an idle probe wrote: the share of one core and the wake-ups a second
+// of the main thread and of all threads.
+struct Idle {
+    bool ok = false;
+    double share = 0, mainWakeups = 0, allWakeups = 0;
+};
+
+Idle idleRun(std::vector<std::string> arguments) {
+    const std::string out = (gHome / "idle").string();
+    fs::remove(out);
+    arguments.insert(arguments.begin() + 2, out);
+    Idle idle;
+    idle.ok = measure(arguments, gEnv).ok;
+    std::ifstream in(out);
+    idle.ok = idle.ok && (in >> idle.share >> idle.mainWakeups >> idle.allWakeups) && idle.share >= 0;
+    return idle;
+}
+
+Idle programIdle(const char* mode, const std::string& extra = {}) {
+    std::vector<std::string> arguments = {BenchBinDir() + "/LiveProgramProbe", mode};
+    if (!extra.empty()) arguments.push_back(extra);
+    return idleRun(arguments);
+}
+
+// The medians of several idle runs of one kind.
+struct IdleSeries {
+    std::vector<double> share, mainWakeups, allWakeups;
+    void add(const Idle& idle) {
+        share.push_back(idle.share);
+        mainWakeups.push_back(idle.mainWakeups);
+        allWakeups.push_back(idle.allWakeups);
+    }
+    void report(benchmark::State& state, const std::string& name) const {
+        state.counters[name + "_core_share"] = benchruns::median(share);
+        state.counters[name + "_main_wakeups_s"] = benchruns::median(mainWakeups);
+        state.counters[name + "_all_wakeups_s"] = benchruns::median(allWakeups);
+    }
+};
+
+// The program idle with its windows activated as a window manager does: on
+// its list, and with the paused empty editor open; against the same program
+// on its list never activated, and against a bare Qt window activated.
+void BM_IdleWithWindowsActivated(benchmark::State& state) {
+    IdleSeries bare, never, list, editor;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            const Idle runs[] = {idleRun({BenchBinDir() + "/BareWindowProbe", "idle"}), programIdle("list"),
+                                 programIdle("list-active"), programIdle("editor-active")};
+            for (const Idle& run : runs)
+                if (!run.ok) {
+                    state.SkipWithError("a run failed");
+                    return;
+                }
+            bare.add(runs[0]);
+            never.add(runs[1]);
+            list.add(runs[2]);
+            editor.add(runs[3]);
+        }
+    }
+    state.SetIterationTime(1);
+    bare.report(state, "bare");
+    never.report(state, "list_never_active");
+    list.report(state, "list_active");
+    editor.report(state, "editor_active");
+    using benchruns::median;
+    auto& r = benchruns::ratios();
+    r["idle CPU share: the list activated / the list never activated"] =
+        median(list.share) / median(never.share);
+    r["idle CPU share: the list activated / a bare Qt window activated"] =
+        median(list.share) / median(bare.share);
+    r["idle CPU share: the paused editor activated / a bare Qt window activated"] =
+        median(editor.share) / median(bare.share);
+    r["main-thread wake-ups: the list activated / the list never activated"] =
+        median(list.mainWakeups) / std::max(median(never.mainWakeups), 1e-3);
+    std::printf("idle, medians of %d runs: core share, main-thread and all-thread wake-ups a second\n",
+                kRuns);
+    for (const auto& [name, series] : {std::pair<const char*, const IdleSeries*>{"bare Qt window", &bare},
+                                       {"list, never activated", &never},
+                                       {"list, activated", &list},
+                                       {"paused editor, activated", &editor}})
+        std::printf("  %-26s %.4f  %6.2f  %7.2f\n", name, median(series->share), median(series->mainWakeups),
+                    median(series->allWakeups));
+}
+
+BENCHMARK(BM_IdleWithWindowsActivated)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The paused editor with N video layers against the same editor with none,
+// runs alternating: what each paused video layer adds.
+void BM_PausedEditorVideoLayers(benchmark::State& state) {
+    const int videos = int(state.range(0));
+    IdleSeries with, without;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            const Idle a = programIdle("editor-videos", std::to_string(videos));
+            const Idle b = programIdle("editor-videos", "0");
+            if (!a.ok || !b.ok) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            with.add(a);
+            without.add(b);
+        }
+    }
+    state.SetIterationTime(1);
+    with.report(state, "videos");
+    without.report(state, "none");
+    using benchruns::median;
+    const std::string n = std::to_string(videos);
+    benchruns::ratios()["paused editor, all-thread wake-ups: " + n + " video layers / none"] =
+        median(with.allWakeups) / std::max(median(without.allWakeups), 1e-3);
+    benchruns::ratios()["paused editor, CPU share: " + n + " video layers / none"] =
+        median(with.share) / median(without.share);
+    state.counters["added_wakeups_s_per_layer"] =
+        videos > 0 ? (median(with.allWakeups) - median(without.allWakeups)) / videos : 0;
+}
+
+BENCHMARK(BM_PausedEditorVideoLayers)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Seconds from the close the probe wrote down to the end of its process (in Usage::wall).
 Usage exitRun(const std::vector<std::string>& probe) {
@@ -195,6 +323,12 @@ int main(int argc, char** argv) {
             "XDG_DATA_HOME=" + (gHome / "data").string(), "XDG_CACHE_HOME=" + (gHome / "cache").string(),
             "TMPDIR=" + (gHome / "tmp").string()};
     if (!std::getenv("DISPLAY")) gEnv.push_back("QT_QPA_PLATFORM=offscreen");
+    // The clip of the video-layer runs: ten seconds of picture and sound.
+    const std::string clip = benchruns::makeMedia(
+        benchruns::benchFolder("wc-live-program-media"), "clip.mp4",
+        {"-f", "lavfi", "-i", "testsrc=size=640x360:rate=25:duration=10", "-f", "lavfi", "-i",
+         "sine=frequency=440:duration=10", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac", "-shortest"});
+    gEnv.push_back("WC_BENCH_CLIP=" + clip);
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

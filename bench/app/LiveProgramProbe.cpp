@@ -21,12 +21,23 @@
 // adds and deletes one picture 100 times through the add item and the delete
 // button, the undo history open: per cycle the growth of the allocator's
 // bytes in use and the size of the history's slide snapshots.
+//
+// Idle with windows activated as a window manager does (requestActivate,
+// waited for until the window is the active one): "list-active" activates
+// the transition list; "editor-active" activates it, presses "New" and
+// activates the editor; "editor-videos N" does the same and adds N video
+// layers (the clip named by the environment variable WC_BENCH_CLIP) before
+// it lets the editor rest. These and "list" and "editor" write "share
+// main_wakeups all_wakeups": the CPU share of one core and the wake-ups a
+// second (voluntary context switches) of the main thread and of all threads
+// over the window.
 #include "ProgramStart.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "BenchPaths.h"
 #include "DlgEditor.h"
+#include "IdleShare.h"
 #include "MonotonicStamp.h"
 #include "ProgramFolder.h"
 #include "RenderThread.h"
@@ -55,8 +66,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -64,39 +75,23 @@ namespace {
 constexpr int kSettleMs = 4000;
 constexpr int kWindowMs = 15000;
 
-// User plus system time of the whole process, in seconds.
-double processCpuSeconds() {
-    std::ifstream in("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    // The fields after the command name, which may hold spaces: state is field 3.
-    std::istringstream rest(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && rest >> field; ++i) {
-        if (i == 14) utime = std::stoull(field);
-        if (i == 15) stime = std::stoull(field);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
 QString gOut;
 bool gEditor = false;
 bool gExit = false;
-double gCpu0 = 0;
-std::chrono::steady_clock::time_point gWall0;
+int gVideos = 0;
+
+std::optional<idleshare::IdleShare> gIdle;
 
 void finish() {
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - gWall0).count();
-    const double share = (processCpuSeconds() - gCpu0) / wall;
+    const std::string text = gIdle->text();
     QFile file(gOut);
-    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::number(share, 'g', 6));
+    if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(text));
     file.close();
     _exit(0); // what is measured is the open, idle program, not its exit
 }
 
 void measure() {
-    gCpu0 = processCpuSeconds();
-    gWall0 = std::chrono::steady_clock::now();
+    gIdle.emplace();
     QTimer::singleShot(kWindowMs, [] { finish(); });
 }
 
@@ -309,6 +304,46 @@ void editTemplate() {
     });
 }
 
+// ---- idle with windows activated ----
+
+// Activates Window as a window manager does and runs Then once it is the
+// active window.
+void activateThen(QWidget* Window, std::function<void()> Then) {
+    Window->activateWindow();
+    whenReady([Window] { return Window->isActiveWindow(); }, std::move(Then));
+}
+
+void addVideosThenRest(TFormEditor* Editor, int Videos) {
+    // The slide keeps its length when a clip is longer.
+    Editor->MessageBox = [](const QString&, int) { return int(IDNO); };
+    if (Videos > 0) {
+        const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
+        QStringList files;
+        for (int i = 0; i < Videos; ++i)
+            files << clip;
+        const int64_t mark = Editor->FramesToPanel();
+        Editor->AddArea.OpenFilesDialog = [files](const QString&, const QString&, bool) { return files; };
+        Editor->AddArea.ItemAddVideo->trigger();
+        whenReady([Editor, mark] { return shownAndLoaded(Editor, mark); },
+                  [] { QTimer::singleShot(kSettleMs, [] { measure(); }); });
+        return;
+    }
+    QTimer::singleShot(kSettleMs, [] { measure(); });
+}
+
+void idleActivated(const std::string& Mode, int Videos) {
+    QWidget* list = mainWindow();
+    if (Mode == "list-active") {
+        activateThen(list, [] { QTimer::singleShot(kSettleMs, [] { measure(); }); });
+        return;
+    }
+    activateThen(list, [Videos] {
+        pressNewInto([Videos](TFormEditor* editor) {
+            activateThen(editor, [editor, Videos] { addVideosThenRest(editor, Videos); });
+        });
+    });
+}
+
 double gResidentBefore = 0;
 
 void heavyEditingThenClose() {
@@ -387,6 +422,7 @@ int main(int argc, char** argv) {
     gEditor = std::string(argv[1]) == "editor";
     gExit = std::string(argv[1]) == "exit";
     gOut = QString::fromLocal8Bit(argv[2]);
+    if (argc > 3) gVideos = std::atoi(argv[3]);
     SetProgramFolder(QString::fromStdString(BenchProgramDir()) + QLatin1Char('/'));
     int qtArgc = 1;
     TProgramStartHooks hooks;
@@ -402,6 +438,8 @@ int main(int argc, char** argv) {
             QTimer::singleShot(kSettleMs, [] { undoCycles(); });
         else if (mode == "memory")
             QTimer::singleShot(kSettleMs, [] { heavyEditingThenClose(); });
+        else if (mode == "list-active" || mode == "editor-active" || mode == "editor-videos")
+            QTimer::singleShot(kSettleMs, [mode] { idleActivated(mode, gVideos); });
         else if (gExit)
             QTimer::singleShot(kSettleMs, [] { closeMainWindow(); });
         else if (gEditor)

@@ -1,0 +1,75 @@
+#pragma once
+// What an idle process costs, read from /proc: its CPU time (all threads)
+// and the wake-ups of its threads (voluntary context switches: each sleep a
+// thread wakes from). A probe takes an IdleShare at the start of its window
+// and asks it at the end.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace idleshare {
+
+// User plus system time of the whole process, in seconds.
+inline double processCpuSeconds() {
+    std::ifstream in("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // The fields after the command name, which may hold spaces: state is field 3.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
+}
+
+// Voluntary context switches of one thread (its folder under /proc/self/task).
+inline double wakeupsOf(const std::filesystem::path& task) {
+    std::ifstream in(task / "status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stod(line.substr(24));
+    return 0;
+}
+
+inline double mainThreadWakeups() {
+    return wakeupsOf(std::filesystem::path("/proc/self/task") / std::to_string(getpid()));
+}
+
+// Of every thread alive now; threads that ended meanwhile are not counted.
+inline double allThreadsWakeups() {
+    double sum = 0;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        sum += wakeupsOf(task.path());
+    return sum;
+}
+
+class IdleShare {
+public:
+    IdleShare()
+        : mCpu(processCpuSeconds()), mMain(mainThreadWakeups()), mAll(allThreadsWakeups()),
+          mWall(std::chrono::steady_clock::now()) {}
+
+    // "share main_wakeups all_wakeups": the share of one core, and the
+    // wake-ups a second of the main thread and of all threads since the start.
+    std::string text() const {
+        const double main = mainThreadWakeups(), all = allThreadsWakeups();
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
+        const double share = (processCpuSeconds() - mCpu) / wall;
+        std::ostringstream out;
+        out << share << ' ' << (main - mMain) / wall << ' ' << (all - mAll) / wall;
+        return out.str();
+    }
+
+private:
+    double mCpu, mMain, mAll;
+    std::chrono::steady_clock::time_point mWall;
+};
+
+} // namespace idleshare
