@@ -165,6 +165,12 @@ void MpegDecoderThread::queueAudio() {
 
 void MpegDecoderThread::applyPlayingState() {
     if (!mSoundSwitch.load() || !mSoundDecoder->hasAudioDecoder() || mSoundSwitchCount.load() <= 0) return;
+    // Only a playing clip holds its device open: the device's thread wakes
+    // for every buffer, silence included.
+    if (mPlaying.load())
+        reopenDevice();
+    else
+        releaseDevice();
     if (mDevice) SDL_PauseAudioDevice(mDevice, mPlaying.load() ? 0 : 1);
     mSoundDecoder->ClearTiming();
     if (mDevice) SDL_ClearQueuedAudio(mDevice);
@@ -173,12 +179,26 @@ void MpegDecoderThread::applyPlayingState() {
     --mSoundSwitchCount;
 }
 
+void MpegDecoderThread::releaseDevice() {
+    if (!mDevice) return;
+    std::lock_guard lock(gSdlMutex);
+    SDL_CloseAudioDevice(mDevice);
+    mDevice = 0;
+}
+
+void MpegDecoderThread::reopenDevice() {
+    if (mDevice || !mDeviceKnown) return;
+    // The format the decoder was set up for, exactly (SDL converts if the
+    // device now wants another); without a device the clip plays silent.
+    std::lock_guard lock(gSdlMutex);
+    SDL_AudioSpec obtained{};
+    SDL_AudioSpec wanted = mObtained;
+    mDevice = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+}
+
 void MpegDecoderThread::closeAudioDevice() {
-    if (mDevice) {
-        std::lock_guard lock(gSdlMutex);
-        SDL_CloseAudioDevice(mDevice);
-        mDevice = 0;
-    }
+    releaseDevice();
+    mDeviceKnown = false;
     // The reference is released for every set-up that took one, also when
     // the device itself failed to open.
     if (mSdlReferenced) {

@@ -193,7 +193,12 @@ bool MpegDecoderThread::beforeStartThread() {
         endTime = float(mFrameDecoder->ClipDuration());
     if (!mPacket) mPacket = av_packet_alloc();
     if (!mPacket) return false;
-    if (mSoundDecoder->hasAudioDecoder()) openAudioDevice();
+    if (mSoundDecoder->hasAudioDecoder()) {
+        openAudioDevice();
+        // Its format is known now; the clip starts paused, without it.
+        mDeviceKnown = mDevice != 0;
+        releaseDevice();
+    }
     mFrames.clear();
     mAudio.clear();
     for (int i = 0; i < 3; ++i)

@@ -48,6 +48,10 @@ public:
     void queueAudio();
     void applyPlayingState();
     void closeAudioDevice();
+    // The device goes while the clip is paused and comes back, in the same
+    // format, when it plays with sound.
+    void releaseDevice();
+    void reopenDevice();
 
     // Ends a rest of the playback thread: a command changed what it has to do.
     void wake();
@@ -121,6 +125,7 @@ private:
     std::vector<uint8_t> mAudioBuffer;
     SDL_AudioDeviceID mDevice = 0;
     bool mSdlReferenced = false;
+    bool mDeviceKnown = false; // a device opened once: mObtained is its format
     SDL_AudioSpec mObtained{};
     bool mVideoEnd = false, mSoundEnd = false;
     std::atomic<double> mLastDelivered{-1};
