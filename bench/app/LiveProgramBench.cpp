@@ -16,7 +16,9 @@
 // windows activated as a window manager does: the list and the paused empty
 // editor against the list never activated and a bare Qt window (CPU share
 // and wake-ups a second); and the paused editor with 5 and 10 video layers
-// against the same editor with none.
+// against the same editor with none. After a session of several layer kinds
+// (ten videos, two GIFs, snow, twenty pictures; Cancel): the resident size
+// against before it, and the exit against a bare Qt window's.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "MonotonicStamp.h"
@@ -219,6 +221,23 @@ void BM_ProgramExit(benchmark::State& state) {
 
 BENCHMARK(BM_ProgramExit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// The same after a session of several kinds of layers (videos, GIFs, snow,
+// pictures) in the editor, closed by Cancel.
+void BM_ProgramExitAfterSessionOfKinds(benchmark::State& state) {
+    benchruns::compare(
+        state, kRuns,
+        [] {
+            return exitRun({BenchBinDir() + "/LiveProgramProbe", "exit-kinds"});
+        },
+        [] {
+            return exitRun({BenchBinDir() + "/BareWindowProbe", "exit"});
+        },
+        [](const Usage& u) { return u.wall; },
+        "exit after a session of several layer kinds: the program / a bare Qt window", "program_s", "bare_s");
+}
+
+BENCHMARK(BM_ProgramExitAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 // Seconds the probe wrote (in Usage::wall).
 Usage secondsRun(const char* mode) {
     const std::string out = (gHome / (std::string("seconds-") + mode)).string();
@@ -289,6 +308,32 @@ void BM_ResidentAfterEditorClosed(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ResidentAfterEditorClosed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_ResidentAfterSessionOfKinds(benchmark::State& state) {
+    std::vector<double> before, after;
+    for (auto _ : state) {
+        for (int i = 0; i < kRuns; ++i) {
+            const std::string out = (gHome / "resident-kinds").string();
+            fs::remove(out);
+            const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", "memory-kinds", out}, gEnv);
+            std::ifstream in(out);
+            double a = 0, b = 0;
+            if (!usage.ok || !(in >> a >> b) || a <= 0 || b <= 0) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            before.push_back(a);
+            after.push_back(b);
+        }
+    }
+    state.SetIterationTime(1);
+    state.counters["before_MB"] = benchruns::median(before) / 1e6;
+    state.counters["after_close_MB"] = benchruns::median(after) / 1e6;
+    benchruns::ratios()["resident: after a session of several layer kinds closed / on the list before it"] =
+        benchruns::median(after) / benchruns::median(before);
+}
+
+BENCHMARK(BM_ResidentAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_UndoHistoryPerPictureCycle(benchmark::State& state) {
     if (!makeTemplate()) {

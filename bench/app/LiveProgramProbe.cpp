@@ -31,6 +31,11 @@
 // main_wakeups all_wakeups": the CPU share of one core and the wake-ups a
 // second (voluntary context switches) of the main thread and of all threads
 // over the window.
+//
+// A session of several kinds (the list activated, "New", ten video layers,
+// two GIF animations, snow, the twenty pictures, Cancel): "memory-kinds"
+// writes the resident size on the list before it and after it, settled;
+// "exit-kinds" closes the main window after it, as "exit" does.
 #include "ProgramStart.h"
 
 #include "ActionsHistorySlide.h"
@@ -69,6 +74,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -84,6 +90,8 @@ std::optional<idleshare::IdleShare> gIdle;
 
 void finish() {
     const std::string text = gIdle->text();
+    // With WC_IDLE_THREADS set, where the wake-ups come from.
+    if (qEnvironmentVariableIsSet("WC_IDLE_THREADS")) std::fprintf(stderr, "%s", gIdle->byThread().c_str());
     QFile file(gOut);
     if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(text));
     file.close();
@@ -365,6 +373,58 @@ void heavyEditingThenClose() {
     });
 }
 
+// ---- a session with layers of several kinds ----
+
+// Runs Steps one after the other, each once the editor has drawn its change
+// with everything loaded; then Then.
+void addInTurn(TFormEditor* Editor, std::vector<std::function<void()>> Steps, std::function<void()> Then) {
+    if (Steps.empty()) {
+        Then();
+        return;
+    }
+    const int64_t mark = Editor->FramesToPanel();
+    const std::function<void()> step = Steps.front();
+    Steps.erase(Steps.begin());
+    step();
+    whenReady([Editor, mark] { return shownAndLoaded(Editor, mark); },
+              [Editor, Steps = std::move(Steps), Then = std::move(Then)]() mutable {
+                  addInTurn(Editor, std::move(Steps), std::move(Then));
+              });
+}
+
+// The list activated, "New", then ten video layers (WC_BENCH_CLIP), two GIF
+// animations from the catalogue, falling snow and the twenty pictures, and
+// the editor closed by its Cancel button; Then runs once the program has
+// settled on its list again.
+void sessionOfKinds(std::function<void()> Then) {
+    activateThen(mainWindow(), [Then = std::move(Then)] {
+        pressNewInto([](TFormEditor* editor) {
+            editor->MessageBox = [](const QString&, int) { return int(IDNO); };
+            const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
+            const QString gifs = ProgramFolder() + QStringLiteral("Images/Animation/Preview/Flowers/");
+            std::vector<std::function<void()>> steps;
+            steps.push_back([editor, clip] {
+                editor->AddArea.OpenFilesDialog = [clip](const QString&, const QString&, bool) {
+                    return QStringList(10, clip);
+                };
+                editor->AddArea.ItemAddVideo->trigger();
+            });
+            for (const char* gif : {"Flowers 1.jpg", "Flowers 2.jpg"})
+                steps.push_back([editor, file = gifs + QLatin1String(gif)] {
+                    editor->AddArea.ChooseFromGallery = [file](const QString&, const QString&, bool, bool) {
+                        return file;
+                    };
+                    editor->AddArea.ItemAddGIF->trigger();
+                });
+            steps.push_back([editor] { editor->AddArea.ItemAddSnow->trigger(); });
+            steps.push_back([editor] { addPictures(editor, layerPictures()); });
+            addInTurn(editor, std::move(steps), [editor] { editor->ButtonCancel->click(); });
+        });
+        // Back from the modal editor: the program settles on its list again.
+        QTimer::singleShot(kSettleMs, Then);
+    });
+}
+
 // One picture added and deleted, with a frame after each, Cycles times;
 // Then runs after the last.
 void addDeleteCycles(TFormEditor* Editor, int Cycles, std::function<void()> Then) {
@@ -438,6 +498,21 @@ int main(int argc, char** argv) {
             QTimer::singleShot(kSettleMs, [] { undoCycles(); });
         else if (mode == "memory")
             QTimer::singleShot(kSettleMs, [] { heavyEditingThenClose(); });
+        else if (mode == "memory-kinds")
+            QTimer::singleShot(kSettleMs, [] {
+                if (!drawPictures()) _exit(4);
+                gResidentBefore = ResidentBytes();
+                sessionOfKinds([] {
+                    writeOut(QByteArray::number(gResidentBefore, 'f', 0) + ' ' +
+                             QByteArray::number(ResidentBytes(), 'f', 0));
+                    _exit(0);
+                });
+            });
+        else if (mode == "exit-kinds")
+            QTimer::singleShot(kSettleMs, [] {
+                if (!drawPictures()) _exit(4);
+                sessionOfKinds([] { closeMainWindow(); });
+            });
         else if (mode == "list-active" || mode == "editor-active" || mode == "editor-videos")
             QTimer::singleShot(kSettleMs, [mode] { idleActivated(mode, gVideos); });
         else if (gExit)

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -50,11 +51,37 @@ inline double allThreadsWakeups() {
     return sum;
 }
 
+// The wake-ups of each thread alive now, by thread id.
+inline std::map<std::string, double> wakeupsByThread() {
+    std::map<std::string, double> counts;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error))
+        counts[task.path().filename().string()] = wakeupsOf(task.path());
+    return counts;
+}
+
 class IdleShare {
 public:
     IdleShare()
         : mCpu(processCpuSeconds()), mMain(mainThreadWakeups()), mAll(allThreadsWakeups()),
-          mWall(std::chrono::steady_clock::now()) {}
+          mThreads(wakeupsByThread()), mWall(std::chrono::steady_clock::now()) {}
+
+    // One line per thread that woke since the start: its name and wake-ups
+    // a second (to see where they come from).
+    std::string byThread() const {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
+        std::ostringstream out;
+        for (const auto& [tid, count] : wakeupsByThread()) {
+            const auto before = mThreads.find(tid);
+            const double woke = count - (before == mThreads.end() ? 0 : before->second);
+            if (woke <= 0) continue;
+            std::ifstream comm("/proc/self/task/" + tid + "/comm");
+            std::string name;
+            std::getline(comm, name);
+            out << tid << ' ' << name << ' ' << woke / wall << '\n';
+        }
+        return out.str();
+    }
 
     // "share main_wakeups all_wakeups": the share of one core, and the
     // wake-ups a second of the main thread and of all threads since the start.
@@ -69,6 +96,7 @@ public:
 
 private:
     double mCpu, mMain, mAll;
+    std::map<std::string, double> mThreads;
     std::chrono::steady_clock::time_point mWall;
 };
 
