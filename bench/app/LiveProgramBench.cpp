@@ -279,17 +279,15 @@ void BM_EditVersusNewWithLayers(benchmark::State& state) {
 
 BENCHMARK(BM_EditVersusNewWithLayers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-void BM_ResidentAfterEditorClosed(benchmark::State& state) {
-    if (!makeTemplate()) {
-        state.SkipWithError("the pictures were not made");
-        return;
-    }
+// The probe's resident sizes before and after (mode), kRuns times: their
+// medians as counters and their ratio under What.
+void residentBeforeAfter(benchmark::State& state, const char* mode, const std::string& what) {
     std::vector<double> before, after;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
             const std::string out = (gHome / "resident").string();
             fs::remove(out);
-            const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", "memory", out}, gEnv);
+            const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", mode, out}, gEnv);
             std::ifstream in(out);
             double a = 0, b = 0;
             if (!usage.ok || !(in >> a >> b) || a <= 0 || b <= 0) {
@@ -303,34 +301,23 @@ void BM_ResidentAfterEditorClosed(benchmark::State& state) {
     state.SetIterationTime(1);
     state.counters["before_MB"] = benchruns::median(before) / 1e6;
     state.counters["after_close_MB"] = benchruns::median(after) / 1e6;
-    benchruns::ratios()["resident: after the heavily edited editor closed / on the list before it"] =
-        benchruns::median(after) / benchruns::median(before);
+    benchruns::ratios()[what] = benchruns::median(after) / benchruns::median(before);
+}
+
+void BM_ResidentAfterEditorClosed(benchmark::State& state) {
+    if (!makeTemplate()) {
+        state.SkipWithError("the pictures were not made");
+        return;
+    }
+    residentBeforeAfter(state, "memory",
+                        "resident: after the heavily edited editor closed / on the list before it");
 }
 
 BENCHMARK(BM_ResidentAfterEditorClosed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_ResidentAfterSessionOfKinds(benchmark::State& state) {
-    std::vector<double> before, after;
-    for (auto _ : state) {
-        for (int i = 0; i < kRuns; ++i) {
-            const std::string out = (gHome / "resident-kinds").string();
-            fs::remove(out);
-            const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", "memory-kinds", out}, gEnv);
-            std::ifstream in(out);
-            double a = 0, b = 0;
-            if (!usage.ok || !(in >> a >> b) || a <= 0 || b <= 0) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            before.push_back(a);
-            after.push_back(b);
-        }
-    }
-    state.SetIterationTime(1);
-    state.counters["before_MB"] = benchruns::median(before) / 1e6;
-    state.counters["after_close_MB"] = benchruns::median(after) / 1e6;
-    benchruns::ratios()["resident: after a session of several layer kinds closed / on the list before it"] =
-        benchruns::median(after) / benchruns::median(before);
+    residentBeforeAfter(state, "memory-kinds",
+                        "resident: after a session of several layer kinds closed / on the list before it");
 }
 
 BENCHMARK(BM_ResidentAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
