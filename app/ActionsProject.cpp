@@ -97,6 +97,8 @@ TActionsProject::TActionsProject() {
 }
 
 TActionsProject::~TActionsProject() {
+    // The window's items may go before the history does.
+    if (HistoryManager) HistoryManager->OnChange = nullptr;
     ClearClipboard();
 }
 

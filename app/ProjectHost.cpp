@@ -167,6 +167,7 @@ bool IsUserMediaPath(const QString& Path) {
 
 void TActionsProject::createHistory() {
     HistoryManager = std::make_unique<THistorySlideShowManager>();
+    HistoryManager->OnChange = [this] { UpdateHistoryItems(); };
     HostLink = MakeHostWindowLink();
 }
 

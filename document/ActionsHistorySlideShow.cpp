@@ -15,6 +15,7 @@
 #include "VeyProjectFile.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <mutex>
@@ -178,6 +179,7 @@ THistorySlideShowManager::~THistorySlideShowManager() = default;
 
 void THistorySlideShowManager::Clear() {
     ClearLadder();
+    changed();
 }
 
 std::unique_ptr<THistorySlideShowRecord>
@@ -193,12 +195,14 @@ THistorySlideShowManager::makeRecord(THistorySlideShowRecordType RecordType) {
 void THistorySlideShowManager::AddRecord(THistorySlideShowRecordType RecordType) {
     if (IsLocked()) return;
     Append(makeRecord(RecordType), kMaxRecords);
+    changed();
 }
 
 void THistorySlideShowManager::AddRecord(std::unique_ptr<THistorySlideShowRecord> Record) {
     if (IsLocked() || !Record) return;
     DropRedoTail();
     Append(std::move(Record), kMaxRecords);
+    changed();
 }
 
 std::unique_ptr<THistorySlideShowRecord>
@@ -208,11 +212,13 @@ THistorySlideShowManager::CreateRecord(THistorySlideShowRecordType RecordType) {
 }
 
 void THistorySlideShowManager::Undo() {
+    const auto notify = qScopeGuard([this] { changed(); });
     StepBack([this] { AddRecord(thssrtStandard); },
              [this](THistorySlideShowRecord& r) { r.PasteToSlideShow(FSlideShow, FOwnerForm); });
 }
 
 void THistorySlideShowManager::Redo() {
+    const auto notify = qScopeGuard([this] { changed(); });
     StepForward([this](THistorySlideShowRecord& r) { r.PasteToSlideShow(FSlideShow, FOwnerForm); });
 }
 

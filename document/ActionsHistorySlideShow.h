@@ -13,6 +13,7 @@
 #include "HistoryLadder.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,7 +89,15 @@ public:
     void Undo();
     void Redo();
 
+    // Called after records were added or cleared and after an undo or redo
+    // (also one that failed), so the window's undo and redo commands follow
+    // at once instead of being polled.
+    std::function<void()> OnChange;
+
 private:
+    void changed() const {
+        if (OnChange) OnChange();
+    }
     std::unique_ptr<THistorySlideShowRecord> makeRecord(THistorySlideShowRecordType RecordType);
 
     TSlideContainer* FSlideShow = nullptr;

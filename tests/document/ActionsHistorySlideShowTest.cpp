@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <functional>
 #include <optional>
 
 #include <gtest/gtest.h>
@@ -185,6 +186,29 @@ TEST_F(ShowHistory, ElevenChangesKeepTenRecordsAndAllowNineUndos) {
     }
     EXPECT_EQ(redos, 9);
     EXPECT_EQ(scene->GetItems(0)->mTimeLength, 5 + 10);
+}
+
+// The window's undo and redo commands follow the listener, not a timer:
+// every step calls it once the new state is in place.
+TEST_F(ShowHistory, EveryStepTellsItsListenerWithTheNewStateInPlace) {
+    const auto state = [&] { return std::pair{history.UndoActive(), history.RedoActive()}; };
+    std::vector<std::pair<bool, bool>> told;
+    history.OnChange = [&] { told.push_back(state()); };
+    const auto step = [&](const char* what, const std::function<void()>& Step) {
+        told.clear();
+        Step();
+        ASSERT_FALSE(told.empty()) << what;
+        EXPECT_EQ(told.back(), state()) << what;
+    };
+    step("add", [&] { history.AddRecord(); });
+    scene->GetItems(0)->mTimeLength = 7;
+    step("add again", [&] { history.AddRecord(); });
+    scene->GetItems(0)->mTimeLength = 9;
+    step("undo", [&] { history.Undo(); });
+    EXPECT_TRUE(history.RedoActive());
+    step("redo", [&] { history.Redo(); });
+    step("clear", [&] { history.Clear(); });
+    EXPECT_EQ(state(), (std::pair{false, false}));
 }
 
 TEST_F(ShowHistory, MusicChangesAfterASlideChangeUndoTracksAndKeepSlides) {
