@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
@@ -62,6 +63,13 @@ bool CFFMPEG::openInput(const std::u16string& file, const char* context) {
     return true;
 }
 
+bool CFFMPEG::webmAlpha(const AVStream* stream) {
+    const AVCodecID codec = stream->codecpar->codec_id;
+    if (codec != AV_CODEC_ID_VP8 && codec != AV_CODEC_ID_VP9) return false;
+    const AVDictionaryEntry* mode = av_dict_get(stream->metadata, "alpha_mode", nullptr, 0);
+    return mode && mode->value && std::string(mode->value) == "1";
+}
+
 bool CFFMPEG::pictureAllowed(const char* context) const {
     const AVCodecParameters* par = mFormat->streams[mVideoStream]->codecpar;
     int w = par->width, h = par->height;
@@ -107,7 +115,15 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
     }
     auto openDecoder = [this](int stream, int threads) -> AVCodecContext* {
         const AVCodecParameters* par = mFormat->streams[stream]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        const AVCodec* codec = nullptr;
+        // A picture with alpha asked for: WebM keeps a VP8 or VP9 clip's
+        // alpha as a second stream inside its blocks, which only the libvpx
+        // decoders read; FFmpeg's own decoders give the colour alone.
+        if (mFourBytes && stream == mVideoStream && webmAlpha(mFormat->streams[stream])) {
+            codec = avcodec_find_decoder_by_name(par->codec_id == AV_CODEC_ID_VP9 ? "libvpx-vp9" : "libvpx");
+            if (!codec) writeLog("[%s] %s", "CFFMPEG::Load", "no libvpx decoder: the clip's alpha is lost");
+        }
+        if (!codec) codec = avcodec_find_decoder(par->codec_id);
         if (!codec) return nullptr;
         AVCodecContext* ctx = avcodec_alloc_context3(codec);
         if (!ctx) return nullptr;
@@ -367,6 +383,23 @@ void CFFMPEG::ConvertPicture(FrameRecord& record) {
     uint8_t* dst[4] = {record.pixels[0].data(), nullptr, nullptr, nullptr};
     int dstStride[4] = {w * bpp, 0, 0, 0};
     sws_scale(mScaler, mDecoded->data, mDecoded->linesize, 0, mDecoded->height, dst, dstStride);
+    // A clip with alpha is drawn premultiplied: its colour where it is fully
+    // transparent is whatever the encoder kept, and must add nothing.
+    const AVPixFmtDescriptor* source = av_pix_fmt_desc_get(AVPixelFormat(mDecoded->format));
+    if (bpp == 4 && source && (source->flags & AV_PIX_FMT_FLAG_ALPHA))
+        PremultiplyBGRA(record.pixels[0].data(), size_t(w) * size_t(h));
+}
+
+void PremultiplyBGRA(uint8_t* pixels, size_t count) {
+    for (uint8_t* p = pixels; p != pixels + count * 4; p += 4) {
+        const unsigned a = p[3];
+        if (a == 255) continue;
+        // (x * a + 127) / 255, rounded, without a division.
+        for (int c = 0; c < 3; ++c) {
+            const unsigned v = p[c] * a + 128;
+            p[c] = uint8_t((v + (v >> 8)) >> 8);
+        }
+    }
 }
 
 bool CFFMPEG::ReadNextVideoFrame(FrameRecord& record, bool& eof) {

@@ -15,9 +15,13 @@ struct SwsContext;
 struct SwrContext;
 struct AVFrame;
 struct AVPacket;
+struct AVStream;
 }
 
 namespace Clipdeck {
+
+// Multiplies the colour of Count BGRA pixels by their alpha, in place.
+void PremultiplyBGRA(uint8_t* pixels, size_t count);
 
 class CFFMPEG {
 public:
@@ -96,6 +100,8 @@ private:
     // False, with a log line, when the video stream's pictures exceed the
     // pixel budget.
     bool pictureAllowed(const char* context) const;
+    // A VP8 or VP9 stream that a WebM file marks as carrying alpha.
+    static bool webmAlpha(const AVStream* stream);
     float frameRate();
 
     std::u16string mFileName;

@@ -229,6 +229,55 @@ TEST_F(AddLayers, ADamagedVideoIsNamedLoggedAndLeavesNothing) {
     AppLog.reset();
 }
 
+// "Video with transparency" with a WebM clip whose right half is clear (VP9
+// keeps alpha in a stream of its own, which FFmpeg's own decoder drops): the
+// slide shows through that half, and only the left half is drawn.
+TEST_F(AddLayers, AVideoWithTransparencyShowsTheSlideThroughItsClearPart) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    const QString clip = dir.file(QStringLiteral("alpha.webm"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("color=c=red:s=64x48:r=10:d=1,format=yuva420p,"
+                        "geq=lum='lum(X,Y)':cb='cb(X,Y)':cr='cr(X,Y)':a='if(lt(X,W/2),255,0)'"),
+         QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuva420p"), QStringLiteral("-auto-alt-ref"), QStringLiteral("0")},
+        clip));
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return QStringList{clip}; };
+    const int before = layers(slide);
+    e.AddArea.ItemAddVideoAlpha->trigger();
+    ASSERT_EQ(layers(slide), before + 1);
+    // The red part of the frame: its box, and the background beside it.
+    struct TRed {
+        QRect Box;
+        QColor Right, Background;
+    } red;
+    const auto look = [&] {
+        const QImage frame = e.PanelPlayer->Frame();
+        const TRenderThread& t = *e.RenderThread;
+        red = {};
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60) red.Box |= QRect(x, y, 1, 1);
+            }
+        if (red.Box.isEmpty()) return false;
+        const int y = red.Box.center().y();
+        red.Right = frame.pixelColor(std::min(frame.width() - 1, red.Box.right() + red.Box.width() / 2), y);
+        red.Background = frame.pixelColor(t.mX + 4, y);
+        return true;
+    };
+    ASSERT_TRUE(waitFor([&] {
+        return frameAfter([&] { e.RenderThread->renderOneFrameAndStop(); }) && look();
+    })) << "the clip's opaque half shows";
+    // 32 x 48 pixels of the clip are opaque: a box twice as high as wide.
+    EXPECT_NEAR(double(red.Box.width()) / red.Box.height(), 32.0 / 48.0, 0.12)
+        << red.Box.width() << " x " << red.Box.height();
+    EXPECT_LT(colourDistance(red.Right, red.Background), 30)
+        << "the clear half shows the slide: " << qPrintable(red.Right.name()) << " against "
+        << qPrintable(red.Background.name());
+}
+
 TEST_F(AddLayers, VideosStopAtFifteenWithOneMessage) {
     TSlide* slide = slideWithBackground();
     {
