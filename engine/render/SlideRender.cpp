@@ -351,8 +351,15 @@ void TSlideRender::endClipPlanes(int32_t aGpuNum) {
 }
 
 void TSlideRender::renderSelected(int32_t aGpuNum, double aTime) {
+    // A route's time labels belong to its selection: once another layer is
+    // selected (or none) they are no longer drawn over the slide.
+    const TLayer* selected = mSelected && mSelected->Count() > 0 ? mSelected->GetItems(0) : nullptr;
     for (TLayer* l : Layers())
-        if (isNamed(l, "path")) l->renderSelection(aGpuNum, Single(aTime));
+        if (isNamed(l, "path")) {
+            if (l != selected)
+                if (auto* path = dynamic_cast<TLayerPath*>(l)) path->mRenderText = false;
+            l->renderSelection(aGpuNum, Single(aTime));
+        }
 }
 
 void TSlideRender::updateGeometry(int32_t aGpuNum, int32_t aJustRenderToTexture, const TAABB2& screenBox,

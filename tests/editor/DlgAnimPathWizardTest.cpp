@@ -428,6 +428,7 @@ TEST_F(AnimPathWizard, StylePageCaptionedInEnglishAndGerman) {
 
 // ---- from the slide editor --------------------------------------------------------------------
 
+#include "ActionsEditorPageSlide.h"
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "EditorLauncher.h"
@@ -435,6 +436,7 @@ TEST_F(AnimPathWizard, StylePageCaptionedInEnglishAndGerman) {
 #include "LayerFactories.h"
 #include "MaskData.h"
 #include "PosBar.h"
+#include "SceneLock.h"
 #include "VeyEffectLayers.h"
 
 #include <QApplication>
@@ -745,6 +747,72 @@ TEST_F(AnimPathFromEditor, RouteFrameInEnglishAndGerman) {
                                                                            : QStringLiteral("min")));
         }
     }
+}
+
+// The route's time labels are drawn while the route is selected and go with
+// its selection: a photo chosen in the layer list leaves no label behind.
+TEST_F(AnimPathFromEditor, TimeLabelsShowOnlyWhileTheirRouteIsSelected) {
+    TSlide* slide = slideWithBackground(10.0);
+    TVeyLayerAnimPath* route = AddAnimPathLayer(slide, QString(), QString(), QString(), nullptr);
+    ASSERT_NE(route, nullptr);
+    TVeyLayerImage* photo = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        photo = AddImageLayer(1, slide, picture(QStringLiteral("grey.png"), QColor(128, 128, 128)), false, 0,
+                              nullptr, 0.2f);
+    }
+    ASSERT_NE(photo, nullptr);
+    TFormEditor& e = open();
+    e.resize(1000, 760);
+    e.mWasCreate = 1;
+    e.TimerOpenGLTimer();
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    const auto clickRow = [&](const TLayer* Layer) {
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->data(Qt::UserRole).value<quintptr>() == quintptr(Layer)) row = i;
+        ASSERT_GE(row, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          e.LayerListArea.ActionsPageSlide->RowRect(row).center());
+    };
+    // Pure green pixels: the labels (and the stop markers of a selected route).
+    const auto greenPixels = [&] {
+        const QImage frame = e.PanelPlayer->Frame();
+        int n = 0;
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                const QColor c = frame.pixelColor(x, y);
+                n += c.green() > 230 && c.red() < 40 && c.blue() < 40;
+            }
+        return n;
+    };
+    const auto settledFrame = [&] {
+        for (int i = 0; i < 2; ++i)
+            if (!waitFor([&] { return e.RenderThread->isStopped(); }) ||
+                !frameAfter([&] { e.RenderThread->renderOneFrameAndStop(); }))
+                return false;
+        return true;
+    };
+    // The photo's own selection frame has green handles: counted first.
+    const auto selectAndCount = [&](const TLayer* Layer) {
+        clickRow(Layer);
+        EXPECT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == Layer; }));
+        int n = -1;
+        // The pictures reach the texture cache through its load thread.
+        EXPECT_TRUE(waitFor([&] {
+            if (!settledFrame()) return false;
+            const int seen = greenPixels();
+            const bool same = seen == n;
+            n = seen;
+            return same;
+        }));
+        return n;
+    };
+    const int photoAlone = selectAndCount(photo);
+    const int withRoute = selectAndCount(route);
+    EXPECT_GT(withRoute, 0) << "the route's labels and stops show";
+    EXPECT_EQ(selectAndCount(photo), photoAlone) << "no label of the route once the photo is selected";
+    EXPECT_FALSE(route->mRenderText);
 }
 
 // The effects page's runner: the wizard makes a new slide with the map.
