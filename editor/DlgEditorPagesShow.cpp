@@ -637,7 +637,7 @@ void TEditorPagesArea::VideoToComponents() {
     W.Image32Video->setToolTip(path);
     LabelVideoFilename->setText(QFileInfo(path).fileName());
     LabelVideoFilename->setToolTip(QFileInfo(path).fileName());
-    const double seconds = layer->mMaxLength;
+    const double seconds = layer->clipPieceLength();
     LabelVideoDuration->setText(MsToTimeText(std::llround(seconds * 1000), true, seconds > 3600));
 
     const bool sound = layer->mIsSound;

@@ -194,8 +194,8 @@ void TFormLayerVideoMask::LayerMaskToComponents() {
     TFormEditor::LoadTextureThumbnail(mask->mMaskId[1], Image32LayerMask, nullptr);
     ClipName = QFileInfo(clip).fileName();
     showClipName();
-    LabelVideoDuration->setText(MsToTimeText(int64_t(std::llround(double(mask->mMaxLength) * 1000)), true,
-                                             mask->mMaxLength > 3600, true));
+    LabelVideoDuration->setText(MsToTimeText(int64_t(std::llround(mask->clipPieceLength() * 1000)), true,
+                                             mask->clipPieceLength() > 3600, true));
     if (!EditVideoSpeed->Edit()->hasFocus()) EditVideoSpeed->SetValue(int(std::lround(mask->mSpeed * 100)));
     TrackBarVideoSpeed->setValue(VideoMaskSpeedToPosition(EditVideoSpeed->Value()));
     CheckBoxVideoRepeat->setChecked(mask->mPovtor);

@@ -82,6 +82,10 @@ public:
     bool showsPlaceholder() const { return !mTextureId.valid() && mPlaceholderId.valid(); }
 
     double playSpeed() const { return mSpeed > 0 ? mSpeed : 1.0; }
+    // Seconds of the clip the layer plays: the trimmed piece, else the whole file.
+    double clipPieceLength() const {
+        return mLength > 0 && (mMaxLength <= 0 || mLength < mMaxLength) ? mLength : mMaxLength;
+    }
     bool maskIsVideo() const;
 
 protected:

@@ -5,6 +5,7 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "CommonUtils.h"
 #include "DlgCropPhoto.h"
 #include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
@@ -176,6 +177,10 @@ TEST_F(EditorMedia, TrimAsksOnlyForALongerSlideAndASecondClickWhileOpenDoesNothi
     EXPECT_EQ(records(), before + 1);
     EXPECT_NEAR(layer->mStartPosition, 1.0, 1e-4);
     EXPECT_NEAR(layer->mLength, 3.0, 1e-4);
+    // The video page tells the length of the piece kept, not the file's.
+    const QString trimmed = MsToTimeText(3000, true, false);
+    EXPECT_TRUE(waitFor([&] { return e.PagesArea.LabelVideoDuration->text() == trimmed; }))
+        << qPrintable(e.PagesArea.LabelVideoDuration->text());
     EXPECT_EQ(asks, 0) << "below 5 s";
     cutTo = 6000000;
     e.MediaArea.ButtonCutVideo->click();
