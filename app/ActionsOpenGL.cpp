@@ -39,6 +39,7 @@
 #include "VeyProjectFile.h"
 #include "VeyTempManager.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -834,9 +836,11 @@ QString TActionsOpenGL::undoRecordsText() const {
     return text;
 }
 
-QString TActionsOpenGL::SaveFrameName(const QString& Time) const {
+QString TActionsOpenGL::SaveFrameName(const QString& Time, const QString& Name) const {
     const QString project = this->project() ? this->project()->ProjectFile : QString();
-    QString name = project.isEmpty() ? CAPTION_DEFAULT_FILENAME : QFileInfo(project).completeBaseName();
+    QString name = !Name.isEmpty()     ? Name
+                   : project.isEmpty() ? CAPTION_DEFAULT_FILENAME
+                                       : QFileInfo(project).completeBaseName();
     name += QLatin1Char(' ') + Time;
     name.replace(QLatin1Char(':'), QLatin1Char('-'));
     name.replace(QLatin1Char('.'), QLatin1Char('-'));
@@ -852,20 +856,33 @@ bool TActionsOpenGL::SaveFrameToFile(TRenderThread* Thread, const QString& FileN
     return SaveBitmap32ToFile(&frame, FileName);
 }
 
-void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time) {
+void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name) {
+    if (FSavingFrame) {
+        LogWarning(QStringLiteral("still frame asked for while one is saved: not queued"));
+        return;
+    }
+    FSavingFrame = true;
+    const auto done = qScopeGuard([this] { FSavingFrame = false; });
     QFileDialog* dialog = FForm->SaveImageDialog;
     dialog->setDefaultSuffix(QStringLiteral("jpg"));
     SetDialogFilter(dialog, CAPTION_STOP_FRAME_FILTER_1 + QStringLiteral(" (*.jpg;*.jpeg)|*.jpg;*.jpeg|") +
                                 CAPTION_STOP_FRAME_FILTER_2 + QStringLiteral(" (*.png)|*.png|") +
                                 CAPTION_STOP_FRAME_FILTER_3 + QStringLiteral(" (*.bmp)|*.bmp"));
     dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog->selectFile(SaveFrameName(Time));
+    dialog->selectFile(SaveFrameName(Time, Name));
     // A picture that could not be written (a missing or read-only folder, a
     // full disk) is said with its path and logged, and the dialog comes again
     // with the name typed, until a save succeeds or the user cancels.
     while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString file = dialog->selectedFiles().first();
-        if (SaveFrameToFile(Thread, file)) return;
+        bool saved = false;
+        {
+            // The frame is awaited from the render thread: the pointer says so.
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+            saved = SaveFrameToFile(Thread, file);
+        }
+        if (saved) return;
         LogWarning(QStringLiteral("still frame not saved: ") + file);
         ShowMessageBox(MSG_ERR_CREATE_FILE + QLatin1Char('\n') + QDir::toNativeSeparators(file),
                        MB_OK | MB_ICONERROR);

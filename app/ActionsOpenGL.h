@@ -142,9 +142,11 @@ public:
     // ---- files ----
     // Deletes the run's temporary files that nothing uses any more.
     void CheckEmptyTempFiles();
-    void StartSaveFrame(TRenderThread* Thread, const QString& Time);
+    // Asks for a file and saves Thread's frame there; the proposed name is
+    // Name (empty: the project file's, else the default caption) and Time.
+    void StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name = QString());
     // The proposed picture name for a frame at Time.
-    QString SaveFrameName(const QString& Time) const;
+    QString SaveFrameName(const QString& Time, const QString& Name = QString()) const;
     // Grabs Thread's current frame into FileName (format by extension);
     // false, writing nothing, when no frame came or the save failed.
     static bool SaveFrameToFile(TRenderThread* Thread, const QString& FileName);
@@ -210,4 +212,7 @@ private:
     int FTicksToSettle = 0;
     // Between PrepareEditor and StartRender: the tick stays off.
     bool FEditorHoldsScene = false;
+    // A still frame is being asked for or saved: another request meanwhile
+    // (the window's events run while the frame is awaited) is refused.
+    bool FSavingFrame = false;
 };

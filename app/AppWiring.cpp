@@ -327,8 +327,8 @@ public:
     void SaveCurrentSlideForEditor() override {
         if (TActionsOpenGL* p = hostPreview()) p->SaveCurrentSlideForEditor();
     }
-    void StartSaveFrame(TRenderThread* Thread, const QString& Time) override {
-        if (TActionsOpenGL* p = hostPreview()) p->StartSaveFrame(Thread, Time);
+    void StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name) override {
+        if (TActionsOpenGL* p = hostPreview()) p->StartSaveFrame(Thread, Time, Name);
     }
     // The show's music goes through the preview's own links, the one route
     // to the music controller.

@@ -145,8 +145,9 @@ public:
     virtual void StartRenderAfterEditor(int GpuNum, bool Restore) = 0;
     // Keeps a copy of the current slide and of the tracks for the restore.
     virtual void SaveCurrentSlideForEditor() = 0;
-    // Asks for a file and saves the frame Thread shows, named after Time.
-    virtual void StartSaveFrame(TRenderThread* Thread, const QString& Time) = 0;
+    // Asks for a file and saves the frame Thread shows, named after Name
+    // (empty: the project's) and Time.
+    virtual void StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name) = 0;
     // Selects timeline frame Index alone and scrolls to it.
     virtual void SelectTimeLineFrame(int Index) {
         if (Index < 0 || Index >= TimeLineFrameCount()) return;

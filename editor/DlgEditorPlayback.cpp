@@ -17,8 +17,11 @@
 #include "WebLinks.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 
 #include <cmath>
@@ -129,7 +132,16 @@ void TFormEditor::ButtonStopClick() {
 
 void TFormEditor::ButtonSaveFrameClick() {
     if (ButtonPlay->Down()) ButtonPlayClick(ButtonPlay);
-    if (Host && RenderThread) Host->StartSaveFrame(RenderThread.get(), LabelTime1->text());
+    // An edited transition or template names its frames after itself (its
+    // folder); a slide of the show after the project.
+    const QString name = IsEditTemplateMode && !TemplateName.isEmpty()
+                             ? QFileInfo(TemplateName).absoluteDir().dirName()
+                             : QString();
+    // Greyed while its frame is asked for and saved: the window's events run
+    // meanwhile, and a press then would ask for a second save.
+    ButtonSaveFrame->setEnabled(false);
+    const auto enable = qScopeGuard([this] { ButtonSaveFrame->setEnabled(true); });
+    if (Host && RenderThread) Host->StartSaveFrame(RenderThread.get(), LabelTime1->text(), name);
 }
 
 void TFormEditor::ButtonNextSlideClick(QObject* Sender) {

@@ -25,6 +25,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -268,14 +269,19 @@ bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
 
 void TRenderThread::WaitSaveFrame(int TimeMs) {
     renderOneFrameAndStop();
+    // Bounded by the clock, not by the number of looks: the window's events
+    // served meanwhile (a repaint of a large slide, a tick) may take far
+    // longer than one look each.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeMs);
     pollWhile(
-        [this] {
+        [this, deadline] {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
             // A frame that could not answer leaves the save asked for: ask for another.
             if (mSaveFrame.load() && mRenderOneFrameAndStop.load() == TOneFrame::None)
                 renderOneFrameAndStop();
             return mRenderOneFrameAndStop.load() != TOneFrame::None || mSaveFrame.load();
         },
-        10, TimeMs / 10 + 1, true);
+        10, std::numeric_limits<int>::max(), true);
 }
 
 void TRenderThread::saveFrame(TBitmap32* Bitmap32, bool WaitVideo) {

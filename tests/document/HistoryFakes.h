@@ -186,7 +186,7 @@ public:
     void ShowTemplatesPage(const QString&) override {}
     void StartRenderAfterEditor(int, bool) override {}
     void SaveCurrentSlideForEditor() override {}
-    void StartSaveFrame(TRenderThread*, const QString&) override {}
+    void StartSaveFrame(TRenderThread*, const QString&, const QString&) override {}
     void MusicPlay(int64_t) override {}
     void MusicPause() override {}
     void FillVolumeMapAll() override {}

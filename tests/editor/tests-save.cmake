@@ -13,3 +13,7 @@ endif()
 wc_add_test(DlgEditorRoadTest.cpp GUI LIBS wc_app LABELS gl)
 target_include_directories(DlgEditorRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(DlgEditorRoadTest)
+# A still frame of a reopened transition of many layers, through the editor's
+# picture button and the file dialog.
+wc_add_test(SaveFrameRoadTest.cpp GUI LIBS wc_app LABELS gl)
+target_include_directories(SaveFrameRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)

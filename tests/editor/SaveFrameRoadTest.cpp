@@ -1,0 +1,131 @@
+// The still frame of a user transition, saved as a user saves it: the
+// transition of many photos and clips made through New and Save, reopened
+// through Edit, and the editor's picture button pressed with the preview
+// paused; the file dialog answered as a user answers it.
+#include "TransitionRoadFixture.h"
+
+#include "EditorAddArea.h"
+#include "PosBar.h"
+#include "RenderThread.h"
+#include "TestSupport.h"
+#include "TThumbnailGrid.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+using editorsavetest::answerNameDialog;
+using editorsavetest::TransitionRoad;
+
+class SaveFrameRoad : public TransitionRoad {
+protected:
+    // Photos of distinct colours, as a camera's but smaller.
+    QStringList photos(int Count) {
+        QStringList files;
+        for (int i = 0; i < Count; ++i) {
+            QImage picture(800, 600, QImage::Format_RGB32);
+            picture.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+            QPainter p(&picture);
+            p.fillRect(100 + i * 10, 80, 200, 150, QColor::fromHsv((i * 53) % 360, 220, 120));
+            p.end();
+            files << dir.file(QStringLiteral("photo%1.jpg").arg(i));
+            EXPECT_TRUE(picture.save(files.back(), "JPG", 90));
+        }
+        return files;
+    }
+    QStringList clips(int Count) {
+        QStringList files;
+        for (int i = 0; i < Count; ++i) {
+            files << dir.file(QStringLiteral("clip%1.mp4").arg(i));
+            EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                                QStringLiteral("testsrc=s=1280x720:r=25:d=8"),
+                                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                               files.back()));
+        }
+        return files;
+    }
+    // A new transition Name holding Photos and Clips, each added through the
+    // Add layer menu's items, saved by the Save button.
+    void makeTransition(const QString& Name, const QStringList& Photos, const QStringList& Clips) {
+        const int result = inEditor([&] { form->ButtonNewClick(); },
+                                    [&](TFormEditor& e) {
+                                        e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters,
+                                                                        bool) {
+                                            return Filters.contains(QStringLiteral("*.mp4")) ? Clips : Photos;
+                                        };
+                                        e.AddArea.ItemAddImage->trigger();
+                                        e.AddArea.ItemAddVideo->trigger();
+                                        answerNameDialog(Name);
+                                        e.ButtonSave->click();
+                                    });
+        ASSERT_EQ(result, erSaved);
+        ASSERT_EQ(form->BrowserTransitions->Count(), 1);
+    }
+
+    wctest::TempDir dir;
+};
+
+TEST_F(SaveFrameRoad, AManyLayerTransitionsFrameIsWrittenOnceUnderItsName) {
+    makeTransition(QStringLiteral("Harbour"), photos(26), clips(4));
+    form->BrowserTransitions->SetSelectedIndex(0);
+    const QString target = dir.file(QStringLiteral("still.png"));
+    struct TSeen {
+        int Layers = 0, Dialogs = 0;
+        QString Proposed;
+        bool SecondPressWhileSaving = false, ButtonEnabledWhileSaving = false, WrittenWhenClickReturned = false;
+        QSize Viewport;
+    } seen;
+    inEditor([&] { form->ButtonEditClick(); },
+             [&](TFormEditor& e) {
+                 seen.Layers = e.GetCurrentSlide() ? e.GetCurrentSlide()->Count() : 0;
+                 ASSERT_TRUE(waitFor([&] {
+                     return e.RenderThread->mWasAllLoaded.load() && e.RenderThread->mPause.load();
+                 })) << "the reopened transition comes to rest";
+                 // The user goes to the middle of the transition: a press on
+                 // the position bar there.
+                 QTest::mouseClick(e.TrackBar, Qt::LeftButton, {}, e.TrackBar->rect().center());
+                 ASSERT_TRUE(waitFor([&] { return e.TrackBar->Position() > 0 && e.RenderThread->mPause.load(); }));
+                 // Every file dialog is counted; the first is answered with
+                 // the target, any further one cancelled. While the first
+                 // save runs the user presses the picture button again.
+                 wctest::whenModalShown([&](QWidget* w) {
+                     auto* dialog = qobject_cast<QFileDialog*>(w);
+                     if (!dialog) return false;
+                     if (++seen.Dialogs > 1) {
+                         dialog->reject();
+                         return false;
+                     }
+                     seen.Proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+                     dialog->selectFile(target);
+                     QTimer::singleShot(0, &e, [&] {
+                         if (QFile::exists(target)) return;
+                         seen.SecondPressWhileSaving = true;
+                         seen.ButtonEnabledWhileSaving = e.ButtonSaveFrame->isEnabled();
+                         QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+                     });
+                     QMetaObject::invokeMethod(dialog, "accept");
+                     return false;
+                 });
+                 QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+                 seen.WrittenWhenClickReturned = QFile::exists(target);
+                 seen.Viewport = QSize(e.RenderThread->mWidth.load(), e.RenderThread->mHeight.load());
+             });
+    EXPECT_GE(seen.Layers, 30);
+    EXPECT_TRUE(seen.Proposed.startsWith(QStringLiteral("Harbour 00-0")))
+        << "named after the transition: " << qPrintable(seen.Proposed);
+    EXPECT_TRUE(seen.WrittenWhenClickReturned);
+    EXPECT_EQ(seen.Dialogs, 1) << "a press while a save runs opens no second dialog";
+    EXPECT_FALSE(seen.ButtonEnabledWhileSaving) << "the button is greyed while its frame is saved";
+    const QImage still(target, "PNG");
+    ASSERT_FALSE(still.isNull());
+    EXPECT_EQ(still.size(), seen.Viewport);
+    EXPECT_GT(wctest::distinctColours(still, still.rect()), 20) << "the photos, not an empty frame";
+}
+
+} // namespace
