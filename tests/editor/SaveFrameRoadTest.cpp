@@ -7,8 +7,8 @@
 #include "EditorAddArea.h"
 #include "PosBar.h"
 #include "RenderThread.h"
-#include "TestSupport.h"
 #include "TThumbnailGrid.h"
+#include "TestSupport.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -43,27 +43,28 @@ protected:
         QStringList files;
         for (int i = 0; i < Count; ++i) {
             files << dir.file(QStringLiteral("clip%1.mp4").arg(i));
-            EXPECT_TRUE(wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                                QStringLiteral("testsrc=s=1280x720:r=25:d=8"),
-                                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                               files.back()));
+            EXPECT_TRUE(
+                wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                        QStringLiteral("testsrc=s=1280x720:r=25:d=8"),
+                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                                       files.back()));
         }
         return files;
     }
     // A new transition Name holding Photos and Clips, each added through the
     // Add layer menu's items, saved by the Save button.
     void makeTransition(const QString& Name, const QStringList& Photos, const QStringList& Clips) {
-        const int result = inEditor([&] { form->ButtonNewClick(); },
-                                    [&](TFormEditor& e) {
-                                        e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters,
-                                                                        bool) {
-                                            return Filters.contains(QStringLiteral("*.mp4")) ? Clips : Photos;
-                                        };
-                                        e.AddArea.ItemAddImage->trigger();
-                                        e.AddArea.ItemAddVideo->trigger();
-                                        answerNameDialog(Name);
-                                        e.ButtonSave->click();
-                                    });
+        const int result =
+            inEditor([&] { form->ButtonNewClick(); },
+                     [&](TFormEditor& e) {
+                         e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+                             return Filters.contains(QStringLiteral("*.mp4")) ? Clips : Photos;
+                         };
+                         e.AddArea.ItemAddImage->trigger();
+                         e.AddArea.ItemAddVideo->trigger();
+                         answerNameDialog(Name);
+                         e.ButtonSave->click();
+                     });
         ASSERT_EQ(result, erSaved);
         ASSERT_EQ(form->BrowserTransitions->Count(), 1);
     }
@@ -78,7 +79,8 @@ TEST_F(SaveFrameRoad, AManyLayerTransitionsFrameIsWrittenOnceUnderItsName) {
     struct TSeen {
         int Layers = 0, Dialogs = 0;
         QString Proposed;
-        bool SecondPressWhileSaving = false, ButtonEnabledWhileSaving = false, WrittenWhenClickReturned = false;
+        bool SecondPressWhileSaving = false, ButtonEnabledWhileSaving = false,
+             WrittenWhenClickReturned = false;
         QSize Viewport;
     } seen;
     inEditor([&] { form->ButtonEditClick(); },
@@ -90,7 +92,8 @@ TEST_F(SaveFrameRoad, AManyLayerTransitionsFrameIsWrittenOnceUnderItsName) {
                  // The user goes to the middle of the transition: a press on
                  // the position bar there.
                  QTest::mouseClick(e.TrackBar, Qt::LeftButton, {}, e.TrackBar->rect().center());
-                 ASSERT_TRUE(waitFor([&] { return e.TrackBar->Position() > 0 && e.RenderThread->mPause.load(); }));
+                 ASSERT_TRUE(
+                     waitFor([&] { return e.TrackBar->Position() > 0 && e.RenderThread->mPause.load(); }));
                  // Every file dialog is counted; the first is answered with
                  // the target, any further one cancelled. While the first
                  // save runs the user presses the picture button again.
