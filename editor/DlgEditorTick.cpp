@@ -248,7 +248,10 @@ void TFormEditor::TimerOpenGLTimer() {
         mSelectedUpdate = 0;
     }
     // 4. The pages, when the selection changed or a refresh was asked for.
-    if (view.HasSlide && (view.Selected != mSelectedLayer || mSelectedUpdate == 1)) {
+    // Playing takes the selection away only to hide its frame: the Layer tab
+    // keeps the page of the layer that pausing selects again.
+    const bool hiddenByPlay = view.Selected < 0 && mPlaySelection != 0 && IsPlaying();
+    if (view.HasSlide && !hiddenByPlay && (view.Selected != mSelectedLayer || mSelectedUpdate == 1)) {
         mSelectedUpdate = 0;
         mSelectedLayer = view.Selected;
         ++PagesFilled;

@@ -326,6 +326,35 @@ TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
     EXPECT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(lpEmptyLayer); }));
 }
 
+// While the preview plays, the Layer tab keeps the page of the layer that was
+// selected; played to the slide's end, the layer is selected again.
+TEST_F(EditorPlayback, PlayingKeepsTheLayerPageAndTheEndSelectsTheLayerAgain) {
+    TSlide* slide = slideWithBackground(2.0);
+    TLayer* shape = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        shape = AddRectangleLayer(slide, nullptr);
+    }
+    TFormEditor& e = open();
+    selectLayer(shape);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    ASSERT_TRUE(e.IsPlaying());
+    // The tick runs while playing (here also by hand, as on its timer).
+    int page = -1;
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        page = e.PageControlLayers->currentIndex();
+        return clockTime() > 0.5 || page != int(lpShape);
+    }));
+    EXPECT_EQ(page, int(lpShape)) << "the Layer tab is not left blank";
+    ASSERT_TRUE(waitFor([&] { return !e.IsPlaying(); })) << "the preview stops at the slide's end";
+    EXPECT_TRUE(waitFor([&] {
+        return slide->GetCurrentLayer() == shape && e.PageControlLayers->currentIndex() == int(lpShape) &&
+               e.LayerListArea.ListBoxLayers->selectedItems().size() == 1;
+    })) << "the layer is selected again, its page and row shown";
+}
+
 TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
     {
         TRegistry reg;
