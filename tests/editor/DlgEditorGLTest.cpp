@@ -203,7 +203,21 @@ TEST_F(EditorLife, HidingHandsOverTheSlideThatIsCurrentAfterItsWaits) {
               QStringList{QStringLiteral("StartRenderAfterEditor 1 1")});
 }
 
-class EditorPlayback : public EditorFixture {};
+class EditorPlayback : public EditorFixture {
+protected:
+    // A rectangle added to Slide and selected in the editor, opened here, with
+    // its page shown; null when that page did not come.
+    TLayer* shapeSelectedInOpenEditor(TSlide* Slide) {
+        TLayer* shape = nullptr;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            shape = AddRectangleLayer(Slide, nullptr);
+        }
+        open();
+        selectLayer(shape);
+        return editor->PageControlLayers->currentIndex() == int(lpShape) ? shape : nullptr;
+    }
+};
 
 TEST_F(EditorPlayback, PlayAtTheEndRestartsAndPlayingPastTheEndPausesThere) {
     TSlide* slide = slideWithBackground(0.5);
@@ -294,14 +308,9 @@ TEST_F(EditorPlayback, SavedFrameLeavesOutTheSelection) {
 // Stop, selects the same layer again and its page comes back.
 TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
     TSlide* slide = slideWithBackground(4.0);
-    TLayer* shape = nullptr;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        shape = AddRectangleLayer(slide, nullptr);
-    }
-    TFormEditor& e = open();
-    selectLayer(shape);
-    ASSERT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+    TLayer* shape = shapeSelectedInOpenEditor(slide);
+    ASSERT_NE(shape, nullptr);
+    TFormEditor& e = *editor;
     const auto shapeShown = [&] {
         return slide->GetCurrentLayer() == shape && e.PageControlLayers->currentIndex() == int(lpShape) &&
                e.LayerListArea.ListBoxLayers->selectedItems().size() == 1;
@@ -330,14 +339,9 @@ TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
 // selected; played to the slide's end, the layer is selected again.
 TEST_F(EditorPlayback, PlayingKeepsTheLayerPageAndTheEndSelectsTheLayerAgain) {
     TSlide* slide = slideWithBackground(2.0);
-    TLayer* shape = nullptr;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        shape = AddRectangleLayer(slide, nullptr);
-    }
-    TFormEditor& e = open();
-    selectLayer(shape);
-    ASSERT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+    TLayer* shape = shapeSelectedInOpenEditor(slide);
+    ASSERT_NE(shape, nullptr);
+    TFormEditor& e = *editor;
     QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
     ASSERT_TRUE(e.IsPlaying());
     // The tick runs while playing (here also by hand, as on its timer).
