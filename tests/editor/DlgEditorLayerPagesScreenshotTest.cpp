@@ -5,6 +5,7 @@
 // holds a Cyrillic letter.
 #include "EditorTestSupport.h"
 
+#include "CommonUtils.h"
 #include "FrameSnowLayer.h"
 #include "InterfaceTexts.h"
 #include "LanguageScope.h"
@@ -115,7 +116,13 @@ protected:
         pages.push_back({"clipart", lpClipart,
                          AddClipartLayer(1, Slide, picture(QStringLiteral("art.png"), QColor(40, 120, 200)),
                                          nullptr, 0.5f)});
-        pages.push_back({"video", lpVideo, AddVideoLayer(1, Slide, Clip, 0, nullptr, false, 0.5f)});
+        // Trimmed to 1.5 s of its 3: the page tells the piece's length.
+        TVeyLayerVideo* video = AddVideoLayer(1, Slide, Clip, 0, nullptr, false, 0.5f);
+        if (video) {
+            video->mStartPosition = 1.0f;
+            video->mLength = 1.5f;
+        }
+        pages.push_back({"video", lpVideo, video});
         pages.push_back({"gif", lpPhoto, AddGIFLayer(1, Slide, Gif, nullptr, 0.5f)});
         pages.push_back({"photo", lpPhoto,
                          AddImageLayer(1, Slide, picture(QStringLiteral("photo.png"), QColor(90, 160, 60)),
@@ -150,6 +157,7 @@ protected:
                 }
                 if (p.Page == lpVideo) {
                     EXPECT_FALSE(e.Image32Video->Bitmap().Empty()) << "the clip shows one of its frames";
+                    EXPECT_EQ(e.PagesArea.LabelVideoDuration->text(), MsToTimeText(1500, true, false));
                 }
                 QWidget* shown = p.Page == lpCount ? e.PageAnimation : e.PageControlLayers->currentWidget();
                 // The page laid out and painted to the screen now, not when
