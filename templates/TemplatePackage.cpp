@@ -394,7 +394,7 @@ void TDownloadTemplateThread::Execute() {
     QString error;
     // A stop while unpacking leaves nothing: neither the package nor a file of it.
     UnpackTemplatePackage(mPackage, QFileInfo(mPackage).absolutePath(), &error, kTemplatePackageMaxOutput,
-                          [this] { return (mStop && mStop->load()) || Terminated(); });
+                          [this] { return StopRequested() || Terminated(); });
     QFile::remove(mPackage);
     std::lock_guard<std::mutex> guard(mUnpackLock);
     mUnpackError = error;
