@@ -53,9 +53,24 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <tuple>
 
 using namespace keyframeedit;
 using namespace kfui;
+
+namespace {
+
+// The magnifier buttons of a scale row, their commands as hints.
+void zoomButtons(QWidget* Row, const char* ZoomIn, const char* ZoomOut) {
+    for (const auto& [name, glyph, hint] :
+         {std::tuple{ZoomIn, "Tool.ZoomIn", "Увеличить"}, std::tuple{ZoomOut, "Tool.ZoomOut", "Уменьшить"}}) {
+        QPushButton* zoom = kfButton(Row, name, QString());
+        DressGlyph(*zoom, QLatin1String(glyph));
+        zoom->setToolTip(QString::fromUtf8(hint));
+    }
+}
+
+} // namespace
 
 // ---- controls ---------------------------------------------------------------------------
 
@@ -194,12 +209,7 @@ void TEditorKeyFrameArea::createGeneralGroup(QWidget* Box) {
     EditScaleX = kfSpin(scale, "EditScaleX", 0, 0, kPercent);
     kfLabel(scale, "LabelScaleY", QStringLiteral("Высота"));
     EditScaleY = kfSpin(scale, "EditScaleY", 0, 0, kPercent);
-    for (const auto& [name, glyph, hint] : {std::tuple{"ButtonZoom1", "Tool.ZoomIn", "Увеличить"},
-                                            std::tuple{"ButtonZoom2", "Tool.ZoomOut", "Уменьшить"}}) {
-        QPushButton* zoom = kfButton(scale, name, QString());
-        DressGlyph(*zoom, QLatin1String(glyph));
-        zoom->setToolTip(QString::fromUtf8(hint));
-    }
+    zoomButtons(scale, "ButtonZoom1", "ButtonZoom2");
     QWidget* center = kfRow(PanelKeyFrameGeneral, "PanelLayerCenter");
     kfLabel(center, "LabelCenterX", QStringLiteral("Центр X"));
     EditCenterX = kfSpin(center, "EditCenterX", -500, 500, kPercent);
@@ -330,12 +340,19 @@ void TEditorKeyFrameArea::createParticlesPanel() {
     QWidget* particlesPos = kfRow(particles, "PanelParticlesPos");
     EditParticlesLayerX = kfDecimal(particlesPos, "EditParticlesLayerX");
     EditParticlesLayerY = kfDecimal(particlesPos, "EditParticlesLayerY");
+    // The arrows' signs and hints are given with the other groups' arrows.
+    QWidget* particlesPlace = kfRow(particles, "PanelParticlesPlace");
+    for (const char* name : {"ButtonParticlesTop", "ButtonParticlesLeft", "ButtonParticlesRight",
+                             "ButtonParticlesBottom", "ButtonParticlesCenter"})
+        kfButton(particlesPlace, name, QString());
+    static_cast<QBoxLayout*>(particlesPlace->layout())->addStretch(1);
     QWidget* particlesValues = kfRow(particles, "PanelParticlesValues");
     EditParticlesAlpha = kfSpin(particlesValues, "EditParticlesAlpha", 0, 100, kPercent);
     EditParticlesRotate = kfSpin(particlesValues, "EditParticlesRotate", -3600, 3600, kDegree);
     QWidget* particlesScale = kfRow(particles, "PanelParticlesScale");
     EditZoomParticlesX = kfSpin(particlesScale, "EditZoomParticlesX", 0, 0, kPercent);
     EditZoomParticlesY = kfSpin(particlesScale, "EditZoomParticlesY", 0, 0, kPercent);
+    zoomButtons(particlesScale, "ButtonZoomParticles1", "ButtonZoomParticles2");
     QWidget* particlesCenter = kfRow(particles, "PanelParticlesCenter");
     EditParticlesCenterX = kfSpin(particlesCenter, "EditParticlesCenterX", -500, 500, kPercent);
     EditParticlesCenterY = kfSpin(particlesCenter, "EditParticlesCenterY", -500, 500, kPercent);

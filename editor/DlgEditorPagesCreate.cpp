@@ -51,6 +51,41 @@ void deleteButton(QWidget* Panel, const char* Name) {
     b->setToolTip(QStringLiteral("Удалить слой со слайда"));
 }
 
+// A small button showing a drawn sign ("Tool.…" art) or a character, its
+// command as the hint, so that a row of them fits beside other controls in
+// every language.
+QPushButton* signButton(QWidget* Row, const char* Name, const char* Sign, const char* Hint) {
+    QPushButton* b = kfMake<QPushButton>(Row, Name);
+    if (QByteArray(Sign).startsWith("Tool."))
+        DressGlyph(*b, QLatin1String(Sign));
+    else
+        b->setText(QString::fromUtf8(Sign));
+    b->setToolTip(QString::fromUtf8(Hint));
+    return b;
+}
+
+// The zoom buttons of a layer's page, and its quarter turns when named.
+struct TTransformNames {
+    const char* ZoomIn;
+    const char* ZoomOut;
+    const char* TurnLeft = nullptr;
+    const char* TurnRight = nullptr;
+};
+void transformButtons(QWidget* Row, const TTransformNames& Names, const char* ZoomInHint = "Увеличить",
+                      const char* ZoomOutHint = "Уменьшить") {
+    signButton(Row, Names.ZoomIn, "Tool.ZoomIn", ZoomInHint);
+    signButton(Row, Names.ZoomOut, "Tool.ZoomOut", ZoomOutHint);
+    if (Names.TurnLeft) signButton(Row, Names.TurnLeft, "⟲", "Повернуть против часовой стрелки");
+    if (Names.TurnRight) signButton(Row, Names.TurnRight, "⟳", "Повернуть по часовой стрелке");
+}
+
+// "Растянуть" and "Уместить": the layer stretched over or fitted into the
+// slide's frame.
+void placeButtons(QWidget* Panel, const char* Fill, const char* Fit) {
+    captioned<QPushButton>(Panel, Fill, QStringLiteral("Растянуть"));
+    captioned<QPushButton>(Panel, Fit, QStringLiteral("Уместить"));
+}
+
 // A colour swatch: a small framed widget showing its "Color" property.
 QWidget* swatch(QWidget* Parent, const char* Name) {
     QWidget* w = kfMake<QWidget>(Parent, Name);
@@ -115,6 +150,18 @@ QWidget* besideThumbnail(QWidget* Row, QWidget* Thumbnail, const char* Column) {
     return box(Row, Column);
 }
 
+// A row named Name where Page's layout holds Thumbnail, ready for
+// besideThumbnail.
+QWidget* besideThumbnailAt(QWidget* Page, QWidget* Thumbnail, const char* Name) {
+    auto* layout = static_cast<QBoxLayout*>(Page->layout());
+    const int at = layout->indexOf(Thumbnail);
+    layout->removeWidget(Thumbnail);
+    QWidget* row = box(Page, Name, true);
+    layout->removeWidget(row);
+    layout->insertWidget(std::max(0, at), row);
+    return row;
+}
+
 // A text page's fill: solid, gradient or texture, each kind with its panel.
 void makeFill(QWidget* Page, const char* Key, std::array<QRadioButton**, 3> Radios, QWidget*& All,
               QWidget*& GradientPanel, QWidget*& TexturePanel, QWidget*& Solid, QWidget*& Gradient1,
@@ -164,6 +211,13 @@ void TEditorPagesArea::createPropertyArea() {
 void TEditorPagesArea::createPhotoPage() {
     QWidget* photo = W.LayerPages[lpPhoto];
     LabelTitlePhoto = captioned<QLabel>(photo, "LabelTitlePhoto", QStringLiteral("Фото:"));
+    // Zoom, turns, stretch and fit beside the photo's thumbnail, where the
+    // page has room to spare.
+    QWidget* placeRow = besideThumbnailAt(photo, W.Image32Photo, "PanelPhotoPicture");
+    QWidget* place = besideThumbnail(placeRow, W.Image32Photo, "PanelPhotoPlace");
+    transformButtons(box(place, "PanelPhotoTransforms", true),
+                     {"ButtonImageZoomIn", "ButtonImageZoomOut", "ButtonRotateImage1", "ButtonRotateImage2"});
+    placeButtons(place, "ButtonFillImage", "ButtonFitImage");
     ComboBoxPhotoGroup = kfMake<QComboBox>(photo, "ComboBoxPhotoGroup");
     ComboBoxPhotoGroup->addItems(groupItems());
     PanelTitlePhotoEffects = box(photo, "PanelTitlePhotoEffects");
@@ -215,8 +269,11 @@ void TEditorPagesArea::createPhotoPage() {
 // The clipart page.
 void TEditorPagesArea::createClipartPage() {
     QWidget* clipart = W.LayerPages[lpClipart];
+    QWidget* commands = box(clipart, "PanelClipartCommands", true);
     ButtonReplaceClipart =
-        captioned<QPushButton>(clipart, "ButtonReplaceClipart", QStringLiteral("Заменить"));
+        captioned<QPushButton>(commands, "ButtonReplaceClipart", QStringLiteral("Заменить"));
+    transformButtons(commands, {"ButtonClipartZoomIn", "ButtonClipartZoomOut", "ButtonClipartRotate1",
+                                "ButtonClipartRotate2"});
     std::tie(ButtonMaskClipart, ButtonMaskClearClipart) =
         maskButtons(clipart, "ButtonMaskClipart", "ButtonMaskClearClipart");
     reflection(clipart, QStringLiteral("Clipart"), ReflectionClipart);
@@ -271,8 +328,12 @@ void TEditorPagesArea::createShapePage() {
 // The text page.
 void TEditorPagesArea::createTextPage() {
     QWidget* text = W.LayerPages[lpText];
-    ComboBoxTextSize = kfMake<QComboBox>(text, "ComboBoxTextSize");
+    QWidget* sizeRow = box(text, "PanelTextSize", true);
+    ComboBoxTextSize = kfMake<QComboBox>(sizeRow, "ComboBoxTextSize");
     ComboBoxTextSize->setEditable(true);
+    ComboBoxTextSize->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    transformButtons(sizeRow, {"ButtonTextZoom1", "ButtonTextZoom2"}, "Увеличить размер текста",
+                     "Уменьшить размер текста");
     QWidget* styleRow = box(text, "PanelTextStyle", true);
     ButtonTextBold = captioned<QPushButton>(styleRow, "ButtonTextBold", QStringLiteral("Ж"));
     ButtonTextItalic = captioned<QPushButton>(styleRow, "ButtonTextItalic", QStringLiteral("К"));
@@ -300,8 +361,12 @@ void TEditorPagesArea::createTextPage() {
 void TEditorPagesArea::create3dTextPage() {
     QWidget* text3d = W.LayerPages[lp3dText];
     Memo3dText = kfMake<QPlainTextEdit>(text3d, "Memo3dText");
-    ComboBox3dTextSize = kfMake<QComboBox>(text3d, "ComboBox3dTextSize");
+    QWidget* sizeRow = box(text3d, "Panel3dTextSize", true);
+    ComboBox3dTextSize = kfMake<QComboBox>(sizeRow, "ComboBox3dTextSize");
     ComboBox3dTextSize->setEditable(true);
+    ComboBox3dTextSize->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    transformButtons(sizeRow, {"Button3dTextZoom1", "Button3dTextZoom2"}, "Увеличить размер текста",
+                     "Уменьшить размер текста");
     QWidget* style3d = box(text3d, "Panel3dTextStyle", true);
     Button3dTextBold = captioned<QPushButton>(style3d, "Button3dTextBold", QStringLiteral("Ж"));
     Button3dTextItalic = captioned<QPushButton>(style3d, "Button3dTextItalic", QStringLiteral("К"));
@@ -331,6 +396,10 @@ void TEditorPagesArea::createVideoPage() {
     LabelVideoFilename = kfMake<QLabel>(file, "LabelVideoFilename");
     LabelVideoFilename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelVideoDuration = kfMake<QLabel>(file, "LabelVideoDuration");
+    QWidget* place = box(video, "PanelVideoPlace", true);
+    transformButtons(place,
+                     {"ButtonVideoZoomIn", "ButtonVideoZoomOut", "ButtonRotateVideo1", "ButtonRotateVideo2"});
+    placeButtons(place, "ButtonFillVideo", "ButtonFitVideo");
     // Volume and speed as two captioned rows whose track bars line up.
     auto* sound = kfMake<QWidget>(video, "PanelVideoVolume");
     LabelVideoVolume = captioned<QLabel>(sound, "LabelVideoVolume", QStringLiteral("Громкость:"));

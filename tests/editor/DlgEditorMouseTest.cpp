@@ -6,6 +6,7 @@
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "DlgEditorKeyFramesLogic.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
@@ -18,6 +19,7 @@
 #include "SlideAnimation.h"
 #include "TImage32.h"
 #include "TextData.h"
+#include "VeyEffectLayers.h"
 #include "VeyMessageDialog.h"
 
 #include <QAbstractButton>
@@ -459,15 +461,7 @@ TEST_F(EditorClipboard, ThePagesDeleteButtonsAskAndRemoveTheLayer) {
     // The pages' own transform buttons (zoom, turn, fill and fit of pictures,
     // videos and cliparts, the text sizes, the particles' arrows) are still
     // to be built; any other name without its control fails here.
-    const QStringList transformsToBuild = {
-        "ButtonImageZoomIn",    "ButtonClipartZoomIn",  "ButtonVideoZoomIn",    "ButtonTextZoom1",
-        "Button3dTextZoom1",    "ButtonZoomParticles1", "ButtonImageZoomOut",   "ButtonClipartZoomOut",
-        "ButtonVideoZoomOut",   "ButtonTextZoom2",      "Button3dTextZoom2",    "ButtonZoomParticles2",
-        "ButtonRotateImage1",   "ButtonClipartRotate1", "ButtonRotateVideo1",   "ButtonRotateImage2",
-        "ButtonClipartRotate2", "ButtonRotateVideo2",   "ButtonFillImage",      "ButtonFillVideo",
-        "ButtonFitImage",       "ButtonFitVideo",       "ButtonParticlesTop",   "ButtonParticlesBottom",
-        "ButtonParticlesLeft",  "ButtonParticlesRight", "ButtonParticlesCenter"};
-    EXPECT_EQ(e.MouseArea.UnboundNames, transformsToBuild);
+    EXPECT_EQ(e.MouseArea.UnboundNames, QStringList()) << "every command finds its control";
     const std::pair<const char*, TLayerPage> buttons[] = {
         {"ButtonDeleteImage", lpPhoto}, {"ButtonDeleteVideo", lpVideo}, {"sBitBtn13", lpClipart}};
     for (const auto& [name, page] : buttons) {
@@ -609,6 +603,162 @@ TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     const int unselected = records();
     e.MouseArea.ButtonImageZoomOutClick();
     EXPECT_EQ(records(), unselected);
+}
+
+// The layer pages' own buttons, clicked where the user sees them: zoom and
+// quarter turns change the selected layer's current key frame, each click
+// with one undo record that brings the old value back.
+TEST_F(EditorTransforms, ThePagesZoomAndTurnButtonsChangeTheSelectedLayersKeyFrame) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TLayer* clipart =
+        AddClipartLayer(1, slide(), picture(QStringLiteral("art.png"), Qt::blue), nullptr, 0.3f);
+    TLayer* text = AddTextLayer(slide(), QStringLiteral("Zoom"), nullptr);
+    TLayer* text3d = Add3DTextLayer(slide(), QStringLiteral("3D"), nullptr);
+    TLayer* particles = addLayer<TVeyLayerParticles>();
+    ASSERT_TRUE(clipart && text && text3d);
+    struct Row {
+        const char* Button;
+        TLayer* Layer;
+        TKeyFrameValues Value;
+        double From, To;
+    };
+    const Row rows[] = {
+        {"ButtonImageZoomIn", photo, KeyFrameValueScaleX, 2, 2.16},
+        {"ButtonImageZoomOut", photo, KeyFrameValueScaleY, 2.16, 2},
+        {"ButtonRotateImage1", photo, KeyFrameValueAngleOXY, 45, -90},
+        {"ButtonRotateImage2", photo, KeyFrameValueAngleOXY, -45, 90},
+        {"ButtonClipartZoomIn", clipart, KeyFrameValueScaleY, 1, 1.08},
+        {"ButtonClipartRotate2", clipart, KeyFrameValueAngleOXY, 90, 180},
+        {"ButtonClipartRotate1", clipart, KeyFrameValueAngleOXY, 90, 0},
+        {"ButtonTextZoom2", text, KeyFrameValueScaleX, 1.08, 1},
+        {"Button3dTextZoom1", text3d, KeyFrameValueScaleY, 0.5, 0.54},
+        {"ButtonZoomParticles2", particles, KeyFrameValueScaleX, 1.08, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Button);
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(row.Button));
+        ASSERT_NE(button, nullptr);
+        selectLayer(row.Layer);
+        e.PageControl->setCurrentWidget(e.PageAnimation->isAncestorOf(button) ? e.PageAnimation
+                                                                              : e.PageLayer);
+        ASSERT_TRUE(waitFor([&] { return button->isVisible() && button->isEnabled(); }))
+            << "shown on its page";
+        settle();
+        // The other scale follows the same factor; only Value is looked at.
+        firstKeyFrame(row.Layer)->KeyFrameValue[row.Value] = row.From;
+        const int start = records();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_NEAR(firstKeyFrame(row.Layer)->KeyFrameValue[row.Value], row.To, 1e-9);
+        EXPECT_EQ(records(), start + 1);
+    }
+    // Each click's record holds the value before it, undone back to the start.
+    for (auto row = std::rbegin(rows); row != std::rend(rows); ++row) {
+        e.HistoryManager->Undo();
+        EXPECT_NEAR(firstKeyFrame(row->Layer)->KeyFrameValue[row->Value], row->From, 1e-9)
+            << "undoing " << row->Button;
+    }
+}
+
+// "Растянуть" and "Уместить" place the photo as the scene's own placement
+// does, with one undo record each.
+TEST_F(EditorTransforms, ThePagesStretchAndFitButtonsPlaceThePhoto) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    selectLayer(photo);
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    const std::pair<const char*, void (*)(int, TLayer*, float)> buttons[] = {
+        {"ButtonFillImage", FillScreenWithLayer}, {"ButtonFitImage", FitLayerToScreen}};
+    const TKeyFrameValues placement[] = {KeyFrameValueTranslateX, KeyFrameValueTranslateY,
+                                         KeyFrameValueScaleX, KeyFrameValueScaleY};
+    const auto values = [&] {
+        std::vector<double> v;
+        for (TKeyFrameValues value : placement)
+            v.push_back(firstKeyFrame(photo)->KeyFrameValue[value]);
+        return v;
+    };
+    // Small and off centre: either placement changes every value.
+    const std::vector<double> start = {0.3, -0.2, 0.25, 0.25};
+    const auto reset = [&] {
+        for (size_t i = 0; i < start.size(); ++i)
+            firstKeyFrame(photo)->KeyFrameValue[placement[i]] = start[i];
+    };
+    for (const auto& [name, place] : buttons) {
+        SCOPED_TRACE(name);
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitFor([&] { return button->isVisible(); }));
+        settle();
+        reset();
+        const int before = records();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(records(), before + 1);
+        // The render thread turns the new place into the key frame's values.
+        redraw();
+        const std::vector<double> placed = values();
+        for (size_t i = 0; i < start.size(); ++i)
+            EXPECT_NE(placed[i], start[i]) << "value " << int(placement[i]);
+        reset();
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            place(1, photo, 1.0f);
+        }
+        redraw();
+        EXPECT_EQ(values(), placed) << "as the scene's placement puts it";
+        reset();
+    }
+    for (int i = 0; i < 2; ++i) {
+        e.HistoryManager->Undo();
+        EXPECT_EQ(values(), start) << "each click's record holds the place before it";
+    }
+}
+
+// The particles' arrows move the position edits by 4; the key-frame timer
+// then writes them into the key frame with its own undo record.
+TEST_F(EditorTransforms, TheParticlesArrowsMoveTheLayerThroughItsEdits) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    auto* particles = addLayer<TVeyLayerParticles>();
+    selectLayer(particles);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    TsQzDecimalSpinEdit* x = e.KeyFrameArea.EditParticlesLayerX;
+    TsQzDecimalSpinEdit* y = e.KeyFrameArea.EditParticlesLayerY;
+    const auto v = [&](TKeyFrameValues Value) { return firstKeyFrame(particles)->KeyFrameValue[Value]; };
+    struct Row {
+        const char* Button;
+        double DX, DY;
+    };
+    const Row rows[] = {{"ButtonParticlesRight", 4, 0},
+                        {"ButtonParticlesBottom", 0, 4},
+                        {"ButtonParticlesLeft", -4, 0},
+                        {"ButtonParticlesTop", 0, -4}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Button);
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(row.Button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitFor([&] { return button->isVisible() && button->isEnabled(); }));
+        settle();
+        const double wantX = x->Value() + row.DX, wantY = y->Value() + row.DY;
+        const int start = records();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(x->Value(), wantX);
+        EXPECT_DOUBLE_EQ(y->Value(), wantY);
+        EXPECT_TRUE(waitFor([&] {
+            return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(wantX)) < 1e-6 &&
+                   std::abs(v(KeyFrameValueTranslateY) - keyframeedit::PosYStored(wantY)) < 1e-6;
+        })) << "written into the key frame";
+        EXPECT_EQ(records(), start + 1);
+    }
+    auto* center = e.findChild<QAbstractButton*>(QStringLiteral("ButtonParticlesCenter"));
+    ASSERT_NE(center, nullptr);
+    x->SetValue(12.0);
+    ASSERT_TRUE(
+        waitFor([&] { return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(12)) < 1e-6; }));
+    QTest::mouseClick(center, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] {
+        return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(0)) < 1e-6 &&
+               std::abs(v(KeyFrameValueTranslateY) - keyframeedit::PosYStored(0)) < 1e-6;
+    }));
 }
 
 TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
