@@ -121,7 +121,8 @@ void TEditorMediaArea::createMediaControls() {
     ButtonImageEffects =
         button(W.PagesArea.PanelPhotoEffects, "ButtonImageEffects", QStringLiteral("Редактор фото"));
     QWidget* video = W.LayerPages[lpVideo];
-    ButtonReplaceVideo = button(video, "ButtonReplaceVideo", QStringLiteral("Заменить"));
+    ButtonReplaceVideo = button(W.PagesArea.PanelVideoCommands ? W.PagesArea.PanelVideoCommands : video,
+                                "ButtonReplaceVideo", QStringLiteral("Заменить"));
     ButtonCutVideo = button(video, "ButtonCutVideo", QStringLiteral("Обрезать видео"));
     ButtonCropVideo = button(video, "ButtonCropVideo", QStringLiteral("Кадрировать"));
 

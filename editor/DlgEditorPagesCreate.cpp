@@ -61,6 +61,9 @@ QPushButton* signButton(QWidget* Row, const char* Name, const char* Sign, const 
     else
         b->setText(QString::fromUtf8(Sign));
     b->setToolTip(QString::fromUtf8(Hint));
+    // As small as its sign, square like the drawn ones: the row's room goes
+    // to the captioned buttons.
+    b->setFixedWidth(std::max(b->iconSize().width(), b->fontMetrics().horizontalAdvance(b->text())) + 12);
     return b;
 }
 
@@ -396,10 +399,10 @@ void TEditorPagesArea::createVideoPage() {
     LabelVideoFilename = kfMake<QLabel>(file, "LabelVideoFilename");
     LabelVideoFilename->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     LabelVideoDuration = kfMake<QLabel>(file, "LabelVideoDuration");
-    QWidget* place = box(video, "PanelVideoPlace", true);
-    transformButtons(place,
+    // Zoom and turns after the clip's length; stretch and fit under them.
+    transformButtons(file,
                      {"ButtonVideoZoomIn", "ButtonVideoZoomOut", "ButtonRotateVideo1", "ButtonRotateVideo2"});
-    placeButtons(place, "ButtonFillVideo", "ButtonFitVideo");
+    placeButtons(box(video, "PanelVideoPlace", true), "ButtonFillVideo", "ButtonFitVideo");
     // Volume and speed as two captioned rows whose track bars line up.
     auto* sound = kfMake<QWidget>(video, "PanelVideoVolume");
     LabelVideoVolume = captioned<QLabel>(sound, "LabelVideoVolume", QStringLiteral("Громкость:"));
@@ -436,7 +439,10 @@ void TEditorPagesArea::createVideoPage() {
         maskButtons(PanelMaskVideo, "ButtonMaskVideo", "ButtonMaskClearVideo");
     reflection(video, QStringLiteral("Video"), ReflectionVideo);
     CheckBoxRenderModeVideo = glow(video, "CheckBoxRenderModeVideo");
-    deleteButton(video, "ButtonDeleteVideo");
+    // "Удалить" and "Заменить" (the media area's) share a row, as on the
+    // photo page, so that the page fits the smallest window.
+    PanelVideoCommands = box(video, "PanelVideoCommands", true);
+    deleteButton(PanelVideoCommands, "ButtonDeleteVideo");
 }
 
 // The Animation page's mask position and zoom buttons.

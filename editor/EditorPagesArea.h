@@ -141,6 +141,7 @@ public:
             *PanelMaskPhoto = nullptr;
     // "Удалить" and "Заменить" side by side: the page fits the smallest window.
     QWidget* PanelPhotoCommands = nullptr;
+    QWidget* PanelVideoCommands = nullptr;
     QLabel *LabelTitlePhoto = nullptr, *LabelTitlePhotoEffects = nullptr, *LabelNoPhotoFrames = nullptr,
            *ImageNewPhotoFrames = nullptr;
     TImage32* Image32PhotoFrames = nullptr;

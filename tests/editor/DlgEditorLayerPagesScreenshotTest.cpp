@@ -99,12 +99,17 @@ protected:
         const char* Name;
         TLayerPage Page; // lpCount: the camera page
         TLayer* Layer;
+        bool OnAnimation = false; // the layer's values are on the Animation page
     };
     // One layer of each kind whose page the shots show, on a 4-s slide.
     std::vector<TPage> addLayers(TSlide* Slide) {
         std::vector<TPage> pages;
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         pages.push_back({"3dtext", lp3dText, Add3DTextLayer(Slide, QStringLiteral("TEXT"), nullptr)});
+        pages.push_back({"text", lpText, AddTextLayer(Slide, QStringLiteral("Text"), nullptr)});
+        auto particles = std::make_unique<TVeyLayerParticles>();
+        pages.push_back({"particles", lpParticles, particles.get(), true});
+        Slide->Add(std::move(particles));
         pages.push_back({"snow", lpSnow, AddSnowFromPreview(1, Slide, QString(), nullptr, [] {})});
         pages.push_back(
             {"lightleak", lpLayerSunlight,
@@ -153,13 +158,14 @@ protected:
                     ASSERT_NE(p.Layer, nullptr);
                     selectLayer(p.Layer);
                     ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(p.Page); }));
-                    e.PageControl->setCurrentWidget(e.PageLayer);
+                    e.PageControl->setCurrentWidget(p.OnAnimation ? e.PageAnimation : e.PageLayer);
                 }
                 if (p.Page == lpVideo) {
                     EXPECT_FALSE(e.Image32Video->Bitmap().Empty()) << "the clip shows one of its frames";
                     EXPECT_EQ(e.PagesArea.LabelVideoDuration->text(), MsToTimeText(1500, true, false));
                 }
-                QWidget* shown = p.Page == lpCount ? e.PageAnimation : e.PageControlLayers->currentWidget();
+                QWidget* shown = p.Page == lpCount || p.OnAnimation ? e.PageAnimation
+                                                                    : e.PageControlLayers->currentWidget();
                 // The page laid out and painted to the screen now, not when
                 // the event loop next comes round to it.
                 QCoreApplication::sendPostedEvents();
