@@ -18,8 +18,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     wcfuzz::Input in(data, size);
     const bool previews = in.Byte() % 2 == 1;
-    const QString file =
-        wcfuzz::WriteInput(in.RestBytes(), previews ? QStringLiteral("PreviewNums.dat") : QStringLiteral("Info.txt"));
+    const QString file = wcfuzz::WriteInput(in.RestBytes(), previews ? QStringLiteral("PreviewNums.dat")
+                                                                     : QStringLiteral("Info.txt"));
     const QString folder = QFileInfo(file).absolutePath();
     if (!previews) {
         const QString count = CollagePlacesCount(folder);
