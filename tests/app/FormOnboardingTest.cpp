@@ -170,9 +170,10 @@ TEST_F(Onboarding, StepsOperateTheWindowAndAnOfferedTourEndsEmpty) {
     EXPECT_EQ(QDir(form->ShellTreeFolder()), QDir(vacation)) << form->ShellTreeFolder().toStdString();
     ASSERT_EQ(SlideContainer->Count(), 6) << "step 3 loaded the first demo project";
     // Its photos are the holiday pictures, found wherever the program folder is.
-    std::vector<TLayer*> layers = SlideContainer->GetItems(0)->Layers();
-    ASSERT_EQ(layers.size(), 1u);
-    auto* photo = dynamic_cast<TVeyLayerImage*>(layers[0]);
+    // (The titles page's first title, chosen by the step, is shown on it too.)
+    TVeyLayerImage* photo = nullptr;
+    for (TLayer* layer : SlideContainer->GetItems(0)->Layers())
+        if (!photo) photo = dynamic_cast<TVeyLayerImage*>(layer);
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(QFileInfo(photo->EffectsAndCropData->FileName), QFileInfo(vacation + QStringLiteral("01.jpg")));
     EXPECT_EQ(form->ActivePage(), 1) << "and opened the titles page";
