@@ -156,15 +156,8 @@ int main(int argc, char** argv) {
         gPictures[n] = QDir::temp().filePath(QStringLiteral("renderthread-bench-%1.png").arg(n));
         picture.save(gPictures[n]);
     }
-    CreateTextureGroups();
-    for (auto& container : GeometryContainers)
-        container = std::make_unique<TGeometryContainer>();
-    ContextTimers[0] = std::make_unique<TMyTimer>();
-    SlideContainer = std::make_unique<TSlideContainer>();
-    SlideContainer->Clear();
     // The middle of the first slide's cross-fade, held there.
-    ContextTimers[0]->Pause();
-    ContextTimers[0]->SetTime(2.5);
+    SceneBenchRenderThreadScene(2.5);
 
     int code = 0;
     {

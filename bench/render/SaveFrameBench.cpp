@@ -19,6 +19,7 @@
 #include "TextureContainerGroup.h"
 
 #include "BenchRatio.h"
+#include "SceneBench.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,14 +102,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
     gFolder = folder.path();
-    CreateTextureGroups();
-    for (auto& container : GeometryContainers)
-        container = std::make_unique<TGeometryContainer>();
-    ContextTimers[0] = std::make_unique<TMyTimer>();
-    SlideContainer = std::make_unique<TSlideContainer>();
-    SlideContainer->Clear();
-    ContextTimers[0]->Pause();
-    ContextTimers[0]->SetTime(1.0);
+    SceneBenchRenderThreadScene(1.0);
     auto loadThread = std::make_unique<TLoadThread>(true);
     loadThread->Start();
     int code = 0;

@@ -8,8 +8,10 @@
 #include "GLExtensions.h"
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
+#include "MyTimer.h"
 #include "SceneCamera.h"
 #include "SimpleTypes.h"
+#include "SlideContainer.h"
 #include "TextureContainerGroup.h"
 
 #include <cmath>
@@ -66,4 +68,19 @@ inline void SceneBenchFinish(wc::gl::GLContext& context) {
         container.reset();
     }
     context.destroy();
+}
+
+// What a render thread of GPU context 0 draws from, as the program sets it up:
+// both contexts' texture groups and geometry containers, context 0's clock
+// paused at timeSec and an empty scene container. The render thread makes its
+// own context and initialises them.
+inline void SceneBenchRenderThreadScene(double timeSec) {
+    CreateTextureGroups();
+    for (auto& container : GeometryContainers)
+        container = std::make_unique<TGeometryContainer>();
+    ContextTimers[0] = std::make_unique<TMyTimer>();
+    SlideContainer = std::make_unique<TSlideContainer>();
+    SlideContainer->Clear();
+    ContextTimers[0]->Pause();
+    ContextTimers[0]->SetTime(timeSec);
 }

@@ -62,6 +62,15 @@ QString strip(const wctest::TempDir& Dir, int Cells) {
     return file;
 }
 
+// Fire parameters whose three texture chances are a, b and c percent.
+TFireLayerParams fireChances(int a, int b, int c) {
+    TFireLayerParams params;
+    params.Properties[lpTexProc1] = a;
+    params.Properties[lpTexProc2] = b;
+    params.Properties[lpTexProc3] = c;
+    return params;
+}
+
 } // namespace
 
 TEST(EffectEdits, TypingIsTidiedAndALoneMinusWaits) {
@@ -107,10 +116,7 @@ TEST(EffectEdits, TypingIsTidiedAndALoneMinusWaits) {
 
 TEST(FireParamsDialog, TheSecondChanceGivesWayToTheFirst) {
     TFormFireParams form;
-    TFireLayerParams params;
-    params.Properties[lpTexProc1] = 70;
-    params.Properties[lpTexProc2] = 20;
-    params.Properties[lpTexProc3] = 10;
+    TFireLayerParams params = fireChances(70, 20, 10);
     form.ParamsToComponents(params);
     EXPECT_EQ(chances(form.EditChance), (std::array<int, 3>{70, 20, 10}));
     typeInto(form.EditChance[1], QStringLiteral("50"));
@@ -125,10 +131,7 @@ TEST(FireParamsDialog, TheSecondChanceGivesWayToTheFirst) {
 // changes nothing; the first takes a fine wheel's parts as whole steps.
 TEST(FireParamsDialog, TheReadOnlyThirdChanceIgnoresTheWheel) {
     TFormFireParams form;
-    TFireLayerParams params;
-    params.Properties[lpTexProc1] = 70;
-    params.Properties[lpTexProc2] = 20;
-    params.Properties[lpTexProc3] = 10;
+    TFireLayerParams params = fireChances(70, 20, 10);
     form.ParamsToComponents(params);
     ASSERT_TRUE(form.EditChance[2]->ReadOnly());
     turnWheel(form.EditChance[2], 120, 2);
