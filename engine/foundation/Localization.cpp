@@ -10,6 +10,7 @@
 #include <QCommandLinkButton>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -27,6 +28,8 @@
 #include <QTextEdit>
 #include <QToolBox>
 #include <QTranslator>
+
+#include <sys/stat.h>
 
 std::unique_ptr<TLangIniFile> LangIni;
 int LangIndex = -1;
@@ -88,10 +91,14 @@ QString ReadValue(const QString& section, const QString& key, const QString& def
     return LangIni ? LangIni->ReadString(section, key, def) : def;
 }
 
-// A key of a form read for the current text Current.
+// A key of a form read for the text the component shows now, which only
+// the key observer needs: it is read (current()) only when one is set, since
+// a form's translation asks for every text of every component once per
+// section and most of them are not in the language file.
+template <typename Current>
 QString ReadKey(const QString& section, const QString& key, const QString& def, QObject* Component,
-                const QString& Current) {
-    if (KeyObserver()) KeyObserver()(section, key, Component, Current);
+                Current current) {
+    if (KeyObserver()) KeyObserver()(section, key, Component, current());
     return ReadValue(section, key, def);
 }
 
@@ -154,7 +161,8 @@ void TranslateLines(QObject* c, const QString& section, const QString& form) {
     bool changed = false;
     for (int i = 0; i < lines.size(); ++i) {
         const QString key = Key(form, c->objectName(), QStringLiteral("lines[%1]").arg(i));
-        QString value = PrepareLangText(ReadKey(section, key, QStringLiteral("fsdef"), c, lines[i]));
+        QString value = PrepareLangText(
+            ReadKey(section, key, QStringLiteral("fsdef"), c, [&lines, i] { return lines[i]; }));
         if (value == QLatin1String("fsdef")) continue;
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         lines[i] = value;
@@ -171,8 +179,8 @@ template <typename Get, typename Set>
 void TranslateEntries(QObject* c, int count, const QString& section, const QString& form,
                       const QString& pattern, Get get, Set set) {
     for (int i = 0; i < count; ++i) {
-        const QString value = PrepareLangText(
-            ReadKey(section, Key(form, c->objectName(), pattern.arg(i)), QString(), c, get(i)));
+        const QString value = PrepareLangText(ReadKey(section, Key(form, c->objectName(), pattern.arg(i)),
+                                                      QString(), c, [&get, i] { return get(i); }));
         if (!value.isEmpty()) set(i, value);
     }
 }
@@ -218,7 +226,7 @@ void TranslateComponent(QObject* c, const QString& section, const QString& form)
         const QString propName = QString::fromLatin1(prop);
         SetTextProp(c, propName,
                     PrepareLangText(ReadKey(section, Key(form, name, propName), QString(), c,
-                                            CurrentTextProp(c, propName))));
+                                            [c, &propName] { return CurrentTextProp(c, propName); })));
     }
     TranslateLines(c, section, form);
     TranslateLists(c, section, form);
@@ -309,7 +317,28 @@ QString GetExeFileName() {
     return TrimBlank(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
 }
 
+namespace {
+
+// What identifies the language file a table was read from: asked again for
+// the same file unchanged, LoadLanguage keeps the table (start-up asks for
+// the language four times, and reading the file is most of a load).
+struct TLoadedLanguage {
+    const TLangIniFile* table = nullptr;
+    int index = -1;
+    QString path;
+    struct stat file {};
+};
+TLoadedLanguage LoadedLanguage;
+
+bool SameLanguageFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+} // namespace
+
 void UnloadLanguage() {
+    LoadedLanguage = {};
     LangIni.reset();
     LangFileName.clear();
     LangIndex = -1;
@@ -335,13 +364,20 @@ void ApplyQtTranslations() {
 }
 
 void LoadLanguage(int Index) {
-    UnloadLanguage();
     const TLanguageFile* language = FindLanguage(Index);
     if (!language) language = FindLanguage(0);
     // Shipped content is found whatever the letter case of its folder and file.
     const QString path =
         FindCaseInsensitive(ProgramFolder(), QStringLiteral("Lang\\") + QString::fromLatin1(language->file));
-    if (path.isEmpty() || !QFileInfo(path).isFile()) return;
+    struct stat file {};
+    const bool found =
+        !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &file) == 0 && S_ISREG(file.st_mode);
+    if (found && LangIni && LangIni.get() == LoadedLanguage.table && LangIndex == Index &&
+        LoadedLanguage.index == Index && LoadedLanguage.path == path &&
+        SameLanguageFile(LoadedLanguage.file, file))
+        return;
+    UnloadLanguage();
+    if (!found) return;
     QString text;
     const QString languageName = QFileInfo(QString::fromLatin1(language->file)).completeBaseName();
     if (!ReadTextFile(path, &text, CodePageForLanguage(languageName))) return;
@@ -351,6 +387,7 @@ void LoadLanguage(int Index) {
     LangIni = std::move(ini);
     LangFileName = path;
     LangIndex = Index;
+    LoadedLanguage = {LangIni.get(), Index, path, file};
     ApplyQtTranslations();
 }
 
@@ -436,8 +473,8 @@ void TranslateForm(QWidget* Form, const QString& Section) {
     const QString form = Form->objectName();
     const QString section = Section.isEmpty() ? form : Section;
     // The window title takes the raw value.
-    const QString caption =
-        ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form, Form->windowTitle());
+    const QString caption = ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form,
+                                    [Form] { return Form->windowTitle(); });
     if (!caption.isEmpty()) Form->setWindowTitle(caption);
     VisitComponents(Form, section, form);
 }

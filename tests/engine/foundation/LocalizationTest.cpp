@@ -112,6 +112,45 @@ TEST_F(LocalizationTest, IndexesCodesAndMissingFiles) {
               QStringLiteral(" def "));
 }
 
+// Start-up asks for the language several times: the same file, unchanged,
+// keeps the table already read; a file written since, removed, or a table
+// unloaded in between is read again.
+TEST_F(LocalizationTest, AskedAgainTheUnchangedFileKeepsItsTable) {
+    writeLang(QStringLiteral("English.ini"), "[S]\nA=first\n");
+    LoadLanguage(0);
+    const TLangIniFile* first = LangIni.get();
+    ASSERT_NE(first, nullptr);
+    LoadLanguage(0);
+    EXPECT_EQ(LangIni.get(), first) << "read again though nothing changed";
+    // Written again in place, a byte longer.
+    writeLang(QStringLiteral("English.ini"), "[S]\nA=second\n");
+    LoadLanguage(0);
+    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("second"));
+    // Replaced by another file of the same size (a save renames its new file over the old one).
+    const QString temp = program.file(QStringLiteral("Lang/English.tmp"));
+    {
+        QFile f(temp);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[S]\nA=third!\n");
+    }
+    ASSERT_TRUE(QFile::remove(program.file(QStringLiteral("Lang/English.ini"))));
+    ASSERT_TRUE(QFile::rename(temp, program.file(QStringLiteral("Lang/English.ini"))));
+    LoadLanguage(0);
+    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("third!"));
+    // Another index on the same file takes it under that index.
+    LoadLanguage(42);
+    EXPECT_EQ(LangIndex, 42);
+    // Unloaded in between: read again.
+    UnloadLanguage();
+    LoadLanguage(0);
+    ASSERT_NE(LangIni, nullptr);
+    EXPECT_EQ(GetLangText(QStringLiteral("S"), QStringLiteral("A"), QString()), QStringLiteral("third!"));
+    // Gone: nothing loaded, not the table read before.
+    ASSERT_TRUE(QFile::remove(program.file(QStringLiteral("Lang/English.ini"))));
+    LoadLanguage(0);
+    EXPECT_EQ(LangIni, nullptr);
+}
+
 TEST_F(LocalizationTest, TextLookups) {
     writeLang(QStringLiteral("English.ini"), "\xEF\xBB\xBF; comment\r\n"
                                              "[Messages]\r\n"
