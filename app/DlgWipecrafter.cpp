@@ -298,7 +298,7 @@ void TFormWipecrafter::showEvent(QShowEvent* Event) {
     setWindowTitle(ProgramTitle);
     QGuiApplication::setApplicationDisplayName(ProgramTitle);
     const bool first = FFirstShow;
-    if (MainForm && FFirstShow) MainForm->FormShow();
+    if (first) FHostFirstShowPending = true;
     FFirstShow = false;
     UpdateUserTransitions();
     // The list opens with its first transition chosen, where its focus frame
@@ -307,6 +307,19 @@ void TFormWipecrafter::showEvent(QShowEvent* Event) {
         BrowserTransitions->SetSelectedIndex(0);
         UpdateButtons();
     }
+}
+
+void TFormWipecrafter::paintEvent(QPaintEvent* Event) {
+    QWidget::paintEvent(Event);
+    // The first frame is drawn: the host's first show follows from the loop,
+    // once this frame has reached the screen.
+    if (FHostFirstShowPending) QTimer::singleShot(0, this, &TFormWipecrafter::finishHostFirstShow);
+}
+
+void TFormWipecrafter::finishHostFirstShow() {
+    if (!FHostFirstShowPending) return;
+    FHostFirstShowPending = false;
+    if (MainForm) MainForm->FormShow();
 }
 
 void TFormWipecrafter::changeEvent(QEvent* Event) {
@@ -319,6 +332,7 @@ void TFormWipecrafter::changeEvent(QEvent* Event) {
 }
 
 void TFormWipecrafter::FormActivate() {
+    finishHostFirstShow();
     if (MainForm) MainForm->FormActivate();
     if (TimerOnActivate->property("tag").toInt() == 0) TimerOnActivate->start();
 }
@@ -364,6 +378,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
     // Not from inside a slide editor's loop (the host's start-up work would
     // replace the show it edits): the timer keeps running until it has closed.
     if (OpenSlideEditor()) return;
+    finishHostFirstShow();
     TimerOnActivate->stop();
     TimerOnActivate->setProperty("tag", 1);
     if (MainForm && MainForm->TimerOnActivate && MainForm->TimerOnActivate->isActive())
@@ -447,6 +462,7 @@ void TFormWipecrafter::finishStartup() {
 }
 
 void TFormWipecrafter::ButtonNewClick() {
+    finishHostFirstShow();
     if (!TransitionEditorAvailable() || !MainForm) return;
     // The click that activated the window may come before the start-up work
     // its activation set off; that work comes first, not later inside the editor.
@@ -456,6 +472,7 @@ void TFormWipecrafter::ButtonNewClick() {
 }
 
 void TFormWipecrafter::ButtonEditClick() {
+    finishHostFirstShow();
     const int selected = BrowserTransitions->SelectedIndex();
     if (selected < 0 || selected >= BrowserTransitions->Count() || !MainForm || !MainForm->ActionsTransitions)
         return;
@@ -472,6 +489,7 @@ void TFormWipecrafter::ButtonEditClick() {
 }
 
 void TFormWipecrafter::ButtonDeleteClick() {
+    finishHostFirstShow();
     if (!MainForm || !MainForm->ActionsTransitions) return;
     if (MainForm->ActionsTransitions->DeleteTransitionFromPath(BrowserTransitions)) {
         UpdateButtons();
@@ -480,6 +498,7 @@ void TFormWipecrafter::ButtonDeleteClick() {
 }
 
 void TFormWipecrafter::ButtonDoubleClick() {
+    finishHostFirstShow();
     if (BrowserTransitions->SelectedIndex() < 0 || !MainForm || !MainForm->ActionsTransitions) return;
     const QString file = MainForm->ActionsTransitions->GetTransitionFileName(BrowserTransitions);
     const QString folder = file.isEmpty() ? QString() : QFileInfo(file).absolutePath();

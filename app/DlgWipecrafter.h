@@ -86,6 +86,11 @@ public:
     void TimerOnActivateTimer();
     // Runs the first activation's work now when it has not run yet.
     void finishStartup();
+    // The hidden host window's first show (its pages filled, the start frame
+    // docked), now if it has not run yet. It waits for this window's first
+    // paint, so that the list is on screen first; activation and the
+    // commands run it before they need the host.
+    void finishHostFirstShow();
     void FormActivate();
     void FormDeactivate();
 
@@ -111,6 +116,7 @@ protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
+    void paintEvent(QPaintEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
@@ -120,6 +126,7 @@ private:
     void refreshAndNotify();
 
     bool FFirstShow = true;
+    bool FHostFirstShowPending = false;
     bool FVideoPanelClosed = false;
 };
 

@@ -247,6 +247,26 @@ TEST_F(WipecrafterWindow, RealDuplicateDialogGivesTheKeysBackToTheList) {
         << (form->focusWidget() ? qPrintable(form->focusWidget()->objectName()) : "nothing");
 }
 
+// The list goes on screen before the hidden host window's first show (its
+// pages filled, its start frame docked), which follows the list's first
+// frame; a command pressed before that frame runs it first.
+TEST_F(WipecrafterWindow, HostFirstShowFollowsTheListsFirstFrame) {
+    {
+        auto form = makeForm();
+        form->show();
+        EXPECT_TRUE(mainForm->IsFirstShow) << "the host's first show ran before the list was drawn";
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->IsFirstShow; }));
+    }
+    mainForm = std::make_unique<TMainForm>();
+    auto form = makeForm();
+    form->show();
+    ASSERT_TRUE(mainForm->IsFirstShow);
+    QTest::mouseClick(form->ButtonNew, Qt::LeftButton);
+    EXPECT_FALSE(mainForm->IsFirstShow);
+    EXPECT_EQ(editSenders, QStringList{QStringLiteral("NewTransition")});
+}
+
 // Activating the list activates the hidden host window; with nothing
 // playing, its preview tick shows the state once and then rests, so that an
 // idle program sleeps.
