@@ -31,6 +31,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 std::unique_ptr<TLangIniFile> LangIni;
 int LangIndex = -1;
 QString LangFileName;
@@ -232,14 +234,44 @@ void TranslateComponent(QObject* c, const QString& section, const QString& form)
     TranslateLists(c, section, form);
 }
 
+// The folded keys of a section that belong to the form's components
+// ("form.component.…"), sorted: a component none of them names is passed
+// over. A large window is translated from many sections, each naming few of
+// its components; asking every component for every text would look up
+// thousands of keys that are not there.
+class TFormKeys {
+public:
+    TFormKeys(const QString& section, const QString& form) {
+        const QString prefix = Fold(form) + QLatin1Char('.');
+        if (LangIni)
+            for (const QString& key : LangIni->Keys(section)) {
+                const QString folded = Fold(key);
+                if (folded.startsWith(prefix)) mKeys.push_back(folded);
+            }
+        std::sort(mKeys.begin(), mKeys.end());
+    }
+    bool names(const QString& form, const QString& component) const {
+        const QString prefix = Fold(Key(form, component, QString()));
+        const auto it = std::lower_bound(mKeys.begin(), mKeys.end(), prefix);
+        return it != mKeys.end() && it->startsWith(prefix);
+    }
+
+private:
+    QStringList mKeys;
+};
+
 // Visits the objects of the form in creation order, depth first, without
-// entering dialogs (forms of their own) or what frames hold (they translate it).
-void VisitComponents(QObject* parent, const QString& section, const QString& form) {
+// entering dialogs (forms of their own) or what frames hold (they translate
+// it). Only the components the section names are asked for their texts, but
+// all of them when a key observer wants every key.
+void VisitComponents(QObject* parent, const QString& section, const QString& form, const TFormKeys& keys) {
     for (QObject* child : parent->children()) {
         if (qobject_cast<QDialog*>(child)) continue;
-        if (!child->objectName().isEmpty()) TranslateComponent(child, section, form);
+        const QString name = child->objectName();
+        if (!name.isEmpty() && (KeyObserver() || keys.names(form, name)))
+            TranslateComponent(child, section, form);
         // A frame is the form's component, what it holds is the frame's.
-        if (!child->property(TranslateFrameProperty).toBool()) VisitComponents(child, section, form);
+        if (!child->property(TranslateFrameProperty).toBool()) VisitComponents(child, section, form, keys);
     }
 }
 
@@ -476,5 +508,5 @@ void TranslateForm(QWidget* Form, const QString& Section) {
     const QString caption = ReadKey(section, form + QStringLiteral(".Caption"), QString(), Form,
                                     [Form] { return Form->windowTitle(); });
     if (!caption.isEmpty()) Form->setWindowTitle(caption);
-    VisitComponents(Form, section, form);
+    VisitComponents(Form, section, form, TFormKeys(section, form));
 }

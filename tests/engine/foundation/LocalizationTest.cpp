@@ -228,6 +228,11 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
     frame->setProperty("wcFrame", true);
     auto* frameLabel = new QLabel(QStringLiteral("frame label"), frame);
     frameLabel->setObjectName(QStringLiteral("FrameLabel"));
+    // Names that a key's dots or another name's start could confuse.
+    auto* dotted = new QLabel(QStringLiteral("dotted"), &form);
+    dotted->setObjectName(QStringLiteral("Panel.Top"));
+    auto* longer = new QLabel(QStringLiteral("longer"), &form);
+    longer->setObjectName(QStringLiteral("Label10"));
 
     // Before any language is loaded nothing changes.
     TranslateForm(&form);
@@ -258,6 +263,7 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
                                        "FormMain.ActionSave.Hint=Save the project\r\n"
                                        "FormMain.FrameLabel.Caption=not mine\r\n"
                                        "FormMain.Frame1.Hint=frame hint\r\n"
+                                       "FORMMAIN.PANEL.TOP.CAPTION=Верх\r\n"
                                        "[Frame1]\r\n"
                                        "Frame1.FrameLabel.Caption=frame text\r\n");
     writeLang(QStringLiteral("Russian.ini"), utf16WithBom(ini));
@@ -291,6 +297,8 @@ TEST_F(LocalizationTest, TranslatesAFormByComponentName) {
     EXPECT_EQ(action->toolTip(), QStringLiteral("Save the project"));
     EXPECT_EQ(frameLabel->text(), QStringLiteral("frame label"));
     EXPECT_EQ(frame->toolTip(), QStringLiteral("frame hint"));
+    EXPECT_EQ(dotted->text(), QStringLiteral("Верх"));
+    EXPECT_EQ(longer->text(), QStringLiteral("longer"));
 
     // The frame translates itself, from its own section.
     TranslateForm(frame);
