@@ -1,12 +1,13 @@
 // The start-up benchmark's peer: a bare Qt Widgets window with a line of
 // text (so that it needs fonts, as any real window does), shown, its events
-// handled, and the process ended. With "exit <file>" it is the exit
-// benchmark's peer instead: the window is closed after it was shown (the
-// moment written to the file, CLOCK_MONOTONIC seconds) and the process ends
-// the ordinary way. With "idle <file>" it is the idle benchmark's peer: the
-// window activated as a window manager does, left alone to settle, then its
-// CPU share and wake-ups over the same window as the program's written to
-// the file (IdleShare.h).
+// handled until it is exposed and drawn, and the process ended. With
+// "exit <file>" it is the exit benchmark's peer instead: the window is closed
+// after it was shown (the moment written to the file, CLOCK_MONOTONIC
+// seconds) and the process ends the ordinary way. With "idle <file>" it is
+// the idle benchmark's peer: the window activated as a window manager does,
+// left alone to settle, then its CPU share and wake-ups over the same window
+// as the program's written to the file (IdleShare.h).
+#include "FirstExposed.h"
 #include "IdleShare.h"
 #include "MonotonicStamp.h"
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
     layout->addWidget(new QLabel(QStringLiteral("Wipecrafter"), &window));
     window.resize(800, 600);
     window.show();
+    if (argc < 3) {
+        WaitUntilExposed(window);
+        _exit(0);
+    }
     QCoreApplication::processEvents();
     if (argc >= 3 && std::strcmp(argv[1], "idle") == 0) {
         const std::string out = argv[2];
