@@ -319,7 +319,14 @@ void TFormWipecrafter::paintEvent(QPaintEvent* Event) {
 void TFormWipecrafter::finishHostFirstShow() {
     if (!FHostFirstShowPending) return;
     FHostFirstShowPending = false;
-    if (MainForm) MainForm->FormShow();
+    if (!MainForm) return;
+    MainForm->FormShow();
+    // An activation that came before the first frame reaches the host now,
+    // after its first show, as it always has.
+    if (FHostActivationPending) {
+        FHostActivationPending = false;
+        MainForm->FormActivate();
+    }
 }
 
 void TFormWipecrafter::changeEvent(QEvent* Event) {
@@ -332,12 +339,21 @@ void TFormWipecrafter::changeEvent(QEvent* Event) {
 }
 
 void TFormWipecrafter::FormActivate() {
-    finishHostFirstShow();
-    if (MainForm) MainForm->FormActivate();
+    // The window system may activate the window before it has drawn it (Qt's
+    // offscreen platform does so at once): the host's first show still waits
+    // for the first frame, and its activation with it.
+    if (FHostFirstShowPending)
+        FHostActivationPending = true;
+    else if (MainForm)
+        MainForm->FormActivate();
     if (TimerOnActivate->property("tag").toInt() == 0) TimerOnActivate->start();
 }
 
 void TFormWipecrafter::FormDeactivate() {
+    if (FHostActivationPending) {
+        FHostActivationPending = false;
+        return;
+    }
     if (MainForm) MainForm->FormDeactivate();
 }
 

@@ -88,8 +88,8 @@ public:
     void finishStartup();
     // The hidden host window's first show (its pages filled, the start frame
     // docked), now if it has not run yet. It waits for this window's first
-    // paint, so that the list is on screen first; activation and the
-    // commands run it before they need the host.
+    // paint, so that the list is on screen first, and so does the host's
+    // activation; the list's commands run it before they need the host.
     void finishHostFirstShow();
     void FormActivate();
     void FormDeactivate();
@@ -127,6 +127,7 @@ private:
 
     bool FFirstShow = true;
     bool FHostFirstShowPending = false;
+    bool FHostActivationPending = false; // activated before the host's first show
     bool FVideoPanelClosed = false;
 };
 

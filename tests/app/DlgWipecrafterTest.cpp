@@ -249,14 +249,17 @@ TEST_F(WipecrafterWindow, RealDuplicateDialogGivesTheKeysBackToTheList) {
 
 // The list goes on screen before the hidden host window's first show (its
 // pages filled, its start frame docked), which follows the list's first
-// frame; a command pressed before that frame runs it first.
+// frame, and an activation before that frame reaches the host after it; a
+// command pressed before that frame runs it first.
 TEST_F(WipecrafterWindow, HostFirstShowFollowsTheListsFirstFrame) {
     {
         auto form = makeForm();
         form->show();
+        form->activateWindow();
         EXPECT_TRUE(mainForm->IsFirstShow) << "the host's first show ran before the list was drawn";
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
-        EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->IsFirstShow; }));
+        EXPECT_TRUE(mainForm->IsFirstActivation);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+        EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->IsFirstShow && !mainForm->IsFirstActivation; }));
     }
     mainForm = std::make_unique<TMainForm>();
     auto form = makeForm();
