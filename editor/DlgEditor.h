@@ -324,7 +324,8 @@ public:
     bool UpdatingComponents = false, UpdatingAudio = false;
     bool PlayOnTrackBar = false;
     // The layer selected when play started (its id; 0 none): playing hides
-    // the selection, pausing selects that layer again with its page.
+    // the selection, pausing selects that layer again with its page, at its
+    // nearest key frame.
     uint32_t mPlaySelection = 0;
     bool OnlyPreviewMode = false;
     bool IsEditTemplateMode = false;

@@ -59,22 +59,32 @@ void TFormEditor::ButtonPlayClick(QObject* Sender) {
         RenderThread->Play();
         clock->Play();
     } else {
-        // Under the scene lock, so that the render thread never draws a
-        // half-paused frame.
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        if (Host) Host->MusicPause();
-        clock->Pause();
-        RenderThread->renderOneFrameAndStop();
-        if (Sender == ButtonPlay && slide && slide->UseCamera) {
-            slide->setSelected(slide->FoundCameraLayer());
-            mSelectedUpdate = 1;
-        } else if (slide && mPlaySelection != 0 && !slide->isSelectedLayer()) {
-            if (TLayer* layer = slide->GetLayerWithId(mPlaySelection)) {
-                slide->setSelected(slide->IndexOf(layer));
+        TLayer* reselected = nullptr;
+        {
+            // Under the scene lock, so that the render thread never draws a
+            // half-paused frame.
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            if (Host) Host->MusicPause();
+            clock->Pause();
+            RenderThread->renderOneFrameAndStop();
+            if (Sender == ButtonPlay && slide && slide->UseCamera) {
+                slide->setSelected(slide->FoundCameraLayer());
                 mSelectedUpdate = 1;
+            } else if (slide && mPlaySelection != 0 && !slide->isSelectedLayer()) {
+                if (TLayer* layer = slide->GetLayerWithId(mPlaySelection)) {
+                    slide->setSelected(slide->IndexOf(layer));
+                    mSelectedUpdate = 1;
+                    reselected = layer;
+                }
             }
+            mPlaySelection = 0;
         }
-        mPlaySelection = 0;
+        // A layer is framed, and its values edited, only at one of its key
+        // frames; playback mostly stops between them (at the slide's end,
+        // after the last one). The preview goes to the nearest key frame, as
+        // choosing the layer there without adding a key frame does. Not while
+        // the user holds the position bar: the bar decides where it goes.
+        if (reselected && Sender != TrackBar) KeyFrameArea.SelectKeyFrame(reselected);
     }
     ShowPlayState(!clock->isPause());
     WakeTick();
@@ -125,8 +135,10 @@ void TFormEditor::TrackBarChangePosEnd(TPosbar* Sender, TMovingState State, int6
 }
 
 void TFormEditor::ButtonStopClick() {
-    if (IsPlaying()) ButtonPlayClick(ButtonPlay);
+    // The bar goes back first: pausing then brings the selected layer back
+    // at the key frame where the rewound preview stands, its first.
     TrackBar->SetPosition(0);
+    if (IsPlaying()) ButtonPlayClick(ButtonPlay);
     TrackBarChangePosMoving(TrackBar, msProgress, 0);
 }
 

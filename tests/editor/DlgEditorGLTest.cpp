@@ -217,6 +217,21 @@ protected:
         selectLayer(shape);
         return editor->PageControlLayers->currentIndex() == int(lpShape) ? shape : nullptr;
     }
+    // A red photo half the slide's size added to Slide; null when it failed.
+    TLayer* redPhoto(TSlide* Slide) {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddImageLayer(1, Slide, picture(QStringLiteral("red.png"), Qt::red), false, 0, nullptr, 0.5f);
+    }
+    // Pixels of the selection: the green frame and the yellow handles.
+    static int selectionPixels(const QImage& Frame) {
+        int n = 0;
+        for (int y = 0; y < Frame.height(); ++y)
+            for (int x = 0; x < Frame.width(); ++x) {
+                const QColor c = Frame.pixelColor(x, y);
+                n += c.green() > 200 && c.blue() < 60 && (c.red() < 60 || c.red() > 200);
+            }
+        return n;
+    }
 };
 
 TEST_F(EditorPlayback, PlayAtTheEndRestartsAndPlayingPastTheEndPausesThere) {
@@ -271,23 +286,10 @@ TEST_F(EditorPlayback, PausedSeekRendersThatInstantAndStopRewinds) {
 // yellow handles stay in the preview only.
 TEST_F(EditorPlayback, SavedFrameLeavesOutTheSelection) {
     TSlide* slide = slideWithBackground(2.0);
-    TLayer* layer = nullptr;
-    {
-        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-        layer = AddImageLayer(1, slide, picture(QStringLiteral("red.png"), Qt::red), false, 0, nullptr, 0.5f);
-    }
+    TLayer* layer = redPhoto(slide);
     ASSERT_NE(layer, nullptr);
     TFormEditor& e = open();
     selectLayer(layer);
-    const auto selectionPixels = [](const QImage& Frame) {
-        int n = 0;
-        for (int y = 0; y < Frame.height(); ++y)
-            for (int x = 0; x < Frame.width(); ++x) {
-                const QColor c = Frame.pixelColor(x, y);
-                n += c.green() > 200 && c.blue() < 60 && (c.red() < 60 || c.red() > 200);
-            }
-        return n;
-    };
     ASSERT_TRUE(waitFor([&] {
         e.TimerOpenGLTimer();
         return selectionPixels(e.PanelPlayer->Frame()) > 20;
@@ -333,6 +335,61 @@ TEST_F(EditorPlayback, PauseAndStopGiveTheSelectionAndItsPageBack) {
     QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
     EXPECT_FALSE(slide->isSelectedLayer());
     EXPECT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == int(lpEmptyLayer); }));
+}
+
+// A layer is framed only at one of its key frames, and playback ends between
+// them: at the slide's end (after the last one), wherever Pause is pressed.
+// Once it stops, the preview stands at the selected layer's nearest key frame
+// with the frame drawn again (Stop at the first).
+TEST_F(EditorPlayback, ThePreviewFramesTheSelectedLayerAgainOnceItStops) {
+    TSlide* slide = slideWithBackground(4.0);
+    TLayer* layer = redPhoto(slide);
+    ASSERT_NE(layer, nullptr);
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        // A second key frame in the middle: the slide's end lies after it.
+        auto middle = std::make_unique<TKeyFrame>();
+        middle->Assign(layer->mKeyFrames.GetItems(0));
+        middle->time = 0.5;
+        layer->mKeyFrames.AddWithSort(std::move(middle));
+        layer->mKeyFrames.SetCurrent(0);
+    }
+    TFormEditor& e = open();
+    // Chosen in the layer list, at the first key frame (no question asked).
+    ASSERT_TRUE(clickLayerRow(layer));
+    ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == layer; }));
+    const auto framed = [&] { return waitFor([&] { return selectionPixels(e.PanelPlayer->Frame()) > 20; }); };
+    ASSERT_TRUE(framed()) << "the selected layer is framed before playing";
+
+    struct TEnding {
+        const char* Name;
+        TImageButton* Button; // pressed while playing; none: played to the end
+        double KeyFrame;      // where the preview then stands (a fraction of the slide)
+    };
+    for (const TEnding& ending : {TEnding{"played to the end", nullptr, 0.5},
+                                  TEnding{"paused after the first quarter", e.ButtonPlay, 0.5},
+                                  TEnding{"stopped", e.ButtonStop, 0.0}}) {
+        SCOPED_TRACE(ending.Name);
+        // From the first key frame: the bar at the start.
+        e.ButtonStopClick();
+        QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+        ASSERT_TRUE(e.IsPlaying());
+        // Past a quarter of the slide the middle key frame is the nearest.
+        if (ending.Button) {
+            ASSERT_TRUE(waitFor([&] { return clockTime() > 1.2 || !e.IsPlaying(); }));
+            if (e.IsPlaying()) QTest::mouseClick(ending.Button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return !e.IsPlaying(); }));
+        EXPECT_TRUE(waitFor([&] {
+            e.TimerOpenGLTimer();
+            return slide->GetCurrentLayer() == layer && e.PageControlLayers->currentIndex() == int(lpPhoto);
+        }));
+        EXPECT_NEAR(clockTime(), ending.KeyFrame * slide->mTimeLength, 0.002);
+        EXPECT_TRUE(framed()) << "the frame is drawn again";
+        EXPECT_EQ(e.KeyFrameArea.ListBoxKeyFrames->currentRow(), ending.KeyFrame > 0 ? 1 : 0);
+        if (!ending.Button)
+            wctest::saveScreenshot(e.PanelPlayer->Frame(), QStringLiteral("slide-editor-preview-after-play"));
+    }
 }
 
 // While the preview plays, the Layer tab keeps the page of the layer that was

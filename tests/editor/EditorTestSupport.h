@@ -8,6 +8,7 @@
 
 #include "DlgEditor.h"
 
+#include "ActionsEditorPageSlide.h"
 #include "GeometryContainer.h"
 #include "HistoryFakes.h"
 #include "LanguageScope.h"
@@ -29,6 +30,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QListWidget>
+#include <QTest>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,11 @@ public:
         if (Index < 0 || Index >= SlideContainer->Count()) return false;
         SlideContainer->DeleteSlide(Index);
         return true;
+    }
+    // What the main window's still-frame save does meanwhile; none: nothing.
+    std::function<void(TRenderThread*)> SaveFrame;
+    void StartSaveFrame(TRenderThread* Thread, const QString&, const QString&) override {
+        if (SaveFrame) SaveFrame(Thread);
     }
     QStringList calls(const QString& Prefix) const {
         return Calls.filter(QRegularExpression(QLatin1Char('^') + Prefix));
@@ -180,6 +188,21 @@ protected:
         SlideContainer->setSelectedLayer(index);
         editor->mSelectedUpdate = 1;
         editor->TimerOpenGLTimer();
+    }
+
+    // A click on Layer's row of the layer list (refilled first), as a user
+    // chooses a layer; false when the list has no row of it.
+    bool clickLayerRow(const TLayer* Layer) {
+        editor->mWasCreate = 1;
+        editor->TimerOpenGLTimer();
+        QListWidget* list = editor->LayerListArea.ListBoxLayers;
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).value<quintptr>() == quintptr(Layer)) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  editor->LayerListArea.ActionsPageSlide->RowRect(row).center());
+                return true;
+            }
+        return false;
     }
 
     double clockTime() const { return ContextTimers[1] ? ContextTimers[1]->Get() : -1; }
