@@ -428,12 +428,13 @@ TEST_F(AnimPathWizard, StylePageCaptionedInEnglishAndGerman) {
 
 // ---- from the slide editor --------------------------------------------------------------------
 
-#include "ActionsEditorPageSlide.h"
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
+#include "AnimTextLibrary.h"
 #include "EditorLauncher.h"
 #include "EditorTestSupport.h"
 #include "LayerFactories.h"
+#include "LayerSelected.h"
 #include "MaskData.h"
 #include "PosBar.h"
 #include "SceneLock.h"
@@ -750,11 +751,19 @@ TEST_F(AnimPathFromEditor, RouteFrameInEnglishAndGerman) {
 }
 
 // The route's time labels are drawn while the route is selected and go with
-// its selection: a photo chosen in the layer list leaves no label behind.
+// its selection: a photo chosen in the layer list leaves no label behind. The
+// labels' letters come from the text animator, loaded as the program loads
+// it at start-up.
 TEST_F(AnimPathFromEditor, TimeLabelsShowOnlyWhileTheirRouteIsSelected) {
+    InitTextAnimationLibrary();
+    const auto unload = qScopeGuard([] { UnloadTextAnimationLibrary(); });
+    ASSERT_TRUE(IsTextAnimationLibraryLoaded()) << "the program folder's text animator";
     TSlide* slide = slideWithBackground(10.0);
     TVeyLayerAnimPath* route = AddAnimPathLayer(slide, QString(), QString(), QString(), nullptr);
     ASSERT_NE(route, nullptr);
+    // Three stops in the lower half, the middle one lowest; the photo in the
+    // middle of the slide stays clear of them and of their labels.
+    route->SetPoints({{-2.5f, 0.8f, 0.f, 0.1f}, {0.f, 1.6f, 0.4f, 0.5f}, {2.5f, 0.8f, 0.8f, 0.9f}});
     TVeyLayerImage* photo = nullptr;
     {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
@@ -764,28 +773,8 @@ TEST_F(AnimPathFromEditor, TimeLabelsShowOnlyWhileTheirRouteIsSelected) {
     ASSERT_NE(photo, nullptr);
     TFormEditor& e = open();
     e.resize(1000, 760);
-    e.mWasCreate = 1;
-    e.TimerOpenGLTimer();
-    QListWidget* list = e.LayerListArea.ListBoxLayers;
-    const auto clickRow = [&](const TLayer* Layer) {
-        int row = -1;
-        for (int i = 0; i < list->count(); ++i)
-            if (list->item(i)->data(Qt::UserRole).value<quintptr>() == quintptr(Layer)) row = i;
-        ASSERT_GE(row, 0);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                          e.LayerListArea.ActionsPageSlide->RowRect(row).center());
-    };
-    // Pure green pixels: the labels (and the stop markers of a selected route).
-    const auto greenPixels = [&] {
-        const QImage frame = e.PanelPlayer->Frame();
-        int n = 0;
-        for (int y = 0; y < frame.height(); ++y)
-            for (int x = 0; x < frame.width(); ++x) {
-                const QColor c = frame.pixelColor(x, y);
-                n += c.green() > 230 && c.red() < 40 && c.blue() < 40;
-            }
-        return n;
-    };
+    // Pure green: the labels, and the selection's frame and stop rings.
+    const auto green = [](const QColor& c) { return c.green() > 230 && c.red() < 40 && c.blue() < 40; };
     const auto settledFrame = [&] {
         for (int i = 0; i < 2; ++i)
             if (!waitFor([&] { return e.RenderThread->isStopped(); }) ||
@@ -793,25 +782,73 @@ TEST_F(AnimPathFromEditor, TimeLabelsShowOnlyWhileTheirRouteIsSelected) {
                 return false;
         return true;
     };
-    // The photo's own selection frame has green handles: counted first.
-    const auto selectAndCount = [&](const TLayer* Layer) {
-        clickRow(Layer);
+    // The frame once the pictures are in (they reach the texture cache
+    // through its load thread): two frames in a row that agree.
+    const auto selectAndShoot = [&](const TLayer* Layer) {
+        EXPECT_TRUE(clickLayerRow(Layer));
         EXPECT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == Layer; }));
-        int n = -1;
-        // The pictures reach the texture cache through its load thread.
+        QImage shot;
         EXPECT_TRUE(waitFor([&] {
             if (!settledFrame()) return false;
-            const int seen = greenPixels();
-            const bool same = seen == n;
-            n = seen;
+            const QImage now = e.PanelPlayer->Frame();
+            const bool same = now == shot;
+            shot = now;
             return same;
         }));
+        return shot;
+    };
+    const auto count = [&](const QImage& Frame) {
+        int n = 0;
+        for (int y = 0; y < Frame.height(); ++y)
+            for (int x = 0; x < Frame.width(); ++x)
+                n += green(Frame.pixelColor(x, y));
         return n;
     };
-    const int photoAlone = selectAndCount(photo);
-    const int withRoute = selectAndCount(route);
-    EXPECT_GT(withRoute, 0) << "the route's labels and stops show";
-    EXPECT_EQ(selectAndCount(photo), photoAlone) << "no label of the route once the photo is selected";
+
+    const QImage photoAlone = selectAndShoot(photo);
+    const QImage withRoute = selectAndShoot(route);
+    const std::vector<TGizmoBox> boxes = SlideContainer->GetLayerSelected()->Boxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    const TGizmoBox box = boxes[0];
+    // The label pixels: green with the route selected, not before, and away
+    // from what the route's selection draws: its frame with the handles on
+    // it, the turn handle's stem above it, the pivot in its middle, and the
+    // yellow discs of the turn handle and the stops.
+    std::vector<QPoint> yellow;
+    for (int y = 0; y < withRoute.height(); ++y)
+        for (int x = 0; x < withRoute.width(); ++x) {
+            const QColor c = withRoute.pixelColor(x, y);
+            if (c.red() > 200 && c.green() > 200 && c.blue() < 60) yellow.emplace_back(x, y);
+        }
+    const auto nearFrame = [&](int x, int y) {
+        const double fx = std::clamp<double>(x, box.minX, box.maxX),
+                     fy = std::clamp<double>(y, box.minY, box.maxY);
+        const bool inside = x > box.minX && x < box.maxX && y > box.minY && y < box.maxY;
+        const double toEdge = inside ? std::min({x - box.minX, box.maxX - x, y - box.minY, box.maxY - y})
+                                     : std::hypot(x - fx, y - fy);
+        const double midX = (box.minX + box.maxX) / 2, midY = (box.minY + box.maxY) / 2;
+        return toEdge < 14 || (std::abs(x - midX) < 14 && y < box.minY + 14) ||
+               std::hypot(x - midX, y - midY) < 12;
+    };
+    const auto nearYellow = [&](int x, int y) {
+        return std::any_of(yellow.begin(), yellow.end(), [&](const QPoint& p) {
+            return std::abs(p.x() - x) < 13 && std::abs(p.y() - y) < 13;
+        });
+    };
+    std::vector<QPoint> labels;
+    for (int y = 0; y < withRoute.height(); ++y)
+        for (int x = 0; x < withRoute.width(); ++x)
+            if (green(withRoute.pixelColor(x, y)) && !green(photoAlone.pixelColor(x, y)) &&
+                !nearFrame(x, y) && !nearYellow(x, y))
+                labels.emplace_back(x, y);
+    EXPECT_GT(labels.size(), 40u) << "the route's time labels show while it is selected";
+    wctest::saveScreenshot(withRoute, QStringLiteral("slide-editor-route-labels"));
+
+    const QImage photoAgain = selectAndShoot(photo);
+    const auto left = std::count_if(labels.begin(), labels.end(),
+                                    [&](const QPoint& p) { return green(photoAgain.pixelColor(p)); });
+    EXPECT_EQ(left, 0) << "label pixels still drawn once the photo is selected";
+    EXPECT_EQ(count(photoAgain), count(photoAlone)) << "no label of the route once the photo is selected";
     EXPECT_FALSE(route->mRenderText);
 }
 

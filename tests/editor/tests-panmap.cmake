@@ -7,6 +7,10 @@ endforeach()
 wc_add_test(TravelMapBuildGLTest.cpp LIBS wc_travelmap wc_test_layer_scene LABELS gl)
 wc_add_test(DlgAnimPathWizardTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgAnimPathWizardTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The route's time labels are letters of the program's text animator.
+if(TARGET wctests_editor_gui AND TARGET Kinetra)
+    add_dependencies(wctests_editor_gui Kinetra)
+endif()
 # The wizard's pages as real X windows too (screenshots kept as artefacts).
 wc_add_xvfb_run(DlgAnimPathWizardTest)
 # The pan-and-zoom editor on a real slide, offscreen and as X windows.
