@@ -34,7 +34,8 @@ using namespace kfui;
 
 namespace {
 
-// Rows of the key-frame list: an icon, the title and the time at the right.
+// Rows of the key-frame list: an icon, the row's text (its caption) and the
+// time at the right.
 class TKeyFrameRowDelegate : public QStyledItemDelegate {
 public:
     TKeyFrameRowDelegate(TFormEditor* Form) : QStyledItemDelegate(Form), F(Form) {}
@@ -72,8 +73,7 @@ public:
         p->setFont(font);
         p->setPen(Qt::black);
         p->drawText(QRect(r.left() + 28, r.top(), r.width() - 28, r.height() - 2),
-                    Qt::AlignLeft | Qt::AlignVCenter,
-                    LangText("VERSION235", "CAPTION_KEY_FRAME_NUMBER", "Ключевой кадр №%1").arg(i.row() + 1));
+                    Qt::AlignLeft | Qt::AlignVCenter, i.data(Qt::DisplayRole).toString());
         p->restore();
         // The list scrolled under an open time edit: the edit closes with its value.
         if (F->KeyFrameArea.EditKeyFrame && F->KeyFrameArea.LastEditKeyFrameTimeTop != -1 &&
@@ -86,6 +86,14 @@ public:
 private:
     TFormEditor* F;
 };
+
+} // namespace
+
+QString TEditorKeyFrameArea::KeyFrameCaption(int Number) {
+    return LangText("VERSION235", "CAPTION_KEY_FRAME_NUMBER", "Ключевой кадр №%1").arg(Number);
+}
+
+namespace {
 
 // A menu item that is not built in this mode is left out.
 void enable(QAction* Item, bool On) {

@@ -115,7 +115,6 @@ struct TSceneView {
     TID Texture, Mask;
     int Easing = -1;
     std::vector<TKeyFrame*> KeyFrames;
-    std::vector<double> KeyFrameTimes;
     int KeyFrameSelected = -1;
     std::vector<TLayer*> ListRows;
     QStringList ListNames, ListTags;
@@ -226,10 +225,8 @@ void TFormEditor::TimerOpenGLTimer() {
                     view.Mask = image->mMaskId[1];
                 }
                 view.Easing = easingItem(layer->mKeyFrames.animation.mMode);
-                for (int i = 0; i < layer->mKeyFrames.Count(); ++i) {
+                for (int i = 0; i < layer->mKeyFrames.Count(); ++i)
                     view.KeyFrames.push_back(layer->mKeyFrames.GetItems(i));
-                    view.KeyFrameTimes.push_back(layer->mKeyFrames.GetItems(i)->time);
-                }
                 view.KeyFrameSelected = layer->mKeyFrames.getSelection();
             }
         }
@@ -307,8 +304,7 @@ void TFormEditor::TimerOpenGLTimer() {
             PagesArea.UpdateMaskButtons();
             KeyFrameArea.ListBoxKeyFrames->clear();
             for (size_t i = 0; i < view.KeyFrames.size(); ++i) {
-                const int64_t ms = std::llround(view.KeyFrameTimes[i] * view.Length * 1000);
-                auto* item = new QListWidgetItem(MsToTimeText(std::max<int64_t>(0, ms), true, false, true));
+                auto* item = new QListWidgetItem(TEditorKeyFrameArea::KeyFrameCaption(int(i) + 1));
                 item->setData(Qt::UserRole, QVariant::fromValue(quintptr(view.KeyFrames[i])));
                 KeyFrameArea.ListBoxKeyFrames->addItem(item);
             }

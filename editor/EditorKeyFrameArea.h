@@ -67,6 +67,9 @@ public:
     // A key frame after the current one (or at the bar's time between key
     // frames), made current, with the preview following it.
     void AddKeyFrame(TLayer* Layer);
+    // The caption of the key-frame list's row of key frame Number (from 1),
+    // in the interface language: the row's text, which the list draws.
+    static QString KeyFrameCaption(int Number);
     // The key frame nearest to the bar's time becomes current.
     void SelectKeyFrame(TLayer* Layer);
     // While paused: the bar and the editor clock go to Time (0..1 of the slide).

@@ -35,29 +35,6 @@ namespace {
 
 using editortest::waitFor;
 
-// Every shown text of Root's visible widgets that holds a Cyrillic letter.
-QStringList cyrillicTexts(QWidget* Root) {
-    const auto cyrillic = [](const QString& Text) {
-        for (QChar c : Text)
-            if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
-        return false;
-    };
-    QStringList found;
-    const auto note = [&](QWidget* W, const QString& Text) {
-        if (cyrillic(Text)) found << W->objectName() + QStringLiteral(": ") + Text;
-    };
-    for (QWidget* w : Root->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(Root)) continue;
-        if (auto* l = qobject_cast<QLabel*>(w)) note(w, l->text());
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) note(w, b->text());
-        if (auto* g = qobject_cast<QGroupBox*>(w)) note(w, g->title());
-        if (auto* c = qobject_cast<QComboBox*>(w))
-            for (int i = 0; i < c->count(); ++i)
-                note(w, c->itemText(i));
-    }
-    return found;
-}
-
 // Combo boxes whose shown item cannot be told from the box: its text in
 // the box's own background colour, or an icon (a strip of pictures) with
 // almost nothing that stands out from the list's background.
@@ -201,7 +178,7 @@ protected:
                     ADD_FAILURE() << qPrintable(m.describe());
                 EXPECT_EQ(blendingCombos(shown), QStringList()) << "a list's item does not show";
                 if (Language == 0) {
-                    EXPECT_EQ(cyrillicTexts(shown), QStringList()) << "Cyrillic under English";
+                    EXPECT_EQ(wctest::cyrillicTexts(shown), QStringList()) << "Cyrillic under English";
                 }
                 if (p.Page == lpCount) e.ButtonCameraMode->click();
             }

@@ -1,17 +1,30 @@
-// The slide editor in transition mode as a picture (kept in
-// build/screenshots/ as an artefact, also run as real X windows under Xvfb):
-// the preview area shows the outgoing slide's placeholder and the tool bars
-// are drawn.
+// The slide editor as pictures (kept in build/screenshots/ as artefacts, also
+// run as real X windows under Xvfb): in transition mode the preview area shows
+// the outgoing slide's placeholder and the tool bars are drawn; around its
+// preview, in English and German at its smallest and default size, the
+// key-frame list names its rows in the interface language, the Layer tab
+// keeps the selected layer's page while the preview plays and the still-frame
+// button is greyed while its frame is saved.
 #include "EditorTestSupport.h"
 
 #include "ActionsSkins.h"
+#include "CommonUtils.h"
 #include "ImageLists.h"
+#include "LanguageScope.h"
+#include "LayerFactories.h"
+#include "LayerSelected.h"
 #include "ProgramFolder.h"
+#include "TBitmap32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QPixmap>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 #include <cstdio>
 
@@ -84,6 +97,125 @@ TEST_F(EditorScreenshot, TransitionModeShowsThePreviewAndTheToolBars) {
     const QImage icon = ImageListPicture(TImageList::ImageListLayerIcons, 9);
     ASSERT_FALSE(icon.isNull());
     EXPECT_GT(shareNear(shot, list, icon.pixelColor(3, 12)), 0.0);
+}
+
+// ---- around the preview, in English and German ----------------------------------------------
+
+class EditorPreviewShots : public editortest::EditorFixture {
+protected:
+    // A click on the tab of Page.
+    void clickTab(QWidget* Page) {
+        QTabBar* bar = editor->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(editor->PageControl->indexOf(Page)).center());
+    }
+    // The window at the moment Ready(shot) holds, saved as Name.
+    QImage shootWhen(const QString& Name, const std::function<bool(const QImage&)>& Ready) {
+        QCoreApplication::sendPostedEvents();
+        editor->repaint();
+        const QImage shot = wctest::grabWhen(*editor, Ready);
+        wctest::saveScreenshot(shot, Name);
+        return shot;
+    }
+    // Whether Shot shows Widget as it draws itself now.
+    bool shows(const QImage& Shot, QWidget* Widget) {
+        return wctest::showsOwnDrawing(Shot, *Widget, Widget->rect(),
+                                       Widget->mapTo(editor.get(), QPoint(0, 0)));
+    }
+
+    // Language as LanguageScope takes it; Code names the shots (none: no shots).
+    void shoot(int Language, const char* Code, const QString& FirstKeyFrame) {
+        wctest::LanguageScope scope(Language);
+        TSlide* slide = slideWithBackground(4.0);
+        TLayer* shape = nullptr;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            shape = AddRectangleLayer(slide, nullptr);
+        }
+        ASSERT_NE(shape, nullptr);
+        TFormEditor& e = open();
+        const QSize defaultSize = e.size();
+        for (const QSize& size : {e.minimumSize(), defaultSize}) {
+            const QString tag = QLatin1String(Code) + QLatin1Char('-') +
+                                (size == e.minimumSize() ? QStringLiteral("min") : QStringLiteral("default"));
+            SCOPED_TRACE(qPrintable(tag));
+            e.resize(size);
+            e.activateWindow();
+            ASSERT_TRUE(clickLayerRow(shape));
+            ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == shape; }));
+
+            // The key-frame list of the Animation page.
+            clickTab(e.PageAnimation);
+            QListWidget* keyFrames = e.KeyFrameArea.ListBoxKeyFrames;
+            // Folded on a screen of 768 lines or less: its title unfolds it.
+            if (e.KeyFrameArea.PanelListKeyFrames->isHidden())
+                QTest::mouseClick(e.KeyFrameArea.PanelTitleKeyFrame1, Qt::LeftButton);
+            ASSERT_TRUE(waitFor([&] { return keyFrames->isVisible() && keyFrames->count() > 0; }));
+            EXPECT_EQ(keyFrames->item(0)->text(), FirstKeyFrame);
+            if (!Code) return;
+            shootWhen(QStringLiteral("slide-editor-key-frames-") + tag,
+                      [&](const QImage& Shot) { return shows(Shot, keyFrames->viewport()); });
+            if (Language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(e.PageAnimation), QStringList());
+            }
+
+            // The Layer tab while the preview plays: the shape's page, not an
+            // empty tab.
+            clickTab(e.PageLayer);
+            QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+            ASSERT_TRUE(e.IsPlaying());
+            QWidget* page = e.PageControlLayers->currentWidget();
+            shootWhen(QStringLiteral("slide-editor-playing-layer-tab-") + tag, [&](const QImage& Shot) {
+                e.TimerOpenGLTimer();
+                page = e.PageControlLayers->currentWidget();
+                const QRect drawn(page->mapTo(&e, QPoint(0, 0)), page->size());
+                return e.PageControlLayers->currentIndex() == int(lpShape) &&
+                       wctest::distinctColours(Shot, drawn, 3) > 8;
+            });
+            EXPECT_TRUE(e.IsPlaying()) << "the shot was taken while the preview played";
+            EXPECT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
+            if (Language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(page), QStringList());
+            }
+            QTest::mouseClick(e.ButtonStop, Qt::LeftButton);
+            ASSERT_FALSE(e.IsPlaying());
+            // Rewound, the shape framed again at its key frame.
+            ASSERT_TRUE(waitFor([&] {
+                return e.LabelTime1->text() == MsToTimeText(0, true, false, true) &&
+                       SlideContainer->GetLayerSelected()->IsValid();
+            }));
+            ASSERT_TRUE(frameAfter([&] { e.RenderThread->renderOneFrameAndStop(); }));
+
+            // The still-frame button while its frame is saved: greyed, and
+            // shown so; the frame taken as the main window takes it.
+            bool greyed = false, saved = false;
+            host.SaveFrame = [&](TRenderThread* Thread) {
+                greyed = !e.ButtonSaveFrame->isEnabled();
+                shootWhen(QStringLiteral("slide-editor-saving-frame-") + tag,
+                          [&](const QImage& Shot) { return shows(Shot, e.ButtonSaveFrame); });
+                TBitmap32 frame;
+                Thread->saveFrame(&frame, true);
+                saved = !frame.Empty();
+            };
+            QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+            host.SaveFrame = nullptr;
+            EXPECT_TRUE(greyed) << "greyed while the frame is saved";
+            EXPECT_TRUE(saved);
+            EXPECT_TRUE(e.ButtonSaveFrame->isEnabled()) << "and back once it is";
+        }
+    }
+};
+
+TEST_F(EditorPreviewShots, InEnglish) {
+    shoot(0, "en", QStringLiteral("Key frame 1"));
+}
+
+TEST_F(EditorPreviewShots, InGerman) {
+    shoot(2, "de", QStringLiteral("Schlüsselbild 1"));
+}
+
+// Under Russian the rows keep the number sign of the Russian texts.
+TEST_F(EditorPreviewShots, KeyFramesInRussian) {
+    shoot(5, nullptr, QStringLiteral("Ключевой кадр №1"));
 }
 
 } // namespace

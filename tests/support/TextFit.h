@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
 #include <QStyle>
@@ -148,6 +149,30 @@ inline QVector<TMisfit> comboMisfits(QWidget* window, const QString& state) {
             if (need > room)
                 found.push_back({state + QLatin1Char(':') + pathOf(c, window), c->itemText(i), need, room});
         }
+    }
+    return found;
+}
+
+// Every shown text of Root's visible widgets (labels, buttons, group titles,
+// list choices) that holds a Cyrillic letter: under English none may show.
+inline QStringList cyrillicTexts(QWidget* Root) {
+    const auto cyrillic = [](const QString& Text) {
+        for (QChar c : Text)
+            if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
+        return false;
+    };
+    QStringList found;
+    const auto note = [&](QWidget* W, const QString& Text) {
+        if (cyrillic(Text)) found << W->objectName() + QStringLiteral(": ") + Text;
+    };
+    for (QWidget* w : Root->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(Root)) continue;
+        if (auto* l = qobject_cast<QLabel*>(w)) note(w, l->text());
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) note(w, b->text());
+        if (auto* g = qobject_cast<QGroupBox*>(w)) note(w, g->title());
+        if (auto* c = qobject_cast<QComboBox*>(w))
+            for (int i = 0; i < c->count(); ++i)
+                note(w, c->itemText(i));
     }
     return found;
 }
