@@ -70,6 +70,19 @@ void zoomButtons(QWidget* Row, const char* ZoomIn, const char* ZoomOut) {
     }
 }
 
+// A panel of rows, each a caption and its values: the captions take one
+// column's width, so the values line up; the rows stay together at the top,
+// room to spare lies below them.
+void stackCaptionedRows(QWidget* Panel) {
+    int captionWidth = 0;
+    const QList<QLabel*> captions = Panel->findChildren<QLabel*>();
+    for (QLabel* caption : captions)
+        captionWidth = std::max(captionWidth, caption->sizeHint().width());
+    for (QLabel* caption : captions)
+        caption->setMinimumWidth(captionWidth);
+    static_cast<QBoxLayout*>(Panel->layout())->addStretch(1);
+}
+
 } // namespace
 
 // ---- controls ---------------------------------------------------------------------------
@@ -321,23 +334,16 @@ void TEditorKeyFrameArea::createCameraPanel() {
         kfButton(cameraPlace, name, QString());
     CheckBoxCameraWithBg = kfMake<QCheckBox>(camera, "CheckBoxCameraWithBg");
     CheckBoxCameraWithBg->setText(QStringLiteral("Вместе с фоном"));
-    // The captions take one column's width, so the values line up.
-    int captionWidth = 0;
-    const QList<QLabel*> captions = camera->findChildren<QLabel*>();
-    for (QLabel* caption : captions)
-        captionWidth = std::max(captionWidth, caption->sizeHint().width());
-    for (QLabel* caption : captions)
-        caption->setMinimumWidth(captionWidth);
     for (QWidget* row : {cameraAngles, cameraPlace})
         static_cast<QBoxLayout*>(row->layout())->addStretch(1);
-    // The rows stay together at the top; room to spare lies below them.
-    static_cast<QBoxLayout*>(camera->layout())->addStretch(1);
+    stackCaptionedRows(camera);
 }
 
-// The particles' panel.
+// The particles' panel: one captioned row per value, as the camera's.
 void TEditorKeyFrameArea::createParticlesPanel() {
     QWidget* particles = PanelKeyFramesParticles;
     QWidget* particlesPos = kfRow(particles, "PanelParticlesPos");
+    kfLabel(particlesPos, "LabelPosParticles", QStringLiteral("Положение"));
     EditParticlesLayerX = kfDecimal(particlesPos, "EditParticlesLayerX");
     EditParticlesLayerY = kfDecimal(particlesPos, "EditParticlesLayerY");
     // The arrows' signs and hints are given with the other groups' arrows.
@@ -346,16 +352,25 @@ void TEditorKeyFrameArea::createParticlesPanel() {
                              "ButtonParticlesBottom", "ButtonParticlesCenter"})
         kfButton(particlesPlace, name, QString());
     static_cast<QBoxLayout*>(particlesPlace->layout())->addStretch(1);
-    QWidget* particlesValues = kfRow(particles, "PanelParticlesValues");
-    EditParticlesAlpha = kfSpin(particlesValues, "EditParticlesAlpha", 0, 100, kPercent);
-    EditParticlesRotate = kfSpin(particlesValues, "EditParticlesRotate", -3600, 3600, kDegree);
-    QWidget* particlesScale = kfRow(particles, "PanelParticlesScale");
-    EditZoomParticlesX = kfSpin(particlesScale, "EditZoomParticlesX", 0, 0, kPercent);
-    EditZoomParticlesY = kfSpin(particlesScale, "EditZoomParticlesY", 0, 0, kPercent);
-    zoomButtons(particlesScale, "ButtonZoomParticles1", "ButtonZoomParticles2");
-    QWidget* particlesCenter = kfRow(particles, "PanelParticlesCenter");
-    EditParticlesCenterX = kfSpin(particlesCenter, "EditParticlesCenterX", -500, 500, kPercent);
-    EditParticlesCenterY = kfSpin(particlesCenter, "EditParticlesCenterY", -500, 500, kPercent);
+    const auto row = [particles](const char* Name, const char* Label, const char* Caption) {
+        QWidget* r = kfRow(particles, Name);
+        kfLabel(r, Label, QString::fromUtf8(Caption));
+        return r;
+    };
+    EditParticlesAlpha = kfSpin(row("PanelParticlesAlpha", "LabelAlphaParticles", "Прозрачность"),
+                                "EditParticlesAlpha", 0, 100, kPercent);
+    EditParticlesRotate = kfSpin(row("PanelParticlesRotate", "LabelRotateParticles", "Поворот"),
+                                 "EditParticlesRotate", -3600, 3600, kDegree);
+    QWidget* scaleX = row("PanelParticlesScaleX", "LabelScaleXParticles", "Ширина");
+    EditZoomParticlesX = kfSpin(scaleX, "EditZoomParticlesX", 0, 0, kPercent);
+    zoomButtons(scaleX, "ButtonZoomParticles1", "ButtonZoomParticles2");
+    EditZoomParticlesY = kfSpin(row("PanelParticlesScaleY", "LabelScaleYParticles", "Высота"),
+                                "EditZoomParticlesY", 0, 0, kPercent);
+    EditParticlesCenterX = kfSpin(row("PanelParticlesCenterX", "LabelCenterXParticles", "Центр X"),
+                                  "EditParticlesCenterX", -500, 500, kPercent);
+    EditParticlesCenterY = kfSpin(row("PanelParticlesCenterY", "LabelCenterYParticles", "Центр Y"),
+                                  "EditParticlesCenterY", -500, 500, kPercent);
+    stackCaptionedRows(particles);
 }
 
 // The Animation page's values, in the order they are written back: a later
