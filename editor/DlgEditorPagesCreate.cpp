@@ -153,6 +153,20 @@ QWidget* besideThumbnail(QWidget* Row, QWidget* Thumbnail, const char* Column) {
     return box(Row, Column);
 }
 
+// A row of Panel named Row: the mask's Thumbnail (its picture, or a panel
+// holding it) beside a column named Column, returned, that holds the words
+// NoMask and is ready for the mask's buttons.
+QWidget* maskRow(QWidget* Panel, QWidget* Thumbnail, QLabel* NoMask, const char* Row, const char* Column) {
+    QWidget* row = box(Panel, Row, true);
+    Thumbnail->setParent(row);
+    if (Thumbnail->layout()) Thumbnail->layout()->setContentsMargins(0, 0, 0, 0);
+    Thumbnail->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    QWidget* side = besideThumbnail(row, Thumbnail, Column);
+    NoMask->setParent(side);
+    side->layout()->addWidget(NoMask);
+    return side;
+}
+
 // A row named Name where Page's layout holds Thumbnail, ready for
 // besideThumbnail.
 QWidget* besideThumbnailAt(QWidget* Page, QWidget* Thumbnail, const char* Name) {
@@ -243,17 +257,6 @@ void TEditorPagesArea::createPhotoPage() {
     // The mask's thumbnail (shown while the layer has no mask frame of its
     // own) beside its words and buttons, as the frame's, on the photo and
     // the GIF page.
-    const auto maskRow = [](QWidget* Panel, QWidget* Hint, QLabel* NoMask, const char* Row,
-                            const char* Column) {
-        QWidget* row = box(Panel, Row, true);
-        Hint->setParent(row);
-        Hint->layout()->setContentsMargins(0, 0, 0, 0);
-        Hint->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-        QWidget* side = besideThumbnail(row, Hint, Column);
-        NoMask->setParent(side);
-        side->layout()->addWidget(NoMask);
-        return side;
-    };
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
         maskButtons(maskRow(PanelMaskFramePhoto, W.PanelMaskHint1, W.LabelNoMaskPhoto1, "PanelMaskPhoto1Row",
                             "PanelMaskPhoto1Side"),
@@ -354,8 +357,12 @@ void TEditorPagesArea::createTextPage() {
              ComboBoxTextGradient, EditTextTexture, TrackBarTextTextureSize);
     ShapeContureColor = swatch(text, "ShapeContureColor");
     TrackBarContureSize = kfTrack(text, "TrackBarContureSize", 0, 10);
-    std::tie(ButtonMaskText, ButtonMaskClearText) =
-        maskButtons(text, "ButtonMaskText", "ButtonMaskClearText");
+    // The mask's thumbnail beside its words and buttons: under each other
+    // they made the page taller than the editor, whose layout then laid the
+    // words over the thumbnail.
+    std::tie(ButtonMaskText, ButtonMaskClearText) = maskButtons(
+        maskRow(text, W.ImageMask32Text, W.LabelNoMaskText, "PanelMaskTextRow", "PanelMaskTextSide"),
+        "ButtonMaskText", "ButtonMaskClearText", true);
     reflection(text, QStringLiteral("Text"), ReflectionText);
     CheckBoxRenderModeText = glow(text, "CheckBoxRenderModeText");
 }

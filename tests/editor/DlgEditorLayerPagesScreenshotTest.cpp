@@ -1,8 +1,9 @@
 // The layer pages and the camera page of the slide editor as pictures (kept
 // in build/screenshots/ as artefacts, also run as real X windows under Xvfb),
 // in English and German, at the window's minimum and default size: every
-// page's controls lie inside the window and, under English, no shown text
-// holds a Cyrillic letter.
+// page's controls lie inside the window and apart from each other, every
+// value on the Animation page has its caption and, under English, no shown
+// text holds a Cyrillic letter.
 #include "EditorTestSupport.h"
 
 #include "CommonUtils.h"
@@ -12,6 +13,7 @@
 #include "LayerFactories.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
+#include "QzSpinEdit.h"
 #include "TBitmap32.h"
 #include "TImage32.h"
 #include "TestSupport.h"
@@ -148,8 +150,13 @@ protected:
                 QCoreApplication::sendPostedEvents();
                 e.repaint();
                 const QRect pageRect(shown->mapTo(&e, QPoint(0, 0)), shown->size());
-                const QImage shot = wctest::grabWhen(
-                    e, [&](const QImage& S) { return wctest::distinctColours(S, pageRect, 3) > 8; });
+                // Shown or hidden parts lay the page out again in further
+                // passes: the shot waits until its parts lie apart.
+                const QString where = QLatin1String(p.Name) + QLatin1Char(' ') + tag;
+                const QImage shot = wctest::grabWhen(e, [&](const QImage& S) {
+                    return wctest::distinctColours(S, pageRect, 3) > 8 &&
+                           wctest::overlaps(shown, where).isEmpty();
+                });
                 wctest::saveScreenshot(shot, QStringLiteral("slide-editor-page-%1-%2-%3")
                                                  .arg(QLatin1String(p.Name), QLatin1String(Code), tag));
                 EXPECT_GT(wctest::distinctColours(shot, pageRect, 3), 8) << "the page was not drawn";
@@ -169,14 +176,24 @@ protected:
                 }
                 // Every caption shows whole: a label as wide as its text (or
                 // wrapped), a check box or button as wide as its caption.
-                for (const wctest::TMisfit& m :
-                     wctest::misfits(shown, QLatin1String(p.Name) + QLatin1Char(' ') + tag))
+                for (const wctest::TMisfit& m : wctest::misfits(shown, where))
                     ADD_FAILURE() << qPrintable(m.describe());
                 // Every choice of a list shows whole in its field.
-                for (const wctest::TMisfit& m :
-                     wctest::comboMisfits(shown, QLatin1String(p.Name) + QLatin1Char(' ') + tag))
+                for (const wctest::TMisfit& m : wctest::comboMisfits(shown, where))
                     ADD_FAILURE() << qPrintable(m.describe());
                 EXPECT_EQ(blendingCombos(shown), QStringList()) << "a list's item does not show";
+                // No part of the page lies on another (a thumbnail's words on it).
+                EXPECT_EQ(wctest::overlaps(shown, where), QStringList());
+                // Every row of values on the Animation page has its caption.
+                if (shown == e.PageAnimation)
+                    for (TsBaseSpinEdit* edit : shown->findChildren<TsBaseSpinEdit*>()) {
+                        if (!edit->isVisibleTo(&e)) continue;
+                        bool captioned = false;
+                        for (QLabel* l :
+                             edit->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+                            captioned = captioned || (l->isVisibleTo(&e) && !l->text().isEmpty());
+                        EXPECT_TRUE(captioned) << qPrintable(edit->objectName()) << " has no caption";
+                    }
                 if (Language == 0) {
                     EXPECT_EQ(wctest::cyrillicTexts(shown), QStringList()) << "Cyrillic under English";
                 }

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QStringList>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <vector>
 
 namespace wctest {
 
@@ -153,17 +155,43 @@ inline QVector<TMisfit> comboMisfits(QWidget* window, const QString& state) {
     return found;
 }
 
-// Every shown text of Root's visible widgets (labels, buttons, group titles,
-// list choices) that holds a Cyrillic letter: under English none may show.
+// Where the shown parts of Parent do not lie apart: a part that leaves its
+// parent or lies on another part, as "State: name on name". Parts are the
+// visible direct children; plain containers (QWidget, QStackedWidget) are
+// looked into the same way.
+inline QStringList overlaps(QWidget* Parent, const QString& State) {
+    QStringList found;
+    std::vector<QWidget*> shown;
+    for (auto* w : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w->isVisibleTo(Parent) && !w->isWindow() && w->width() > 0 && w->height() > 0) shown.push_back(w);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        QWidget* w = shown[i];
+        if (!Parent->rect().contains(w->geometry()))
+            found << State + QStringLiteral(": ") + w->objectName() + QStringLiteral(" leaves ") +
+                         Parent->objectName();
+        for (size_t k = i + 1; k < shown.size(); ++k)
+            if (w->geometry().intersects(shown[k]->geometry()))
+                found << State + QStringLiteral(": ") + w->objectName() + QStringLiteral(" on ") +
+                             shown[k]->objectName();
+        const QByteArray kind = w->metaObject()->className();
+        if (kind == "QWidget" || kind == "QStackedWidget") found << overlaps(w, State);
+    }
+    return found;
+}
+
+// Whether Text holds a Cyrillic letter (none may show under another language).
+inline bool hasCyrillic(const QString& Text) {
+    for (QChar c : Text)
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
+    return false;
+}
+
+// Every shown text of Root's visible labels, buttons, group boxes and list
+// items that holds a Cyrillic letter, as "objectName: text".
 inline QStringList cyrillicTexts(QWidget* Root) {
-    const auto cyrillic = [](const QString& Text) {
-        for (QChar c : Text)
-            if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
-        return false;
-    };
     QStringList found;
     const auto note = [&](QWidget* W, const QString& Text) {
-        if (cyrillic(Text)) found << W->objectName() + QStringLiteral(": ") + Text;
+        if (hasCyrillic(Text)) found << W->objectName() + QStringLiteral(": ") + Text;
     };
     for (QWidget* w : Root->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(Root)) continue;
