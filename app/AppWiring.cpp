@@ -32,6 +32,7 @@
 #include "HostWindowLink.h"
 #include "ImageScrollBar.h"
 #include "InterfaceLanguage.h"
+#include "Localization.h"
 #include "MainForm.h"
 #include "MyTimer.h"
 #include "OnlineHost.h"

@@ -206,12 +206,6 @@ void LoadInterfaceTexts() {
     InitColorDialogTexts();
 }
 
-QString GetLanguageName() {
-    static const char* const names[] = {"English", "French",  "German", "Italian", "Polish",
-                                        "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
-    return QString::fromLatin1(LangIndex >= 1 && LangIndex <= 9 ? names[LangIndex] : names[0]);
-}
-
 void LoadABMode() {
     ABMode = QStringLiteral("close");
     try {

@@ -41,8 +41,6 @@ void SaveLanguageChoice(int Number, bool FromMenu);
 // Sets identity texts and links for the loaded language and reads every
 // interface text; a key the file lacks keeps the variable's current value.
 void LoadInterfaceTexts();
-// English name of the loaded language ("English" without one).
-QString GetLanguageName();
 // "close", or "open" when the minute of the stored first-start moment is odd.
 void LoadABMode();
 // The interface language's ID when it is one of the six countries with a site

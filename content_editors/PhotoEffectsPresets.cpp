@@ -53,7 +53,7 @@ TPhotoEffectsPresetList LoadPhotoEffectsPresetList(const QString& Folder) {
     if (!QFileInfo::exists(folder + QStringLiteral("List.data")) ||
         !ReadTextFile(folder + QStringLiteral("List.data"), &text))
         return {};
-    return ParsePhotoEffectsPresetList(text, GalleryLanguageSection());
+    return ParsePhotoEffectsPresetList(text, GetLanguageName());
 }
 
 bool ReadPhotoEffectsPreset(QIODevice* Stream, QString& Effects, QString& EffectsQt) {

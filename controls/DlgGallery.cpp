@@ -15,18 +15,12 @@ std::function<int(TFormGallery&)>& GalleryAnswer() {
     return answer;
 }
 
-QString GalleryLanguageSection() {
-    static const char* const kNames[] = {"English", "French",  "German", "Italian", "Polish",
-                                         "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
-    return QLatin1String(LangIndex >= 0 && LangIndex < 10 ? kNames[LangIndex] : kNames[0]);
-}
-
 QString GalleryCaptionOf(const QString& NamesFile, const QString& Name) {
     QString text;
     if (NamesFile.isEmpty() || !ReadTextFile(NamesFile, &text)) return Name;
     TLangIniFile ini;
     ini.LoadFromText(text);
-    const QString caption = ini.ReadString(GalleryLanguageSection(), Name, QString());
+    const QString caption = ini.ReadString(GetLanguageName(), Name, QString());
     return caption.isEmpty() ? Name : caption;
 }
 

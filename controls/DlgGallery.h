@@ -18,12 +18,8 @@ std::function<int(TFormGallery& Gallery)>& GalleryAnswer();
 
 // The caption of Name (a file name without folder and extension) in the
 // Names.dat file NamesFile, from the section of the interface language
-// (GalleryLanguageSection); Name itself when the file or the key is missing.
+// (GetLanguageName); Name itself when the file or the key is missing.
 QString GalleryCaptionOf(const QString& NamesFile, const QString& Name);
-// The English name of the loaded interface language (English, French,
-// German, Italian, Polish, Russian, Spanish, Czech, Dutch, Portuguese;
-// English for any other).
-QString GalleryLanguageSection();
 
 class TFormGallery : public TGalleryForm {
     Q_OBJECT

@@ -30,14 +30,6 @@
 
 namespace {
 
-// The interface language's name, which picks an Info.txt's Name-<Language>.
-QString languageName() {
-    static const std::array<const char*, 10> names{"English", "French",  "German", "Italian", "Polish",
-                                                   "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
-    return LangIndex >= 0 && LangIndex < int(names.size()) ? QString::fromLatin1(names[size_t(LangIndex)])
-                                                           : QStringLiteral("English");
-}
-
 QImage drawnBadge(const QSize& Size, const QColor& Color, bool Filled) {
     QImage img(Size, QImage::Format_ARGB32_Premultiplied);
     img.fill(Qt::transparent);
@@ -120,7 +112,7 @@ TActionsEffects::TActionsEffects(THostWindowLink* Host_, const QString& Folder) 
     ActionsNewMaterials = std::make_unique<TActionsNewMaterials>(false);
     ActionsNewMaterials->LoadNewMaterialsFromFile(
         ProgramFolder() + QStringLiteral("Templates/Effects2/NewMaterials.dat"), true);
-    EffectsSlideManager.Language = languageName();
+    EffectsSlideManager.Language = GetLanguageName();
     EffectsSlideManager.LoadEffects(FFolder, false);
     MiniTrackingEffects = std::make_unique<TMiniTrackingEffects>();
     MiniTrackingEffects->LoadEffects(FFolder);
@@ -504,7 +496,7 @@ void TActionsEffects::ResizeFavoritesEmptyPanel() {
 void TActionsEffects::ReloadEffectsForChangeLang() {
     IsChangeLanguageApp = true;
     EffectsSlideManager.SaveFavorites(FFolder + QStringLiteral("Favorites.dat"));
-    EffectsSlideManager.Language = languageName();
+    EffectsSlideManager.Language = GetLanguageName();
     EffectsSlideManager.LoadEffects(FFolder, true);
     FillEffectsCategorys();
     SelectFirstCategory();

@@ -428,6 +428,13 @@ QString GetLangCode() {
     return language ? QString::fromLatin1(language->code) : QStringLiteral("EN");
 }
 
+QString GetLanguageName() {
+    // Custom.ini is a user's own translation of English.
+    const TLanguageFile* language = FindLanguage(LangIndex);
+    if (!language || language->index == 999) language = FindLanguage(0);
+    return QString::fromLatin1(language->file).chopped(4);
+}
+
 QString GetLangImagesPath(const QString& Code) {
     return ProgramFolder() + QStringLiteral("Lang/Images/") + (Code.isEmpty() ? GetLangCode() : Code) +
            QLatin1Char('_');

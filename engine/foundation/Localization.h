@@ -76,6 +76,11 @@ void UnloadLanguage();
 void ApplyQtTranslations();
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
+// English name of the loaded language, as language files and the sections
+// and keys of shipped content are named after it ("English", "French",
+// "German", "Italian", "Polish", "Russian", "Spanish", "Czech", "Dutch",
+// "Portuguese"); "English" for none, Custom and unknown indexes.
+QString GetLanguageName();
 // Prefix of the language's own pictures: the program folder, "Lang/Images/",
 // the two-letter code (GetLangCode() when Code is empty) and "_". Callers
 // append a picture's name ("NoImage.jpg") and may retry with "EN".
