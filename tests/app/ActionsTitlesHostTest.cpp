@@ -22,12 +22,14 @@
 #include "ScreenGrab.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "VeyCategorysPanel.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "Waiting.h"
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -35,6 +37,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -483,6 +486,51 @@ TEST_F(EffectsInHost, ArrowKeysPreviewAndAMovingEffectOffersItsHintUntilPlayed) 
     EXPECT_EQ(editorRuns, 1);
     ASSERT_TRUE(previewAt(moving));
     EXPECT_FALSE(hint.isVisible()) << "the play picture was used once";
+}
+
+// The language chosen in the Settings menu names the shipped catalogue's
+// categories and effects: outside Russian no name the page shows (the
+// categories, every category's effects, the title, the random menu) keeps a
+// Cyrillic letter.
+TEST_F(EffectsInHost, EveryMenuLanguageNamesTheShippedEffectsInItsOwnWords) {
+    form->PanelMain->show();
+    form->resize(1100, 760);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    const int savedLanguage = LangIndex;
+    TVeyCategorysPanel& panel = *form->CategoriesEffects;
+    TThumbnailGrid& browser = *form->BrowserEffects;
+    for (QAction* language : {form->ItemLang6, form->ItemLang2, form->ItemLang3, form->ItemLang4,
+                              form->ItemLang5, form->ItemLang1}) {
+        const std::string name = language->text().toStdString();
+        language->trigger();
+        ASSERT_TRUE(language->isChecked()) << name;
+        QTest::mouseClick(form->ButtonPageEffects, Qt::LeftButton);
+        ASSERT_TRUE(wctest::waitFor([&] { return panel.SubItemsRects().size() >= 4; })) << name;
+        QStringList shown;
+        for (int i = 0; i < panel.VeyCategoryItems().Count(); ++i)
+            if (!panel.VeyCategoryItems().GetItem(i)->Hide)
+                shown << panel.VeyCategoryItems().GetItem(i)->Caption;
+        for (int i = 0; i < panel.SubItemsObjects().size(); ++i) {
+            const QString caption = panel.SubItemsObjects()[i]->Caption;
+            QTest::mouseClick(&panel, Qt::LeftButton, {}, panel.SubItemsRects()[i].center());
+            ASSERT_TRUE(wctest::waitFor([&] {
+                return browser.Count() > 0 && form->LabelTitleEffects->text().startsWith(caption);
+            })) << name
+                << " " << caption.toStdString();
+            shown << caption << form->LabelTitleEffects->text();
+            for (int k = 0; k < browser.Count(); ++k)
+                shown << browser.Item(k).Caption;
+        }
+        for (QAction* a : form->PopupMenuRandomEffects->actions())
+            shown << a->text();
+        QStringList cyrillic;
+        for (const QString& text : shown)
+            if (wctest::hasCyrillic(text)) cyrillic << text;
+        EXPECT_EQ(cyrillic, QStringList()) << name;
+        EXPECT_TRUE(shown.size() > 13) << name << ": the three categories and their effects";
+    }
+    form->ActionsLocalization->SetLanguage(savedLanguage, false);
 }
 
 // The effects page right after the window first shows, its first category

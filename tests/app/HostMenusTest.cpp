@@ -20,6 +20,7 @@
 #include "ProgramFolder.h"
 #include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
+#include "TextFit.h"
 #include "TimeLineModel.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
@@ -52,12 +53,6 @@ enum { kFile, kEdit, kProject, kSlide, kSettings, kHelp, kMenus };
 
 // The language indexes of the ten language files; 5 is Russian.
 constexpr int kLanguageIndexes[] = {5, 0, 1, 2, 3, 4, 6, 7, 8, 9};
-
-bool hasCyrillic(const QString& Text) {
-    for (QChar c : Text)
-        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF) return true;
-    return false;
-}
 
 class HostMenus : public ProjectFixture {
 protected:
@@ -116,8 +111,9 @@ protected:
             ++Seen;
             EXPECT_FALSE(text.isEmpty()) << "language " << Language << ": " << qPrintable(where);
             if (Language != 5) {
-                EXPECT_FALSE(hasCyrillic(text)) << "language " << Language << ": " << qPrintable(where)
-                                                << " \"" << qPrintable(text) << "\"";
+                EXPECT_FALSE(wctest::hasCyrillic(text))
+                    << "language " << Language << ": " << qPrintable(where) << " \"" << qPrintable(text)
+                    << "\"";
             }
             if (QMenu* sub = a->menu()) {
                 sub->popup(Menu->mapToGlobal(Menu->actionGeometry(a).topRight()));
@@ -207,7 +203,7 @@ TEST_F(HostMenus, EveryShownEntryHasItsCaptionInEveryLanguage) {
             const QString title = label(i)->text();
             EXPECT_FALSE(title.isEmpty()) << language << ": label " << i;
             if (language != 5) {
-                EXPECT_FALSE(hasCyrillic(title)) << language << ": " << qPrintable(title);
+                EXPECT_FALSE(wctest::hasCyrillic(title)) << language << ": " << qPrintable(title);
             }
             checkCaptions(open(i), language, label(i)->objectName(), seen);
             popup(i)->close();
@@ -337,7 +333,7 @@ TEST_F(HostMenus, DrawnTitleBarMinimizesRestoresClosesAndDrags) {
     // A language chosen meanwhile keeps the hint of the state.
     form->ActionsLocalization->SetLanguage(0, true);
     EXPECT_EQ(restore->toolTip(), CAPTION_RESTORE_WINDOW_2);
-    EXPECT_FALSE(hasCyrillic(restore->toolTip()));
+    EXPECT_FALSE(wctest::hasCyrillic(restore->toolTip()));
     QTest::mouseClick(restore, Qt::LeftButton);
     ASSERT_TRUE(wctest::waitFor([&] { return !form->isMaximized(); }));
 
@@ -526,7 +522,8 @@ TEST_F(HostMenus, ProportionsRemoveAndPremiumButtonsDoWhatTheySay) {
     for (QPushButton* b : {proportions, remove, premium}) {
         const QString caption = b->text().isEmpty() ? b->toolTip() : b->text();
         EXPECT_FALSE(caption.isEmpty()) << qPrintable(b->objectName());
-        EXPECT_FALSE(hasCyrillic(caption)) << qPrintable(b->objectName()) << " " << qPrintable(caption);
+        EXPECT_FALSE(wctest::hasCyrillic(caption))
+            << qPrintable(b->objectName()) << " " << qPrintable(caption);
     }
 }
 
@@ -544,7 +541,7 @@ TEST_F(HostMenus, UnderEnglishNoControlKeepsARussianCaptionOrHint) {
             else if (auto* l = qobject_cast<QLabel*>(w))
                 text = l->text();
             for (const QString& t : {text, w->toolTip()})
-                if (hasCyrillic(t)) russian << w->objectName() + QStringLiteral(": ") + t;
+                if (wctest::hasCyrillic(t)) russian << w->objectName() + QStringLiteral(": ") + t;
         }
         return russian;
     };

@@ -22,6 +22,7 @@
 #include "StoryBoardBlockV21.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "TextFit.h"
 #include "TimeLineBlock.h"
 #include "TimeLineLayerSlides.h"
 #include "TimeLineLayerTracks.h"
@@ -485,21 +486,8 @@ bool showsOwnDrawing(const QImage& shot, QWidget& form, QWidget& part) {
 // siblings, down through its plain panels (the controls themselves draw
 // their own insides).
 void expectLaidOut(QWidget* Parent, const QString& Where) {
-    std::vector<QWidget*> shown;
-    for (auto* w : Parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (w->isVisibleTo(Parent) && !w->isWindow() && w->width() > 0 && w->height() > 0) shown.push_back(w);
-    for (size_t i = 0; i < shown.size(); ++i) {
-        QWidget* w = shown[i];
-        EXPECT_TRUE(Parent->rect().contains(w->geometry()))
-            << qPrintable(Where) << ": " << qPrintable(w->objectName()) << " leaves "
-            << qPrintable(Parent->objectName());
-        for (size_t k = i + 1; k < shown.size(); ++k)
-            EXPECT_FALSE(w->geometry().intersects(shown[k]->geometry()))
-                << qPrintable(Where) << ": " << qPrintable(w->objectName()) << " on "
-                << qPrintable(shown[k]->objectName());
-        const QByteArray kind = w->metaObject()->className();
-        if (kind == "QWidget" || kind == "QStackedWidget") expectLaidOut(w, Where);
-    }
+    const QStringList found = wctest::overlaps(Parent, Where);
+    EXPECT_TRUE(found.isEmpty()) << qPrintable(found.join(QLatin1Char('\n')));
 }
 
 } // namespace

@@ -21,7 +21,9 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -356,6 +358,38 @@ TEST_F(Catalogue, TheShippedCatalogueLoadsWhole) {
     m.LoadEffects(root, true);
     EXPECT_EQ(m.EffectsCategorys[0].Name, QStringLiteral("Nature"));
     EXPECT_EQ(m.GetEffectsFromCategory(QStringLiteral("nature"), QString()).size(), inNature);
+}
+
+// The shipped catalogue names its categories and effects in every interface
+// language, consistently (each effect's categories are categories of the
+// catalogue); a language it lacks reads the English names.
+TEST_F(Catalogue, TheShippedCatalogueNamesEveryLanguage) {
+    const QString shipped = QString::fromUtf8(wcbuild::ProgramDir) + QStringLiteral("/Templates/Effects2");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-r"), shipped, dir.path()}), 0);
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    QSet<QString> firstCategories;
+    for (const char* language : {"English", "French", "German", "Italian", "Polish", "Russian", "Spanish",
+                                 "Czech", "Dutch", "Portuguese", "Klingon"}) {
+        SCOPED_TRACE(language);
+        TEffectsSlideManager m;
+        m.Language = QLatin1String(language);
+        m.LoadEffects(root, true);
+        ASSERT_EQ(m.EffectsCategorys.size(), 3u) << "the effects name the categories as their folders do";
+        ASSERT_EQ(m.Effects.size(), 10u);
+        QStringList names;
+        for (const TEffectsSlideCategory& c : m.EffectsCategorys)
+            names << c.Name;
+        for (const TEffectSlideInfo& e : m.Effects)
+            names << e.Name << e.Categorys;
+        const bool russian = QLatin1String(language) == QLatin1String("Russian");
+        EXPECT_EQ(names.filter(cyrillic).isEmpty(), !russian) << names.join(QLatin1Char('|')).toStdString();
+        firstCategories << m.EffectsCategorys[0].Name;
+        if (QLatin1String(language) == QLatin1String("Klingon")) {
+            EXPECT_EQ(m.EffectsCategorys[0].Name, QStringLiteral("Nature"));
+            EXPECT_EQ(m.Effects[0].Name, QStringLiteral("Sunrise"));
+        }
+    }
+    EXPECT_GE(firstCategories.size(), 8) << "a name of its own in most languages";
 }
 
 TEST_F(Catalogue, ReplaceTimeOnlyForItsWholeLine) {

@@ -4,6 +4,7 @@
 //     before it copies the catalogue into the application-data folder;
 // Templates/Effects2/NewMaterials.dat     the effects new in this version;
 // Templates/Effects2/<category>/Info.txt, Icon.png   three categories;
+//     their names and the effects' are given in every interface language;
 // Templates/Effects2/<category>/<effect>/Template.tmpfs, Preview.jpg,
 //     Info.txt (and Params.dat for one)   the effects: one slide each with a
 //     background, a photo place of group 1 (two in one effect) whose key
@@ -28,21 +29,30 @@
 #include <QPainter>
 #include <QRandomGenerator>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace {
 
+// The interface languages, by the names the catalogue's keys are suffixed with.
+constexpr int kLanguages = 10;
+const char* const kLanguageNames[kLanguages] = {"English", "French",  "German", "Italian", "Polish",
+                                                "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
+
+// A name in every language, in the order of kLanguageNames; the English one
+// also stands as the plain key, read under a language the catalogue lacks.
+using TNames = std::array<QString, kLanguages>;
+
 struct TCategory {
     const char* Folder;
-    QString Russian, English;
+    TNames Names;
     QColor Colour;
 };
 
 struct TShippedEffect {
     int Category; // index into the categories
     const char* Folder;
-    QString Russian, English;
     QString Tags;
     double Proportions;  // of the photo place
     bool Zoom;           // zoom in, else pan
@@ -53,6 +63,15 @@ struct TShippedEffect {
     const char* PreviewPhoto; // empty: the default
     bool ReplaceTime;
 };
+
+// Key=<English name> and Key-<Language>=<name> for every language.
+QStringList namedLines(const QString& Key, const TNames& Names) {
+    QStringList lines{Key + QLatin1Char('=') + Names[0]};
+    for (int i = 0; i < kLanguages; ++i)
+        lines << Key + QLatin1Char('-') + QLatin1String(kLanguageNames[i]) + QLatin1Char('=') +
+                     Names[size_t(i)];
+    return lines;
+}
 
 const QString kAlphabet = QStringLiteral("123456789ZYXWVUTSRQPNMLKJIHGFEDCBA");
 
@@ -192,40 +211,64 @@ bool writeLines(const QString& File, const QStringList& Lines) {
 bool writeCatalogue(const QString& Root) {
     const QString folder = Root + QStringLiteral("Templates/Effects2/");
     const TCategory categories[] = {
-        {"01_Nature", QStringLiteral("Природа"), QStringLiteral("Nature"), QColor(70, 140, 80)},
-        {"02_Motion", QStringLiteral("Движение"), QStringLiteral("Motion"), QColor(60, 110, 190)},
-        {"03_Frames", QStringLiteral("Рамки"), QStringLiteral("Frames"), QColor(170, 90, 60)},
+        {"01_Nature",
+         {"Nature", "Nature", "Natur", "Natura", "Natura", "Природа", "Naturaleza", "Příroda", "Natuur",
+          "Natureza"},
+         QColor(70, 140, 80)},
+        {"02_Motion",
+         {"Motion", "Mouvement", "Bewegung", "Movimento", "Ruch", "Движение", "Movimiento", "Pohyb",
+          "Beweging", "Movimento"},
+         QColor(60, 110, 190)},
+        {"03_Frames",
+         {"Frames", "Cadres", "Rahmen", "Cornici", "Ramki", "Рамки", "Marcos", "Rámečky", "Kaders",
+          "Molduras"},
+         QColor(170, 90, 60)},
     };
     const TShippedEffect effects[] = {
-        {0, "01_Sunrise", QStringLiteral("Рассвет"), QStringLiteral("Sunrise"),
-         QStringLiteral("утро солнце sun"), 16.0 / 9, true, 1, -1, "BRONZE", false, "", false},
-        {0, "02_Meadow", QStringLiteral("Луг"), QStringLiteral("Meadow"),
-         QStringLiteral("трава цветы flowers"), 16.0 / 9, false, 1, 1, "BRONZE", false, "4.jpg", false},
-        {0, "03_Stars", QStringLiteral("Звёздная ночь"), QStringLiteral("Starry night"),
-         QStringLiteral("звёзды ночь stars"), 3.0 / 4, true, 1, -1, "SILVER", false, "", false},
-        {0, "04_Forest", QStringLiteral("Лес"), QStringLiteral("Forest"), QStringLiteral("деревья trees"),
-         3.0 / 4, false, 1, -1, "BRONZE", false, "", true},
-        {1, "01_ZoomIn", QStringLiteral("Приближение"), QStringLiteral("Zoom in"),
-         QStringLiteral("zoom крупно"), 16.0 / 9, true, 1, -1, "BRONZE", false, "", false},
-        {1, "02_PanRight", QStringLiteral("Панорама"), QStringLiteral("Pan"), QStringLiteral("pan панорама"),
-         16.0 / 9, false, 1, 0, "GOLD", false, "", false},
-        {1, "03_Twins", QStringLiteral("Два кадра"), QStringLiteral("Two shots"),
-         QStringLiteral("два пара pair"), 3.0 / 4, true, 2, -1, "SILVER", false, "", false},
-        {2, "01_Vignette", QStringLiteral("Виньетка"), QStringLiteral("Vignette"),
-         QStringLiteral("затемнение края"), 16.0 / 9, true, 1, -1, "PLATINUM", true, "", false},
-        {2, "02_Portrait", QStringLiteral("Портрет"), QStringLiteral("Portrait"), QStringLiteral("люди лицо"),
-         3.0 / 4, false, 1, -1, "BRONZE", false, "", false},
-        {2, "03_Postcard", QStringLiteral("Открытка"), QStringLiteral("Postcard"),
-         QStringLiteral("праздник holiday"), 16.0 / 9, true, 1, 0, "GOLD", false, "", false},
+        {0, "01_Sunrise", QStringLiteral("утро солнце sun"), 16.0 / 9, true, 1, -1, "BRONZE", false, "",
+         false},
+        {0, "02_Meadow", QStringLiteral("трава цветы flowers"), 16.0 / 9, false, 1, 1, "BRONZE", false,
+         "4.jpg", false},
+        {0, "03_Stars", QStringLiteral("звёзды ночь stars"), 3.0 / 4, true, 1, -1, "SILVER", false, "",
+         false},
+        {0, "04_Forest", QStringLiteral("деревья trees"), 3.0 / 4, false, 1, -1, "BRONZE", false, "", true},
+        {1, "01_ZoomIn", QStringLiteral("zoom крупно"), 16.0 / 9, true, 1, -1, "BRONZE", false, "", false},
+        {1, "02_PanRight", QStringLiteral("pan панорама"), 16.0 / 9, false, 1, 0, "GOLD", false, "", false},
+        {1, "03_Twins", QStringLiteral("два пара pair"), 3.0 / 4, true, 2, -1, "SILVER", false, "", false},
+        {2, "01_Vignette", QStringLiteral("затемнение края vignette"), 16.0 / 9, true, 1, -1, "PLATINUM",
+         true, "", false},
+        {2, "02_Portrait", QStringLiteral("люди лицо people face"), 3.0 / 4, false, 1, -1, "BRONZE", false,
+         "", false},
+        {2, "03_Postcard", QStringLiteral("праздник holiday"), 16.0 / 9, true, 1, 0, "GOLD", false, "",
+         false},
     };
+    // The effects' names, in the order of the effects.
+    const TNames effectNames[] = {
+        {"Sunrise", "Lever du soleil", "Sonnenaufgang", "Alba", "Wschód słońca", "Рассвет", "Amanecer",
+         "Východ slunce", "Zonsopgang", "Nascer do sol"},
+        {"Meadow", "Prairie", "Wiese", "Prato", "Łąka", "Луг", "Pradera", "Louka", "Weide", "Prado"},
+        {"Starry night", "Nuit étoilée", "Sternennacht", "Notte stellata", "Gwiaździsta noc", "Звёздная ночь",
+         "Noche estrellada", "Hvězdná noc", "Sterrennacht", "Noite estrelada"},
+        {"Forest", "Forêt", "Wald", "Foresta", "Las", "Лес", "Bosque", "Les", "Bos", "Floresta"},
+        {"Zoom in", "Zoom avant", "Heranzoomen", "Ingrandimento", "Przybliżenie", "Приближение", "Acercar",
+         "Přiblížení", "Inzoomen", "Aproximar"},
+        {"Pan", "Panoramique", "Schwenk", "Panoramica", "Panorama", "Панорама", "Panorámica", "Panoráma",
+         "Panorama", "Panorâmica"},
+        {"Two shots", "Deux photos", "Zwei Bilder", "Due scatti", "Dwa ujęcia", "Два кадра", "Dos tomas",
+         "Dva záběry", "Twee beelden", "Duas fotos"},
+        {"Vignette", "Vignette", "Vignette", "Vignettatura", "Winieta", "Виньетка", "Viñeta", "Vinětace",
+         "Vignet", "Vinheta"},
+        {"Portrait", "Portrait", "Porträt", "Ritratto", "Portret", "Портрет", "Retrato", "Portrét", "Portret",
+         "Retrato"},
+        {"Postcard", "Carte postale", "Postkarte", "Cartolina", "Pocztówka", "Открытка", "Postal",
+         "Pohlednice", "Ansichtkaart", "Cartão-postal"},
+    };
+    static_assert(std::size(effectNames) == std::size(effects));
     bool ok = true;
     for (const TCategory& c : categories) {
         const QString dir = folder + QLatin1String(c.Folder) + QLatin1Char('/');
         QDir().mkpath(dir);
-        ok = writeLines(dir + QStringLiteral("Info.txt"),
-                        {QStringLiteral("Name=") + c.Russian, QStringLiteral("Name-English=") + c.English,
-                         QStringLiteral("Name-Russian=") + c.Russian}) &&
-             ok;
+        ok = writeLines(dir + QStringLiteral("Info.txt"), namedLines(QStringLiteral("Name"), c.Names)) && ok;
         ok = icon(c).save(dir + QStringLiteral("Icon.png")) && ok;
     }
     int number = 0;
@@ -240,22 +283,13 @@ bool writeCatalogue(const QString& Root) {
         slide.Add(decoration(QColor(255, 255, 255), 10));
         ok = WriteToolTemplate(dir + QStringLiteral("Template.tmpfs"), slide) && ok;
         ok = preview(Root, e, c, number).save(dir + QStringLiteral("Preview.jpg"), "JPG", 90) && ok;
-        QStringList info = {
-            QStringLiteral("ID=") + effectId(number),
-            QStringLiteral("Version=") + QLatin1String(e.Version),
-            QStringLiteral("Name=") + e.Russian,
-            QStringLiteral("Name-English=") + e.English,
-            QStringLiteral("Name-Russian=") + e.Russian,
-            QStringLiteral("Tags=") + e.Tags,
-            QStringLiteral("Cat1=") + c.Russian,
-            QStringLiteral("Cat1-English=") + c.English,
-            QStringLiteral("SubCat1="),
-        };
-        if (e.SecondCategory >= 0) {
-            info << QStringLiteral("Cat2=") + categories[e.SecondCategory].Russian
-                 << QStringLiteral("Cat2-English=") + categories[e.SecondCategory].English
+        QStringList info = {QStringLiteral("ID=") + effectId(number),
+                            QStringLiteral("Version=") + QLatin1String(e.Version)};
+        info << namedLines(QStringLiteral("Name"), effectNames[number]) << QStringLiteral("Tags=") + e.Tags
+             << namedLines(QStringLiteral("Cat1"), c.Names) << QStringLiteral("SubCat1=");
+        if (e.SecondCategory >= 0)
+            info << namedLines(QStringLiteral("Cat2"), categories[e.SecondCategory].Names)
                  << QStringLiteral("SubCat2=");
-        }
         if (e.PhotoEffectsOnly) info << QStringLiteral("ApplyMode=PhotoEffectsOnly");
         if (*e.PreviewPhoto) info << QStringLiteral("PreviewPhoto=") + QLatin1String(e.PreviewPhoto);
         ok = writeLines(dir + QStringLiteral("Info.txt"), info) && ok;
@@ -271,8 +305,10 @@ bool writeCatalogue(const QString& Root) {
          newMaterials.write("; Materials new in a program version: [version] then Path1=, Path2=, ...\r\n"
                             "[26.0]\r\nPath1=03_Frames\\03_Postcard\\\r\n") > 0 &&
          ok;
+    // Raised whenever the shipped effects change: the start-up copies the
+    // catalogue again over a user's older copy.
     QFile version(folder + QStringLiteral("Version.dat"));
-    ok = version.open(QIODevice::WriteOnly | QIODevice::Truncate) && version.write("1\r\n") > 0 && ok;
+    ok = version.open(QIODevice::WriteOnly | QIODevice::Truncate) && version.write("2\r\n") > 0 && ok;
     return ok;
 }
 
