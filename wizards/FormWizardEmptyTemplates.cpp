@@ -358,8 +358,8 @@ void TFormWizardEmpty::TrackBarVideoPlayerChangePosEnd() {
 // ---- the preview video's download -------------------------------------------------------
 
 void TFormWizardEmpty::StartDownloadVideoPreviewTemplate() {
+    // The dialog's caption is its own ("Loading..." in the interface language).
     TFormProgress progress(this);
-    progress.setWindowTitle(QStringLiteral("Загрузка..."));
     progress.OnProgressEvent = [this](TFormProgress* Sender) { OnStartDownloadVideoPreview(Sender); };
     progress.CancelClosesDialog = false;
     FDownloadProgress = &progress;
@@ -424,7 +424,6 @@ bool TFormWizardEmpty::StartLoadTempSlideShow() {
     TemplateSpecInfo.clear();
     DefaultSlideTime = -1;
     TFormProgress progress(this);
-    progress.setWindowTitle(QStringLiteral("Загрузка..."));
     progress.OnProgressEvent = [this](TFormProgress* Sender) { LoadTempProjectEvent(Sender); };
     // A download holds the dialog's stop flag and bar: Cancel stops it, and
     // the dialog goes only when the download has ended.

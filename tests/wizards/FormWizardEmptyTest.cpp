@@ -650,6 +650,24 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
 }
 
+// Next on the templates page reads the template under the progress window,
+// whose caption is in the interface language.
+TEST_F(WizardEmptyFlow, TheProgressWindowsCaptionIsInTheInterfaceLanguage) {
+    wctest::LanguageScope scope(2);
+    make(); // translated when made
+    wizard->show();
+    QString caption;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* progress = qobject_cast<TFormProgress*>(w);
+        if (!progress) return false;
+        caption = progress->windowTitle();
+        return true;
+    });
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
+    EXPECT_EQ(caption, QStringLiteral("Wird geladen..."));
+}
+
 // The template is usually read before any photo is added: leaving the
 // photos page plans the show again, so the music page compares the music
 // with the length of the show those photos make.
