@@ -1,5 +1,7 @@
 #include "DlgGalleryEffects.h"
 
+#include "FormUtils.h"
+
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
 #include "FrameSnowLayer.h"
@@ -162,6 +164,7 @@ TFormGallerySnow::TFormGallerySnow(QWidget* Owner) : TGalleryForm(Owner, QString
         ButtonTypeLayer[size_t(i)] = b;
     }
     row->addStretch(1);
+    FitButtonsToCaptions({ButtonTypeLayer[0], ButtonTypeLayer[1], ButtonTypeLayer[2], ButtonTypeLayer[3]});
     ButtonTypeLayer[0]->setChecked(true);
     connect(groups, &QButtonGroup::idClicked, this, [this](int id) { ShowGroup(id); });
     auto* layout = new QVBoxLayout(this);

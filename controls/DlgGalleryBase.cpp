@@ -1,5 +1,7 @@
 #include "DlgGalleryBase.h"
 
+#include "FormUtils.h"
+
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
@@ -86,6 +88,8 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     FButtonRow->addStretch(1);
     FButtonRow->addWidget(ButtonOk);
     FButtonRow->addWidget(ButtonCancel);
+    // The galleries name OK after what it does ("Add to slide"), in every language.
+    FitButtonsToCaptions({ButtonOk, ButtonCancel});
 
     // OK takes the selected thumbnail: without one it is greyed, rather than
     // closing the gallery with nothing chosen.

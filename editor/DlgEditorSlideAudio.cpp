@@ -7,6 +7,7 @@
 // change is one undo step, after which the show's volume envelopes are
 // rebuilt and the sound panel under the key-frame strip redraws.
 #include "DlgEditor.h"
+#include "FormUtils.h"
 
 #include "ActionsSkins.h"
 #include "ActionsTrackingVey.h"
@@ -101,19 +102,6 @@ struct TAudioFilling {
 
 } // namespace
 
-// Each button keeps room for its whole caption in every language: its
-// minimum width follows the translated text each time it is shown.
-void FitSlidePageButtons(std::initializer_list<QPushButton*> Buttons) {
-    for (QPushButton* b : Buttons)
-        kfFilter(b, [b](QObject*, QEvent* e) {
-            if (e->type() == QEvent::Show || e->type() == QEvent::FontChange) {
-                const int margin = b->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, b);
-                b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text()) + 2 * margin + 8);
-            }
-            return false;
-        });
-}
-
 // ---- the page -------------------------------------------------------------------------------
 
 void TFormEditor::createAudioPage() {
@@ -196,8 +184,8 @@ void TFormEditor::createAudioPage() {
     }
     static_cast<QBoxLayout*>(PanelAudioVolume->layout())->addStretch(1);
     page->addStretch(1);
-    FitSlidePageButtons({ButtonOpenAudio1, ButtonRecAudio, ButtonCutAudio1, ButtonAudioClear1,
-                         ButtonAudioCollection, ButtonOpenAudio2, ButtonCutAudio2, ButtonAudioClear2});
+    FitButtonsToCaptions({ButtonOpenAudio1, ButtonRecAudio, ButtonCutAudio1, ButtonAudioClear1,
+                          ButtonAudioCollection, ButtonOpenAudio2, ButtonCutAudio2, ButtonAudioClear2});
 
     ItemAudioCollection = PopupMenuAudioSlide->addAction(QStringLiteral("Коллекция звуков"));
     ItemAudioCollection->setObjectName(QStringLiteral("ItemAudioCollection"));

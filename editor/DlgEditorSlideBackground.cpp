@@ -8,6 +8,7 @@
 // chooser first: a cancelled chooser leaves the slide as it was, and the
 // panel always ends showing the slide's real background.
 #include "DlgEditor.h"
+#include "FormUtils.h"
 
 #include "ActionsTrackingVey.h"
 #include "BackgroundData.h"
@@ -51,9 +52,6 @@
 
 #include <array>
 #include <mutex>
-
-// In DlgEditorSlideAudio.cpp.
-void FitSlidePageButtons(std::initializer_list<QPushButton*> Buttons);
 
 namespace {
 
@@ -227,9 +225,9 @@ void TFormEditor::createSlideBackgroundPanel() {
               ButtonTextStyles, ButtonTextStylesSave);
     stylesRow(LayerPages[lp3dText], "PanelText3DStyles", "ButtonText3DStyles", "ButtonText3DStylesSave",
               ButtonText3DStyles, ButtonText3DStylesSave);
-    FitSlidePageButtons({ButtonBgTexture, ButtonBgSelectGallery, ButtonBgSelectFile,
-                         ButtonBgSelectVideoGallery, ButtonBgSelectVideoFile, ButtonTextStyles,
-                         ButtonTextStylesSave, ButtonText3DStyles, ButtonText3DStylesSave});
+    FitButtonsToCaptions({ButtonBgTexture, ButtonBgSelectGallery, ButtonBgSelectFile,
+                          ButtonBgSelectVideoGallery, ButtonBgSelectVideoFile, ButtonTextStyles,
+                          ButtonTextStylesSave, ButtonText3DStyles, ButtonText3DStylesSave});
     for (QPushButton* b : {ButtonTextStyles, ButtonText3DStyles})
         connect(b, &QPushButton::clicked, this, [this] { ButtonTextStylesClick(); });
     for (QPushButton* b : {ButtonTextStylesSave, ButtonText3DStylesSave})

@@ -3,10 +3,13 @@
 #include "Registry.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QRect>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -243,4 +246,30 @@ void LoadCustomColors(const QString& ValueName, QColorDialog*, const QString& Ke
 
 void SaveCustomColors(const QString& ValueName, QColorDialog*, const QString& KeyName) {
     SaveCustomColorsFromDialog(ValueName, KeyName);
+}
+
+namespace {
+
+// Sets its button's minimum width to its caption's, margins included.
+class TCaptionWidth : public QObject {
+public:
+    explicit TCaptionWidth(QPushButton* Button) : QObject(Button), FButton(Button) {}
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Show || Event->type() == QEvent::FontChange) {
+            const int margin = FButton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, FButton);
+            FButton->setMinimumWidth(FButton->fontMetrics().horizontalAdvance(FButton->text()) + 2 * margin +
+                                     8);
+        }
+        return false;
+    }
+
+private:
+    QPushButton* FButton;
+};
+
+} // namespace
+
+void FitButtonsToCaptions(std::initializer_list<QPushButton*> Buttons) {
+    for (QPushButton* b : Buttons)
+        b->installEventFilter(new TCaptionWidth(b));
 }

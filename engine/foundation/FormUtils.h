@@ -1,6 +1,7 @@
 #pragma once
 // Window services: placement kept in the settings store, placement on
-// monitors, colour swatches and the custom colours of the colour dialog.
+// monitors, buttons as wide as their captions, colour swatches and the
+// custom colours of the colour dialog.
 //
 // Settings are kept under "\Software\VEY Software\" + KeyName (normally
 // ProductKeyName); the value names are the form's objectName followed by
@@ -11,7 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+
 class QColorDialog;
+class QPushButton;
 class QImage;
 class QRect;
 class QWidget;
@@ -34,6 +38,10 @@ void LoadFormPlacement(QWidget* Form, const QString& KeyName);
 void SaveFormPlacement(QWidget* Form, const QString& KeyName);
 void CenterFormOver(QWidget* Form, QWidget* Over);
 void FitFormToMonitor(QWidget* Form);
+// Each button keeps room for its whole caption in every language: its
+// minimum width follows the (translated) text each time it is shown or its
+// font changes.
+void FitButtonsToCaptions(std::initializer_list<QPushButton*> Buttons);
 
 // Size x Size, filled with colour value 1, a black-outlined rectangle of Color
 // from (1,1) to (Size-2, Size-2).
