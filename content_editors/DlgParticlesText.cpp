@@ -2,6 +2,7 @@
 
 #include "ActionsSkins.h"
 #include "FontsBox.h"
+#include "FormUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "TextMaskBitmap.h"
@@ -84,6 +85,7 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setAutoDefault(false);
+    FitButtonsToCaptions({ButtonSave, ButtonCancel});
     TimerPreview = new QTimer(this);
     TimerPreview->setSingleShot(true);
     TimerPreview->setInterval(400);
@@ -117,6 +119,10 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
     });
     connect(ButtonCancel, &QPushButton::clicked, this, &QDialog::reject);
     TranslateForm(this, QStringLiteral("VERSION400"));
+    // The note wraps: at the window's least width its lines still need their
+    // height, or they lie over the preview.
+    const int least = layout->totalMinimumSize().width();
+    setMinimumSize(least, layout->totalHeightForWidth(least));
     showPlaceholder(true);
     changed();
     UpdatePreview();

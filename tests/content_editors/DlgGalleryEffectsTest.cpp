@@ -2,9 +2,11 @@
 // any letter case, none without its picture) and its choice, the snow
 // gallery's groups; both also as real windows, screenshots probed.
 #include "DlgGalleryEffects.h"
+#include "LanguageScope.h"
 #include "ParticlesTestSupport.h"
 #include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
+#include "TextFit.h"
 #include "VeyParticlesPresets.h"
 
 #include <QFile>
@@ -98,40 +100,55 @@ TEST(GallerySnow, GroupsListTheirPreviewsAndTheChoiceIsThePreview) {
     EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.JPG"));
 }
 
-// The shipped galleries as the user sees them.
+// The shipped galleries as the user sees them, at their least and usual
+// size, in English and German: every caption fits its control and, under
+// English, none is Russian.
 TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
-    for (const bool smallest : {true, false}) {
-        {
-            TFormGalleryFire fire;
-            if (smallest) fire.resize(fire.minimumSizeHint());
-            fire.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&fire, wctest::waitBoundMs()));
-            ASSERT_GT(fire.View->Count(), 0) << "no glow presets shipped";
-            const QPoint thumb = fire.View->mapTo(&fire, fire.View->ItemRect(0).center());
-            QColor at;
-            const QImage shot = wctest::grabWhen(fire, [&](const QImage& s) {
-                at = s.pixelColor(thumb);
-                return at.isValid() && at != s.pixelColor(QPoint(2, s.height() / 2));
-            });
-            wctest::saveScreenshot(shot, smallest ? QStringLiteral("gallery-fire-smallest")
-                                                  : QStringLiteral("gallery-fire"));
-            EXPECT_NE(at, shot.pixelColor(QPoint(2, shot.height() / 2))) << "the first thumbnail is drawn";
-        }
-        {
-            TFormGallerySnow snow;
-            if (smallest) snow.resize(snow.minimumSizeHint());
-            snow.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow, wctest::waitBoundMs()));
-            ASSERT_GT(snow.View->Count(), 0) << "no snow previews shipped";
-            const QPoint thumb = snow.View->mapTo(&snow, snow.View->ItemRect(0).center());
-            QColor at;
-            const QImage shot = wctest::grabWhen(snow, [&](const QImage& s) {
-                at = s.pixelColor(thumb);
-                return at.isValid() && at.blue() > at.red(); // the previews' night sky
-            });
-            wctest::saveScreenshot(shot, smallest ? QStringLiteral("gallery-snow-smallest")
-                                                  : QStringLiteral("gallery-snow"));
-            EXPECT_GT(at.blue(), at.red()) << at.name().toStdString();
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        for (const bool smallest : {true, false}) {
+            const QString where =
+                QStringLiteral("%1-%2").arg(QLatin1String(code), QLatin1String(smallest ? "min" : "default"));
+            const auto expectReadable = [&](QWidget& Gallery) {
+                for (const wctest::TMisfit& m : wctest::misfits(&Gallery, where))
+                    ADD_FAILURE() << qPrintable(m.describe());
+                if (language == 0) {
+                    EXPECT_EQ(wctest::cyrillicTexts(&Gallery), QStringList()) << qPrintable(where);
+                }
+            };
+            {
+                TFormGalleryFire fire;
+                if (smallest) fire.resize(fire.minimumSizeHint());
+                fire.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&fire, wctest::waitBoundMs()));
+                ASSERT_GT(fire.View->Count(), 0) << "no glow presets shipped";
+                const QPoint thumb = fire.View->mapTo(&fire, fire.View->ItemRect(0).center());
+                QColor at;
+                const QImage shot = wctest::grabWhen(fire, [&](const QImage& s) {
+                    at = s.pixelColor(thumb);
+                    return at.isValid() && at != s.pixelColor(QPoint(2, s.height() / 2));
+                });
+                wctest::saveScreenshot(shot, QStringLiteral("gallery-fire-") + where);
+                EXPECT_NE(at, shot.pixelColor(QPoint(2, shot.height() / 2)))
+                    << "the first thumbnail is drawn";
+                expectReadable(fire);
+            }
+            {
+                TFormGallerySnow snow;
+                if (smallest) snow.resize(snow.minimumSizeHint());
+                snow.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow, wctest::waitBoundMs()));
+                ASSERT_GT(snow.View->Count(), 0) << "no snow previews shipped";
+                const QPoint thumb = snow.View->mapTo(&snow, snow.View->ItemRect(0).center());
+                QColor at;
+                const QImage shot = wctest::grabWhen(snow, [&](const QImage& s) {
+                    at = s.pixelColor(thumb);
+                    return at.isValid() && at.blue() > at.red(); // the previews' night sky
+                });
+                wctest::saveScreenshot(shot, QStringLiteral("gallery-snow-") + where);
+                EXPECT_GT(at.blue(), at.red()) << at.name().toStdString();
+                expectReadable(snow);
+            }
         }
     }
 }

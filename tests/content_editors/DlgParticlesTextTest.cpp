@@ -3,8 +3,10 @@
 // the style buttons), the preview of the letters; also as a real window.
 #include "DlgParticlesText.h"
 #include "FontsBox.h"
+#include "LanguageScope.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,25 +73,34 @@ TEST(ParticlesText, WritesAndReadsTheEmitterString) {
     EXPECT_TRUE(read.ImagePenIcon->isHidden());
 }
 
+// The dialog at its least and usual size, in English and German: its parts
+// lie apart (the wrapped note under the preview) and every caption fits.
 TEST(ParticlesTextScreens, TheDialogWithItsLetters) {
-    for (const bool smallest : {true, false}) {
-        TFormParticlesText form;
-        type(form, QStringLiteral("Glow"));
-        form.UpdatePreview();
-        if (smallest) form.resize(form.minimumSizeHint());
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
-        const QRect preview(form.Image32Preview->mapTo(&form, QPoint(0, 0)), form.Image32Preview->size());
-        int white = 0;
-        const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
-            white = 0;
-            for (int y = preview.top(); y < preview.bottom(); y += 2)
-                for (int x = preview.left(); x < preview.right(); x += 2)
-                    if (qGray(s.pixel(x, y)) > 200) ++white;
-            return white > 50;
-        });
-        wctest::saveScreenshot(shot, smallest ? QStringLiteral("particles-text-smallest")
-                                              : QStringLiteral("particles-text"));
-        EXPECT_GT(white, 50) << "the letters in the preview";
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        for (const bool smallest : {true, false}) {
+            const QString where =
+                QStringLiteral("%1-%2").arg(QLatin1String(code), QLatin1String(smallest ? "min" : "default"));
+            TFormParticlesText form;
+            type(form, QStringLiteral("Glow"));
+            form.UpdatePreview();
+            if (smallest) form.resize(form.minimumSizeHint());
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+            const QRect preview(form.Image32Preview->mapTo(&form, QPoint(0, 0)), form.Image32Preview->size());
+            int white = 0;
+            const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
+                white = 0;
+                for (int y = preview.top(); y < preview.bottom(); y += 2)
+                    for (int x = preview.left(); x < preview.right(); x += 2)
+                        if (qGray(s.pixel(x, y)) > 200) ++white;
+                return white > 50;
+            });
+            wctest::saveScreenshot(shot, QStringLiteral("particles-text-") + where);
+            EXPECT_GT(white, 50) << "the letters in the preview";
+            EXPECT_EQ(wctest::overlaps(&form, where), QStringList());
+            for (const wctest::TMisfit& m : wctest::misfits(&form, where))
+                ADD_FAILURE() << qPrintable(m.describe());
+        }
     }
 }
