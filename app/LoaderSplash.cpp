@@ -1,5 +1,6 @@
 #include "LoaderSplash.h"
 
+#include "ActionsEffects.h"
 #include "AnimTextLibrary.h"
 #include "DlgMusicLibrary.h"
 #include "FontsBox.h"
@@ -195,6 +196,10 @@ void TActionsAppData::CopyFolders(QProgressBar* Gauge, int First, int Last) {
             QString source = DeployPaths[i];
             source.replace(QLatin1Char('\\'), QLatin1Char('/'));
             AppDataManager->CopyAppDataFolder(DeployPaths[i], ProgramFolder() + source, true);
+            // The effects page trusts its cache over the folders: a new catalogue
+            // would keep the old one's names (in the language it was written in).
+            if (source.endsWith(QLatin1String("Effects2/")))
+                TEffectsSlideManager().DelFileForFastLoad(AppDataManager->AppDirectory + source);
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
 #include <QRegularExpression>
@@ -110,6 +111,30 @@ TEST(LoaderSplash, CopyingShowsTheFirstLoadTextAndItsGaugeSteps) {
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), "abc");
     appData.CopyFolders(nullptr, 90, 150); // no gauge: nothing happens
+    SetProgramFolder(wctest::programDir());
+}
+
+// A newer effects catalogue replaces the user's copy and its cache, which
+// the effects page would read instead of the new names; the cache of a
+// catalogue that stays is kept.
+TEST(LoaderSplash, ANewEffectsCatalogueDropsTheUsersCache) {
+    wctest::TempDir program;
+    const QString shipped = program.file(QStringLiteral("Templates/Effects2/"));
+    ASSERT_TRUE(QDir().mkpath(shipped));
+    ASSERT_TRUE(wctest::writeFileBytes(shipped + QStringLiteral("Version.dat"), "2"));
+    SetProgramFolder(program.path());
+    const QString user = AppDataManager->AppDirectory + QStringLiteral("Templates/Effects2/");
+    ASSERT_TRUE(QDir().mkpath(user));
+    for (const char* version : {"2", "1"}) {
+        ASSERT_TRUE(wctest::writeFileBytes(user + QStringLiteral("Version.dat"), version));
+        ASSERT_TRUE(wctest::writeFileBytes(user + QStringLiteral("Effects.dat"), "cache"));
+        TActionsAppData appData;
+        appData.CheckFolders();
+        QProgressBar gauge;
+        appData.CopyFolders(&gauge, 0, 100);
+        EXPECT_EQ(QFileInfo::exists(user + QStringLiteral("Effects.dat")), QLatin1String(version) == "2")
+            << version;
+    }
     SetProgramFolder(wctest::programDir());
 }
 
