@@ -34,6 +34,14 @@ void TImage::allocateMemory() {
     mBytes.resize(chainSize(mWidth, mHeight, mColorNum));
 }
 
+void TImage::Free() {
+    mWidth = mHeight = mColorNum = 0;
+    mOpaque = false;
+    std::vector<uint8_t>().swap(mBytes);
+    std::vector<int32_t>().swap(mLodValues);
+    Bitmap.reset();
+}
+
 namespace {
 
 // Fills a fullW x fullH level beyond its usedW x usedH region with the

@@ -44,6 +44,9 @@ public:
 
     // Sizes mBytes for level 0 and the mip chain; bytes within the new size stay.
     void allocateMemory();
+    // Gives back every byte and forgets the size, so the next user sizes it
+    // again (allocateMemory) instead of writing into an empty buffer.
+    void Free();
     // Computes the mip chain from the used region aWidth x aHeight at the
     // start (row 0, column 0) of level 0: each new byte is the sum of the 2x2
     // block of the previous level shifted right by 2; a level's used region is

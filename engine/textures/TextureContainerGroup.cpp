@@ -746,7 +746,10 @@ void TTextureContainerGroup::canBind() {
 void TTextureContainerGroup::Frame() {
     mFrameRenderer.Frame();
     const int request = mReleaseAll.load();
-    if (request == 0) return;
+    if (request == 0) {
+        freeIdleVideoBuffers();
+        return;
+    }
     for (int i = 0; i < mNumVideoToUpdate.load(); ++i) {
         if (mVideoId[i] != kFreeSlot)
             VideoBackendDestroyGraph(Cardinal(mVideoId[i]), Cardinal(mVideoGroup[i]), mThisGpuNum);
@@ -755,6 +758,7 @@ void TTextureContainerGroup::Frame() {
         mVideoSpeed[i] = 1000;
     }
     mNumVideoToUpdate = 0;
+    freeIdleVideoBuffers();
     if (request == 1) {
         std::lock_guard guard(mListLock);
         for (TTextureContainer* container : *this) {
@@ -768,6 +772,19 @@ void TTextureContainerGroup::Frame() {
 }
 
 // ---- video slots ----
+
+void TTextureContainerGroup::freeIdleVideoBuffers() {
+    // A frame buffer is a power-of-two frame with its mip chain (2 MB for a
+    // small clip): kept for a freed slot, a session of many clips would hold
+    // them all for as long as the program runs. Freed here, on the render
+    // thread, the only reader of the buffers; the frame callback writes them
+    // under mCS, so a busy lock leaves them to the next upkeep.
+    std::unique_lock lock(mCS, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    const int used = mNumVideoToUpdate.load();
+    for (int i = 0; i < kVideoSlots; ++i)
+        if ((i >= used || mVideoId[i] == kFreeSlot) && !mVideoImage[i].mBytes.empty()) mVideoImage[i].Free();
+}
 
 int TTextureContainerGroup::findVideoSlot(Cardinal aID, Cardinal aGroup, bool claim) {
     const int used = mNumVideoToUpdate.load();

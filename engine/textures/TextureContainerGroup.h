@@ -170,6 +170,8 @@ private:
     TTexture* findTexture(Cardinal aGroup, Cardinal aDataId);
     int findVideoSlot(Cardinal aID, Cardinal aGroup, bool claim);
     void resetSlot(int slot);
+    // Render thread: gives back the frame buffers of slots no clip uses.
+    void freeIdleVideoBuffers();
     void markFailed(Cardinal aID, Cardinal aGroup, bool failed);
     bool waitReleaseDone(int TimeoutMs);
 
