@@ -9,6 +9,7 @@
 
 #include <QPointer>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <malloc.h>
 
@@ -27,7 +28,9 @@ int runModal(TFormEditor* Editor) {
     // The editor's pictures, geometry and undo snapshots were freed in many
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
-    malloc_trim(0);
+    // Asked once the caller is done too: the opener frees the slide the
+    // editor worked on after this returns.
+    QTimer::singleShot(0, [] { malloc_trim(0); });
     return result;
 }
 

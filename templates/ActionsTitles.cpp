@@ -436,6 +436,17 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
         } catch (...) {
         }
         try {
+            // The temporary slide is the last one and has no frame. It goes
+            // before the main preview draws again: drawn there, every
+            // picture, clip and animation of the edited slide would be
+            // loaded into the main preview's context only to be thrown away.
+            show->beginLock();
+            GiveBackRenderRefs(show);
+            show->endLock();
+            Host->DeleteSlide(show->Count() - 1);
+        } catch (...) {
+        }
+        try {
             Host->UpdateTime();
             Host->StartRender();
         } catch (...) {
@@ -444,11 +455,6 @@ int TActionsTitles::EditTemplate(TTemplateSender Sender, bool OnlyPreview, const
             if (result == 1 && Sender == TTemplateSender::Controller && SelectCategory)
                 SelectCategory(QStringLiteral("screens-user"));
             RefillBrowserKeepingView();
-            // The temporary slide is the last one and has no frame.
-            show->beginLock();
-            GiveBackRenderRefs(show);
-            show->endLock();
-            Host->DeleteSlide(show->Count() - 1);
             if (Host->TimeLineFrameCount() > 0) {
                 if (ContextTimers[0]) ContextTimers[0]->SetTime(time);
                 Host->SetUpdateSlides();
