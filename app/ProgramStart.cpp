@@ -159,6 +159,13 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     // full-HD frame for reuse.
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
+    // Every thread that allocates gets a heap of its own by default (up to
+    // eight per core): the clips' decoders, the render and load threads and
+    // Qt's pooled threads left dozens of heaps, each keeping its free pieces
+    // between live blocks, so that after an editing session with many kinds
+    // of layers twice as much stayed resident as was in use. Two heaps hold
+    // the same blocks with far fewer gaps.
+    mallopt(M_ARENA_MAX, 2);
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
