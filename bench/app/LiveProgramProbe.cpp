@@ -33,7 +33,9 @@
 // over the window.
 //
 // A session of several kinds (the list activated, "New", ten video layers,
-// two GIF animations, snow, the twenty pictures, Cancel): "memory-kinds"
+// two GIF animations, snow, the twenty pictures, a living photo, a travel
+// map, a text, a glow effect, Cancel; the modal windows driven through their
+// controls): "memory-kinds"
 // writes the resident size on the list before it and after it, settled;
 // "exit-kinds" closes the main window after it, as "exit" does.
 #include "ProgramStart.h"
@@ -41,15 +43,20 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
 #include "BenchPaths.h"
+#include "DlgAnimPathWizard.h"
+#include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
+#include "DlgGalleryBase.h"
 #include "IdleShare.h"
 #include "MonotonicStamp.h"
 #include "ProgramFolder.h"
 #include "RenderThread.h"
 #include "ResidentBytes.h"
+#include "SharedValues.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "TBitmap32.h"
+#include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "VeyMessageDialog.h"
 
@@ -59,11 +66,13 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <malloc.h>
@@ -375,6 +384,151 @@ void heavyEditingThenClose() {
 
 // ---- a session with layers of several kinds ----
 
+// ---- the session's modal windows, driven through their controls ----
+
+// A shown top-level window of class Class, or nullptr.
+QWidget* shownWindow(const char* Class) {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible() && top->inherits(Class)) return top;
+    return nullptr;
+}
+
+// One step of a window's script: Act once Ready holds.
+struct TScriptStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+};
+
+// Runs Steps in turn, each once its condition holds (the event loop runs
+// between them, so each change is laid out and painted as the user sees it).
+void runScript(std::vector<TScriptStep> Steps) {
+    if (Steps.empty()) return;
+    TScriptStep step = Steps.front();
+    Steps.erase(Steps.begin());
+    whenReady(step.Ready, [Act = step.Act, Steps = std::move(Steps)]() mutable {
+        Act();
+        QTimer::singleShot(0, [Steps = std::move(Steps)]() mutable { runScript(std::move(Steps)); });
+    });
+}
+
+// A mouse event at At of Widget (a left-button press or release, a move with
+// the button held, or the second press of a double click).
+void sendMouse(QWidget* Widget, QEvent::Type Type, QPoint At) {
+    const bool moving = Type == QEvent::MouseMove;
+    const Qt::MouseButtons held = Type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(Type, QPointF(At), Widget->mapToGlobal(QPointF(At)),
+                      moving ? Qt::NoButton : Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(Widget, &event);
+}
+
+void doubleClick(QWidget* Widget, QPoint At) {
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                              QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+        sendMouse(Widget, type, At);
+}
+
+// A press on thumbnail Index of Grid, as the user selects one.
+void pressThumbnail(TThumbnailGrid* Grid, int Index) {
+    sendMouse(Grid->viewport(), QEvent::MouseButtonPress, Grid->ItemRect(Index).center());
+    sendMouse(Grid->viewport(), QEvent::MouseButtonRelease, Grid->ItemRect(Index).center());
+}
+
+// The gallery of class Class, once shown and filled: its first thumbnail
+// pressed, then its OK button.
+void chooseFirstInGallery(const char* Class) {
+    const auto gallery = [Class] { return qobject_cast<TGalleryForm*>(shownWindow(Class)); };
+    runScript({{[gallery] { return gallery() && gallery()->View->Count() > 0; },
+                [gallery] { pressThumbnail(gallery()->View, 0); }},
+               {[gallery] { return gallery() && gallery()->ButtonOk->isEnabled(); },
+                [gallery] { gallery()->ButtonOk->click(); }}});
+}
+
+// "Фото с оживлением": the living-photo editor opens a picture through its
+// "Открыть фото" (the editor's open dialog answered with the first photo), a
+// motion path is drawn across it with the path tool and the mouse, and
+// "Применить" adds the layer.
+void addLivingPhoto(TFormEditor* Editor) {
+    Editor->AddArea.OpenFilesDialog = [](const QString&, const QString&, bool) {
+        return QStringList{layerPictures().first()};
+    };
+    const auto form = [] { return qobject_cast<TFormAnimPhotoEditor*>(shownWindow("TFormAnimPhotoEditor")); };
+    runScript({{[form] { return form() != nullptr; }, [form] { form()->ButtonSelectPhoto->click(); }},
+               {[form] {
+                    if (!form()) return false;
+                    const TRect r = form()->Image32Editor->GetBitmapRect();
+                    return r.Right - r.Left > 100 && r.Bottom - r.Top > 50;
+                },
+                [form] {
+                    form()->ButtonToolVector->click();
+                    QWidget* view = form()->Image32Editor;
+                    const TRect r = form()->Image32Editor->GetBitmapRect();
+                    const int w = r.Right - r.Left, y = (r.Top + r.Bottom) / 2;
+                    sendMouse(view, QEvent::MouseButtonPress, QPoint(r.Left + w / 5, y));
+                    for (int k = 1; k <= 12; ++k)
+                        sendMouse(view, QEvent::MouseMove,
+                                  QPoint(r.Left + w / 5 + k * (3 * w / 5) / 12, y + k % 2));
+                    sendMouse(view, QEvent::MouseButtonRelease, QPoint(r.Left + 4 * w / 5, y));
+                }},
+               {[form] { return form() && form()->ButtonSave->isEnabled(); },
+                [form] { form()->ButtonSave->click(); }}});
+    Editor->AddArea.ItemAddAnimImage->trigger(); // modal: the script runs inside
+}
+
+// "Карта путешествия": the wizard takes the first map of the collection
+// through its collection button, three stops are double-clicked on the map,
+// the last one gets a photo through its "Выбрать фото", the first route
+// style is picked and "Далее" finishes; the slide keeps its length.
+void addTravelMap(TFormEditor* Editor) {
+    const auto wizard = [] { return qobject_cast<TFormAnimPathWizard*>(shownWindow("TFormAnimPathWizard")); };
+    const auto next = [wizard] { wizard()->ButtonNext->click(); };
+    const auto onPage = [wizard](TFormAnimPathWizard::TPage Page) {
+        return [wizard, Page] { return wizard() && wizard()->CurrentPage() == Page; };
+    };
+    std::vector<TScriptStep> script = {
+        {[wizard] { return wizard() != nullptr; },
+         [wizard] {
+             wizard()->ChooseMapFromCollection = [](const QString&) {
+                 return GalleryPictures(QStringLiteral("Resources/MapAnimPath/Maps")).value(0);
+             };
+             wizard()->OpenPictureDialog = [] { return layerPictures().value(1); };
+             wizard()->AskYesNo = [](const QString&) { return false; };
+             wizard()->ButtonGallery->click();
+         }},
+        {[wizard] { return wizard() && !wizard()->Image32Map->Map.isNull(); }, next}};
+    for (const QPointF& at : {QPointF(0.2, 0.3), QPointF(0.5, 0.7), QPointF(0.8, 0.35)})
+        script.push_back({onPage(TFormAnimPathWizard::PageAddPoints), [wizard, at] {
+                              QWidget* map = wizard()->Image32Map;
+                              doubleClick(map,
+                                          QPoint(int(map->width() * at.x()), int(map->height() * at.y())));
+                          }});
+    script.push_back({[wizard] { return wizard() && wizard()->MapPoints().CountPoints() == 3; }, next});
+    script.push_back(
+        {onPage(TFormAnimPathWizard::PageEditPoints), [wizard] { wizard()->ButtonSelectPhoto->click(); }});
+    script.push_back({onPage(TFormAnimPathWizard::PageEditPoints), next});
+    script.push_back({[wizard] { return wizard() && wizard()->BrowserStyles->count() > 0; },
+                      [wizard] {
+                          QListWidget* styles = wizard()->BrowserStyles;
+                          const QPoint at = styles->visualItemRect(styles->item(0)).center();
+                          sendMouse(styles->viewport(), QEvent::MouseButtonPress, at);
+                          sendMouse(styles->viewport(), QEvent::MouseButtonRelease, at);
+                      }});
+    script.push_back({[wizard] { return wizard() && !wizard()->SelectedStyle().isEmpty(); }, next});
+    runScript(std::move(script));
+    Editor->AddArea.ItemAddAnimPathLayer->trigger(); // modal: the script runs inside
+}
+
+// A text in the first style of the styles gallery.
+void addText(TFormEditor* Editor) {
+    chooseFirstInGallery("TFormGalleryText");
+    Editor->AddArea.ItemAddText->trigger();
+}
+
+// A glow effect, the first preset of its gallery.
+void addParticles(TFormEditor* Editor) {
+    chooseFirstInGallery("TFormGalleryFire");
+    Editor->AddArea.ItemAddParticles->trigger();
+}
+
 // Runs Steps one after the other, each once the editor has drawn its change
 // with everything loaded; then Then.
 void addInTurn(TFormEditor* Editor, std::vector<std::function<void()>> Steps, std::function<void()> Then) {
@@ -393,10 +547,13 @@ void addInTurn(TFormEditor* Editor, std::vector<std::function<void()>> Steps, st
 }
 
 // The list activated, "New", then ten video layers (WC_BENCH_CLIP), two GIF
-// animations from the catalogue, falling snow and the twenty pictures, and
-// the editor closed by its Cancel button; Then runs once the program has
+// animations from the catalogue, falling snow, the twenty pictures, a living
+// photo, a travel map, a text and a glow effect, and the editor closed by its
+// Cancel button; Then runs once the program has
 // settled on its list again.
 void sessionOfKinds(std::function<void()> Then) {
+    // The living-photo editor's tutorial was declined in an earlier session.
+    WriteSharedBool(QStringLiteral("FormAnimPhotoEditorVideoHide"), true);
     activateThen(mainWindow(), [Then = std::move(Then)] {
         pressNewInto([](TFormEditor* editor) {
             editor->MessageBox = [](const QString&, int) { return int(IDNO); };
@@ -418,6 +575,8 @@ void sessionOfKinds(std::function<void()> Then) {
                 });
             steps.push_back([editor] { editor->AddArea.ItemAddSnow->trigger(); });
             steps.push_back([editor] { addPictures(editor, layerPictures()); });
+            for (void (*add)(TFormEditor*) : {addLivingPhoto, addTravelMap, addText, addParticles})
+                steps.push_back([editor, add] { add(editor); });
             addInTurn(editor, std::move(steps), [editor] { editor->ButtonCancel->click(); });
         });
         // Back from the modal editor: the program settles on its list again.
