@@ -258,6 +258,54 @@ TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     TextureContainerGroups[0] = nullptr;
 }
 
+// A slot's frame buffer (a power-of-two frame with its mip chain) goes with
+// the last clip that used the slot, at the render thread's next upkeep,
+// whether the clip was released alone or with everything; a clip that takes
+// the slot later gets a buffer of its own size again.
+TEST(TextureCacheVideoFrames, AFreedSlotGivesBackItsFrameBuffer) {
+    for (const bool releaseAll : {false, true}) {
+        SCOPED_TRACE(releaseAll ? "release of everything" : "release of the last reference");
+        TTextureContainerGroup group;
+        group.mMaxTextureSize = 4096;
+        TextureContainerGroups[0] = &group;
+        const auto registerClip = [&group](Cardinal W, Cardinal H) {
+            double length = 0;
+            Cardinal w = W, h = H, w2 = 0, h2 = 0;
+            bool sound = false;
+            return group.loadVideoTexture(QStringLiteral("/nonexistent/clip.mp4"), GL_LINEAR, GL_LINEAR,
+                                          GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, false, 0, 0, length, w, h, w2,
+                                          h2, sound);
+        };
+        const TID first = registerClip(40, 20);
+        ASSERT_TRUE(IsValidID(first));
+        group.loadVideo(first, 0, 0, 1, 1);
+        std::vector<uint8_t> frame(40 * 20 * 3, 77);
+        ASSERT_TRUE(VideoFrameReady(first.ID, first.group, 0, frame.data(), 40, 20, 24));
+        group.Frame();
+        EXPECT_GE(group.mVideoImage[0].mBytes.size(), size_t(64) * 32 * 3) << "kept while the clip plays";
+
+        if (releaseAll)
+            group.mReleaseAll = 2;
+        else
+            group.Release(first);
+        group.Frame();
+        EXPECT_EQ(group.mVideoImage[0].mBytes.capacity(), 0u);
+        group.mReleaseAll = 0;
+
+        // A larger clip in the same slot: its frame lands whole, centred.
+        const TID second = registerClip(100, 50);
+        group.loadVideo(second, 0, 0, 1, 1);
+        ASSERT_EQ(group.mVideoId[0].load(), int(second.ID));
+        group.mVideoState[0] = 1;
+        std::vector<uint8_t> big(100 * 50 * 3, 99);
+        ASSERT_TRUE(VideoFrameReady(second.ID, second.group, 0, big.data(), 100, 50, 24));
+        const auto& bytes = group.mVideoImage[0].mBytes;
+        ASSERT_GE(bytes.size(), size_t(128) * 64 * 3);
+        EXPECT_EQ(bytes[(7 * 128 + 14) * 3], 99); // left (128 - 100) / 2, top (64 - 50) / 2
+        TextureContainerGroups[0] = nullptr;
+    }
+}
+
 TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     wctest::TempDir dir;
     ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("a.gif")), QByteArray("GIF89a")));
