@@ -792,16 +792,22 @@ bool TActionsEffects::EditEffect(TEffectSender Sender, bool OnlyPreview) {
         }
         TemplateEditorAddButtonCaption().clear();
         try {
+            // The temporary slide goes before the main preview draws again,
+            // which would load all of it only to throw it away.
+            show->beginLock();
+            GiveBackRenderRefs(show);
+            show->endLock();
+            Host->DeleteSlide(show->Count() - 1);
+        } catch (const std::exception& e) {
+            LogWarning(QStringLiteral("effect preview: %1").arg(ExceptionMessage(e)));
+        }
+        try {
             Host->UpdateTime();
             Host->StartRender();
         } catch (const std::exception& e) {
             LogWarning(QStringLiteral("effect preview: %1").arg(ExceptionMessage(e)));
         }
         try {
-            show->beginLock();
-            GiveBackRenderRefs(show);
-            show->endLock();
-            Host->DeleteSlide(show->Count() - 1);
             if (Host->TimeLineFrameCount() > 0) {
                 if (ContextTimers[0]) ContextTimers[0]->SetTime(time);
                 Host->SetUpdateSlides();
