@@ -2,8 +2,8 @@
 // preview, colour tables missing from the folder, the last settings, the
 // shipped presets (the strength stays), a list without the language's
 // section or naming files outside the folder, an unreadable picture, and the
-// colour correction without its plug-in; and screenshots of its pages (also
-// as real X windows), probed.
+// colour correction without its plug-in; and screenshots of its pages in
+// English and German (also as real X windows), probed.
 #include "DlgEffects.h"
 #include "EffectsAndCropData.h"
 #include "PhotoEffectsPresets.h"
@@ -18,6 +18,9 @@
 #include "WebLinks.h"
 
 #include "CropTestSupport.h"
+#include "LanguageScope.h"
+#include "ScreenGrab.h"
+#include "TextFit.h"
 #include "Waiting.h"
 
 #include <QApplication>
@@ -27,6 +30,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -331,7 +335,31 @@ TEST(FormEffects, TheLessonButtonShowsOnlyWithASiteAddress) {
     SetWebLinks(DefaultWebLinks(QString()));
 }
 
-TEST(EffectsScreens, TheEnhancementsAndThePresetsPages) {
+// The texts a shown window shows that are written in Cyrillic: its title,
+// labels, buttons and list items.
+QStringList cyrillicShown(QWidget& Window) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    QStringList found;
+    const auto look = [&](const QString& Where, const QString& Text) {
+        if (Text.contains(cyrillic)) found << Where + QStringLiteral(": ") + Text;
+    };
+    look(QStringLiteral("title"), Window.windowTitle());
+    for (QWidget* w : Window.findChildren<QWidget*>()) {
+        if (!wctest::shownIn(w, &Window)) continue;
+        if (auto* label = qobject_cast<QLabel*>(w)) look(w->objectName(), label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) look(w->objectName(), button->text());
+        if (auto* list = qobject_cast<QListWidget*>(w))
+            for (int i = 0; i < list->count(); ++i)
+                look(w->objectName(), list->item(i)->text());
+    }
+    return found;
+}
+
+// Each page, reached through its tab button, at the window's minimum and
+// default size in English and German: the preview of the photo (warmed by
+// the colour correction), the page's own control drawn, every text in the
+// language and within its control.
+TEST(EffectsScreens, EveryPageInEnglishAndGermanAtTheMinimumAndDefaultSize) {
     wctest::TempDir dir;
     QImage photo(800, 600, QImage::Format_RGB32);
     photo.fill(QColor(40, 120, 200));
@@ -345,45 +373,53 @@ TEST(EffectsScreens, TheEnhancementsAndThePresetsPages) {
     data.FileName = dir.file(QStringLiteral("photo.png"));
     photo.save(data.FileName);
     data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Temperature = 40; });
-    for (const bool smallest : {true, false}) {
-        croptest::forgetPlacement(QStringLiteral("FormFilters"));
-        TFormEffects form;
-        if (smallest) form.resize(form.minimumSize());
-        ASSERT_TRUE(form.SetEffectsAndCropData(data));
-        form.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
-        for (const int page : {1, 2}) {
-            form.ShowPage(page);
-            // The preview's sky (the upper fifth of the view's centre line), warmed
-            // but still blue; and the page's own control: the auto button (grey) or
-            // the first preset's thumbnail (its sky, blue).
-            const QPoint at = form.ImagePreview->mapTo(&form, form.ImagePreview->rect().center() -
-                                                                  QPoint(0, form.ImagePreview->height() / 5));
-            QWidget* own =
-                page == 1 ? static_cast<QWidget*>(form.ButtonAuto) : form.BrowserPresets->viewport();
-            const QRect ownBox = page == 1
-                                     ? form.ButtonAuto->rect()
-                                     : form.BrowserPresets->visualItemRect(form.BrowserPresets->item(0));
-            const QPoint ownAt = own->mapTo(&form, QPoint(ownBox.center().x(), ownBox.top() + 12));
-            QColor seen, ownSeen;
-            const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
-                seen = s.pixelColor(at);
-                ownSeen = s.pixelColor(ownAt);
-                const bool blue = ownSeen.blue() > ownSeen.red() + 40;
-                return seen.blue() > seen.red() && seen.red() > 40 && (page == 2) == blue;
-            });
-            wctest::saveScreenshot(
-                shot, QStringLiteral("photo-effects-%1%2")
-                          .arg(page == 1 ? QStringLiteral("enhancements") : QStringLiteral("presets"))
-                          .arg(smallest ? QStringLiteral("-smallest") : QString()));
-            EXPECT_GT(seen.red(), 40) << "the warmed sky: " << seen.name().toStdString();
-            EXPECT_EQ(ownSeen.blue() > ownSeen.red() + 40, page == 2)
-                << "the page's own control: " << ownSeen.name().toStdString();
-            for (QPushButton* b : form.findChildren<QPushButton*>())
-                if (b->isVisible()) {
-                    EXPECT_GE(b->width(), b->sizeHint().width()) << b->objectName().toStdString();
-                }
+    const char* const pageNames[3] = {"enhancements", "presets", "effects"};
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        const wctest::LanguageScope language(index);
+        for (const bool smallest : {true, false}) {
+            croptest::forgetPlacement(QStringLiteral("FormFilters"));
+            TFormEffects form;
+            if (smallest) form.resize(form.minimumSize());
+            ASSERT_TRUE(form.SetEffectsAndCropData(data));
+            form.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+            for (const int page : {1, 2, 3}) {
+                QTest::mouseClick(form.TabButtons[size_t(page - 1)], Qt::LeftButton);
+                ASSERT_EQ(form.PageControlMain->currentIndex(), page - 1);
+                QPushButton* tab = form.TabButtons[size_t(page - 1)];
+                EXPECT_TRUE(tab->isChecked()) << "the tab of the page shown stays marked";
+                // The preview's sky (the upper fifth of the view's centre line),
+                // warmed but still blue; and the page's own control drawn: the
+                // auto button, the first preset or the effect list's first row.
+                const QPoint at = form.ImagePreview->mapTo(
+                    &form, form.ImagePreview->rect().center() - QPoint(0, form.ImagePreview->height() / 5));
+                QWidget* own = page == 1   ? static_cast<QWidget*>(form.ButtonAuto)
+                               : page == 2 ? form.BrowserPresets->viewport()
+                                           : form.ListBoxEffects->viewport();
+                const QRect ownBox = page == 1 ? form.ButtonAuto->rect()
+                                     : page == 2
+                                         ? form.BrowserPresets->visualItemRect(form.BrowserPresets->item(0))
+                                         : form.ListBoxEffects->visualItemRect(form.ListBoxEffects->item(0));
+                QColor seen;
+                const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
+                    seen = s.pixelColor(at);
+                    return seen.blue() > seen.red() && seen.red() > 40 &&
+                           wctest::showsOwnDrawing(s, *own, ownBox, own->mapTo(&form, ownBox.topLeft())) &&
+                           wctest::showsOwnDrawing(s, *tab, tab->rect(), tab->mapTo(&form, QPoint()));
+                });
+                wctest::saveScreenshot(
+                    shot, QStringLiteral("photo-effects-%1-%2-%3")
+                              .arg(QLatin1String(pageNames[page - 1]), QLatin1String(code),
+                                   smallest ? QStringLiteral("min") : QStringLiteral("default")));
+                EXPECT_GT(seen.red(), 40) << "the warmed sky: " << seen.name().toStdString();
+                const QString state = QStringLiteral("%1 %2").arg(page).arg(smallest ? "min" : "default");
+                for (const wctest::TMisfit& m : wctest::misfits(&form, state))
+                    ADD_FAILURE() << m.describe().toStdString();
+                for (const QString& text : cyrillicShown(form))
+                    ADD_FAILURE() << "Cyrillic on page " << page << ": " << text.toStdString();
+            }
+            EXPECT_GT(form.BrowserPresets->count(), 0);
         }
-        EXPECT_GT(form.BrowserPresets->count(), 0);
     }
 }
