@@ -23,6 +23,7 @@
 #include "TextureContainerGroup.h"
 #include "VeyLog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -64,6 +65,12 @@ void TFormEditor::hideEvent(QHideEvent* Event) {
     QDialog::hideEvent(Event);
     // A window that is only minimised keeps its preview.
     if (!isMinimized()) {
+        // The windows this one covered draw themselves now: a screen that
+        // does not keep covered pixels shows the editor's last picture in
+        // them until they do, and the hand-over below and the opener's work
+        // after it take a while without drawing.
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window != this && window->isVisible() && !window->isMinimized()) window->repaint();
         FormHide();
         if (CurrentSlideEditor() == this) SetCurrentSlideEditor(nullptr);
     }

@@ -13,6 +13,7 @@
 #include "LanguageScope.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TThumbnailGrid.h"
 #include "VeyMessageDialog.h"
@@ -68,9 +69,11 @@ protected:
     int inEditor(const std::function<void()>& Launch, const std::function<void(TFormEditor&)>& Inside) {
         int result = -1;
         bool ran = false;
-        QTimer::singleShot(0, [&] {
-            TFormEditor* e = FormEditor;
-            if (!e) return;
+        // Looked for from the event loops that run until the editor is up
+        // (a launch may serve events before it opens the editor).
+        wctest::whenModalShown([&](QWidget* w) {
+            TFormEditor* e = dynamic_cast<TFormEditor*>(w);
+            if (!e || e != FormEditor) return false;
             ran = true;
             QObject::connect(e, &QDialog::finished, [&result](int r) { result = r; });
             e->MessageBox = [this](const QString& Text, int) {
@@ -81,10 +84,11 @@ protected:
             if (!waitFor([e] { return e->FramesToPanel() > 0; })) {
                 ADD_FAILURE() << "no frame reached the editor's panel";
                 e->ButtonCancel->click();
-                return;
+                return true;
             }
             Inside(*e);
             if (e->isVisible()) e->ButtonCancel->click();
+            return true;
         });
         Launch();
         EXPECT_TRUE(ran) << "no slide editor opened";

@@ -17,3 +17,7 @@ wc_add_xvfb_run(DlgEditorRoadTest)
 # picture button and the file dialog.
 wc_add_test(SaveFrameRoadTest.cpp GUI LIBS wc_app LABELS gl)
 target_include_directories(SaveFrameRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+# The transition list when the editor closes after Save, as real X windows too.
+wc_add_test(TransitionListAfterEditTest.cpp GUI LIBS wc_app LABELS gl)
+target_include_directories(TransitionListAfterEditTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(TransitionListAfterEditTest)
