@@ -847,13 +847,14 @@ QString TActionsOpenGL::SaveFrameName(const QString& Time, const QString& Name) 
     return name;
 }
 
-bool TActionsOpenGL::SaveFrameToFile(TRenderThread* Thread, const QString& FileName) {
-    if (!Thread) return false;
+TActionsOpenGL::TSaveFrameResult TActionsOpenGL::SaveFrameToFile(TRenderThread* Thread,
+                                                                 const QString& FileName) {
+    if (!Thread) return TSaveFrameResult::NoFrame;
     TBitmap32 frame;
     Thread->saveFrame(&frame, true);
     frame.ResetAlpha();
-    if (frame.Empty()) return false;
-    return SaveBitmap32ToFile(&frame, FileName);
+    if (frame.Empty()) return TSaveFrameResult::NoFrame;
+    return SaveBitmap32ToFile(&frame, FileName) ? TSaveFrameResult::Saved : TSaveFrameResult::NotWritten;
 }
 
 void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name) {
@@ -875,14 +876,22 @@ void TActionsOpenGL::StartSaveFrame(TRenderThread* Thread, const QString& Time, 
     // with the name typed, until a save succeeds or the user cancels.
     while (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty()) {
         const QString file = dialog->selectedFiles().first();
-        bool saved = false;
+        TSaveFrameResult result = TSaveFrameResult::NoFrame;
         {
             // The frame is awaited from the render thread: the pointer says so.
             QApplication::setOverrideCursor(Qt::WaitCursor);
             const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-            saved = SaveFrameToFile(Thread, file);
+            result = SaveFrameToFile(Thread, file);
         }
-        if (saved) return;
+        if (result == TSaveFrameResult::Saved) return;
+        if (result == TSaveFrameResult::NoFrame) {
+            // Nothing is wrong with the file: the frame's pictures were still
+            // loading when the wait ran out. Asking for a file again at once
+            // would only wait again, so the user tries later.
+            LogWarning(QStringLiteral("still frame not saved, its pictures still loading: ") + file);
+            ShowMessageBox(MSG_ERR_FRAME_NOT_READY, MB_OK | MB_ICONINFORMATION);
+            return;
+        }
         LogWarning(QStringLiteral("still frame not saved: ") + file);
         ShowMessageBox(MSG_ERR_CREATE_FILE + QLatin1Char('\n') + QDir::toNativeSeparators(file),
                        MB_OK | MB_ICONERROR);

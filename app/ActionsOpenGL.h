@@ -147,9 +147,12 @@ public:
     void StartSaveFrame(TRenderThread* Thread, const QString& Time, const QString& Name = QString());
     // The proposed picture name for a frame at Time.
     QString SaveFrameName(const QString& Time, const QString& Name = QString()) const;
-    // Grabs Thread's current frame into FileName (format by extension);
-    // false, writing nothing, when no frame came or the save failed.
-    static bool SaveFrameToFile(TRenderThread* Thread, const QString& FileName);
+    // Grabs Thread's current frame into FileName (format by extension).
+    // NoFrame, writing nothing, when no complete frame came within the
+    // thread's wait (its pictures still loading); NotWritten when the file
+    // could not be written.
+    enum class TSaveFrameResult { Saved, NoFrame, NotWritten };
+    static TSaveFrameResult SaveFrameToFile(TRenderThread* Thread, const QString& FileName);
 
     // ---- state ----
     TRenderThread* RenderThread() const { return FRenderThread.get(); }

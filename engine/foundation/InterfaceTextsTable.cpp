@@ -761,8 +761,10 @@ QString MSG_ERR_SAVE_TEMPLATE = QStringLiteral("Не удалось сохран
 QString MSG_ERR_OPEN_PICTURE =
     QStringLiteral("Не удалось открыть файл %s: его содержимое не является изображением.");
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
+QString MSG_ERR_FRAME_NOT_READY = QStringLiteral(
+    "Стоп-кадр пока не сохранён: изображения ещё загружаются. Повторите попытку через несколько секунд.");
 
-const TInterfaceTextRead InterfaceTextReads[739] = {
+const TInterfaceTextRead InterfaceTextReads[740] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1502,4 +1504,5 @@ const TInterfaceTextRead InterfaceTextReads[739] = {
     {"VERSION2600", "MSG_ERR_SAVE_TEMPLATE", &MSG_ERR_SAVE_TEMPLATE},
     {"VERSION2600", "MSG_ERR_OPEN_PICTURE", &MSG_ERR_OPEN_PICTURE},
     {"VERSION2600", "MSG_ERR_PREVIEW_FRAME", &MSG_ERR_PREVIEW_FRAME},
+    {"VERSION2600", "MSG_ERR_FRAME_NOT_READY", &MSG_ERR_FRAME_NOT_READY},
 };

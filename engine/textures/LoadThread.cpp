@@ -10,10 +10,20 @@ TDoorbell& loadThreadBell() {
     return bell;
 }
 
+std::atomic<bool>& loadThreadHeld() {
+    static std::atomic<bool> held{false};
+    return held;
+}
+
 } // namespace
 
 void WakeLoadThread() {
     loadThreadBell().ring();
+}
+
+void HoldLoadThreadForTests(bool Hold) {
+    loadThreadHeld() = Hold;
+    WakeLoadThread();
 }
 
 TLoadThread::TLoadThread(bool CreateSuspended) {
@@ -31,8 +41,9 @@ void TLoadThread::Execute() {
         const uint64_t seen = loadThreadBell().count();
         bool worked = false;
         try {
-            for (TTextureContainerGroup* group : TextureContainerGroups)
-                if (group && group->readImageThread()) worked = true;
+            if (!loadThreadHeld().load())
+                for (TTextureContainerGroup* group : TextureContainerGroups)
+                    if (group && group->readImageThread()) worked = true;
         } catch (...) {
             worked = false; // a decoder's failure: rest, then go on
         }

@@ -10,6 +10,9 @@
 
 // Rung by a texture group that has a picture to decode.
 void WakeLoadThread();
+// For tests only; the program never holds it. While held the load thread
+// decodes nothing, as behind a very slow disk; released, it goes on at once.
+void HoldLoadThreadForTests(bool Hold);
 
 class TLoadThread : public TThread {
 public:

@@ -486,7 +486,8 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     // The picture has the viewport's size.
     wctest::TempDir dir;
     const QString file = dir.file(QStringLiteral("frame.jpg"));
-    ASSERT_TRUE(TActionsOpenGL::SaveFrameToFile(gl->RenderThread(), file));
+    ASSERT_EQ(TActionsOpenGL::SaveFrameToFile(gl->RenderThread(), file),
+              TActionsOpenGL::TSaveFrameResult::Saved);
     const QImage saved(file, "JPG");
     ASSERT_FALSE(saved.isNull());
     EXPECT_EQ(saved.size(), QSize(gl->RenderThread()->mWidth.load(), gl->RenderThread()->mHeight.load()));
@@ -526,7 +527,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
     none.Start();
     ASSERT_TRUE(waitFor([&] { return none.Finished(); }));
     const QString empty = dir.file(QStringLiteral("none.jpg"));
-    EXPECT_FALSE(TActionsOpenGL::SaveFrameToFile(&none, empty));
+    EXPECT_EQ(TActionsOpenGL::SaveFrameToFile(&none, empty), TActionsOpenGL::TSaveFrameResult::NoFrame);
     EXPECT_FALSE(QFile::exists(empty));
 }
 

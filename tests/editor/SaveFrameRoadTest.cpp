@@ -1,20 +1,32 @@
 // The still frame of a user transition, saved as a user saves it: the
 // transition of many photos and clips made through New and Save, reopened
 // through Edit, and the editor's picture button pressed with the preview
-// paused; the file dialog answered as a user answers it.
+// paused; the file dialog answered as a user answers it. Also a frame asked
+// for while the pictures still load (screenshots of the file dialog and the
+// message in English and German, also as real X windows).
 #include "TransitionRoadFixture.h"
 
 #include "EditorAddArea.h"
+#include "InterfaceTexts.h"
+#include "LoadThread.h"
 #include "PosBar.h"
 #include "RenderThread.h"
+#include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -129,6 +141,150 @@ TEST_F(SaveFrameRoad, AManyLayerTransitionsFrameIsWrittenOnceUnderItsName) {
     ASSERT_FALSE(still.isNull());
     EXPECT_EQ(still.size(), seen.Viewport);
     EXPECT_GT(wctest::distinctColours(still, still.rect()), 20) << "the photos, not an empty frame";
+}
+
+// Screenshots of a dialog the save shows, once it is drawn at its size.
+void shootDialog(QDialog& Dialog, QWidget& Probe, const QString& Name) {
+    const QImage shot = wctest::grabWhen(Dialog, [&](const QImage& S) {
+        return S.size() == Dialog.size() &&
+               wctest::showsOwnDrawing(S, Probe, Probe.rect(), Probe.mapTo(&Dialog, QPoint()));
+    });
+    wctest::saveScreenshot(shot, Name);
+}
+
+// Types File's name into the file dialog's name field in File's folder and
+// presses its Save button, as a user does.
+void typeAndSave(QFileDialog& Dialog, const QString& File) {
+    auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!name || !save) {
+        ADD_FAILURE() << "not Qt's own save dialog";
+        Dialog.reject();
+        return;
+    }
+    // The user is in File's folder (the dialog may still stand in one a
+    // test before removed) and types its name.
+    Dialog.setDirectory(QFileInfo(File).absolutePath());
+    name->selectAll();
+    QTest::keyClicks(name, QFileInfo(File).fileName());
+    // The name's completion list, when the folder's listing has come by
+    // now, would take the click; the user closes it first.
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    // Pressed as a click does wherever the dialog's layout has put it by now.
+    save->click();
+    if (Dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog kept " << qPrintable(name->text())
+                      << (save->isEnabled() ? "" : ", Save greyed");
+        Dialog.reject();
+    }
+}
+
+// A frame asked for while the transition's pictures are still loading (the
+// load thread held, as behind a very slow disk): the wait shows the wait
+// pointer and the greyed button, then a message of its own says to try
+// again in a moment, not that the file could not be made, and nothing is
+// written; once the pictures are in, the same button saves the frame.
+TEST_F(SaveFrameRoad, AFrameAskedForWhileItsPicturesLoadIsPutOffWithItsOwnMessage) {
+    makeTransition(QStringLiteral("Harbour"), photos(3), {});
+    struct TLanguage {
+        int Index;
+        QString Code;
+    };
+    for (const TLanguage& language :
+         {TLanguage{0, QStringLiteral("en")}, TLanguage{2, QStringLiteral("de")}}) {
+        SCOPED_TRACE(language.Code.toStdString());
+        const wctest::LanguageScope scope(language.Index);
+        const QString target = dir.file(QStringLiteral("still-%1.png").arg(language.Code));
+        HoldLoadThreadForTests(true);
+        const auto release = qScopeGuard([] { HoldLoadThreadForTests(false); });
+        struct TSeen {
+            bool HeldBack = false, WaitPointer = false, GreyedWhileWaiting = true,
+                 WrittenWhileLoading = false, SavedOnceLoaded = false;
+            int Dialogs = 0;
+            QString Message;
+        } seen;
+        inEditor(
+            [&] {
+                const QRect item = form->BrowserTransitions->ItemRect(0);
+                QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
+                QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
+            },
+            [&](TFormEditor& e) {
+                seen.HeldBack = !e.RenderThread->mWasAllLoaded.load();
+                // While the frame is awaited (no dialog up) the pointer and
+                // the button are looked at from the wait's own event loop.
+                QTimer watch;
+                watch.setInterval(10);
+                QObject::connect(&watch, &QTimer::timeout, [&] {
+                    const QCursor* pointer = QApplication::overrideCursor();
+                    if (qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) || !pointer ||
+                        pointer->shape() != Qt::WaitCursor)
+                        return;
+                    seen.WaitPointer = true;
+                    seen.GreyedWhileWaiting = seen.GreyedWhileWaiting && !e.ButtonSaveFrame->isEnabled();
+                });
+                watch.start();
+                wctest::whenModalShown([&](QWidget* w) {
+                    if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+                        ++seen.Dialogs;
+                        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                        auto* fileName = dialog->findChild<QLabel*>(QStringLiteral("fileNameLabel"));
+                        if (buttons && fileName) {
+                            const QSize defaultSize = dialog->size();
+                            for (const QSize& size : {dialog->minimumSizeHint(), defaultSize}) {
+                                dialog->resize(size);
+                                shootDialog(*dialog, *fileName,
+                                            QStringLiteral("save-frame-dialog-%1-%2")
+                                                .arg(language.Code, size == defaultSize
+                                                                        ? QStringLiteral("default")
+                                                                        : QStringLiteral("min")));
+                            }
+                            dialog->resize(defaultSize);
+                        } else {
+                            ADD_FAILURE() << "not Qt's own file dialog";
+                        }
+                        typeAndSave(*dialog, target);
+                        return false;
+                    }
+                    auto* box = qobject_cast<TMessageForm*>(w);
+                    if (!box) return false;
+                    seen.Message = box->Message->text();
+                    wctest::expectShownInLanguage(seen.Message);
+                    shootDialog(*box, *box->Message, QStringLiteral("save-frame-not-ready-") + language.Code);
+                    QTest::mouseClick(box->DefaultButton, Qt::LeftButton);
+                    return true;
+                });
+                QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+                watch.stop();
+                seen.WrittenWhileLoading = QFile::exists(target);
+
+                // The pictures come in; the user tries again.
+                HoldLoadThreadForTests(false);
+                ASSERT_TRUE(waitFor([&] {
+                    e.RenderThread->renderOneFrameAndStop();
+                    return e.RenderThread->mWasAllLoaded.load();
+                })) << "the pictures never loaded";
+                wctest::whenModalShown([&](QWidget* w) {
+                    auto* dialog = qobject_cast<QFileDialog*>(w);
+                    if (!dialog) return false;
+                    typeAndSave(*dialog, target);
+                    return true;
+                });
+                QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+                seen.SavedOnceLoaded = QFile::exists(target);
+            });
+        EXPECT_TRUE(seen.HeldBack) << "the editor opened with its pictures still loading";
+        EXPECT_EQ(seen.Dialogs, 1) << "after the message the file dialog does not come again";
+        EXPECT_EQ(seen.Message, MSG_ERR_FRAME_NOT_READY);
+        EXPECT_FALSE(seen.Message.startsWith(MSG_ERR_CREATE_FILE)) << qPrintable(seen.Message);
+        EXPECT_TRUE(seen.WaitPointer) << "the wait pointer while the frame is awaited";
+        EXPECT_TRUE(seen.GreyedWhileWaiting) << "the picture button greyed while the frame is awaited";
+        EXPECT_FALSE(seen.WrittenWhileLoading);
+        EXPECT_TRUE(seen.SavedOnceLoaded);
+        EXPECT_FALSE(QImage(target, "PNG").isNull());
+    }
 }
 
 } // namespace

@@ -14,9 +14,11 @@ wc_add_test(DlgEditorRoadTest.cpp GUI LIBS wc_app LABELS gl)
 target_include_directories(DlgEditorRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
 wc_add_xvfb_run(DlgEditorRoadTest)
 # A still frame of a reopened transition of many layers, through the editor's
-# picture button and the file dialog.
+# picture button and the file dialog; one asked for while the pictures still
+# load, with screenshots of the dialog and the message also as real X windows.
 wc_add_test(SaveFrameRoadTest.cpp GUI LIBS wc_app LABELS gl)
 target_include_directories(SaveFrameRoadTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(SaveFrameRoadTest FILTER *PutOff*)
 # The transition list when the editor closes after Save, as real X windows too.
 wc_add_test(TransitionListAfterEditTest.cpp GUI LIBS wc_app LABELS gl)
 target_include_directories(TransitionListAfterEditTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
