@@ -248,6 +248,17 @@ void SaveCustomColors(const QString& ValueName, QColorDialog*, const QString& Ke
     SaveCustomColorsFromDialog(ValueName, KeyName);
 }
 
+int ButtonCaptionWidth(const QPushButton* Button) {
+    // Qt's size hint gives the text less than the style's button margin on
+    // each side, and a long translated caption then touches the frame.
+    QString text = Button->text();
+    text.remove(QLatin1Char('&'));
+    int width = Button->fontMetrics().horizontalAdvance(text) +
+                2 * Button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, Button);
+    if (!Button->icon().isNull()) width += Button->iconSize().width() + 4;
+    return width;
+}
+
 namespace {
 
 // Sets its button's minimum width to its caption's, margins included.
@@ -256,9 +267,7 @@ public:
     explicit TCaptionWidth(QPushButton* Button) : QObject(Button), FButton(Button) {}
     bool eventFilter(QObject*, QEvent* Event) override {
         if (Event->type() == QEvent::Show || Event->type() == QEvent::FontChange) {
-            const int margin = FButton->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, FButton);
-            FButton->setMinimumWidth(FButton->fontMetrics().horizontalAdvance(FButton->text()) + 2 * margin +
-                                     8);
+            FButton->setMinimumWidth(ButtonCaptionWidth(FButton) + 8);
         }
         return false;
     }

@@ -41,6 +41,8 @@ void FitFormToMonitor(QWidget* Form);
 // Each button keeps room for its whole caption in every language: its
 // minimum width follows the (translated) text each time it is shown or its
 // font changes.
+// The width a button needs for its caption (and icon) with the style's full margins.
+int ButtonCaptionWidth(const QPushButton* Button);
 void FitButtonsToCaptions(std::initializer_list<QPushButton*> Buttons);
 
 // Size x Size, filled with colour value 1, a black-outlined rectangle of Color
