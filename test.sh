@@ -33,7 +33,7 @@ if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang'
     grep -q '^WC_FUZZ:BOOL=ON' build-asan/CMakeCache.txt; }; then
     rm -rf build-asan
 fi
-tsan_suites="ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
+tsan_suites="ThreadsTest;ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
 # (Set before the sanitizer builds: their generators run instrumented too.)
 # The sanitizer runtime's own record of dynamic thread-local blocks guesses a
 # block's size from a header it assumes glibc wrote; where a block happens to
@@ -63,7 +63,7 @@ setsid bash -c '
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
-        -- Clipdeck wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
+        -- Clipdeck wctests_platform_core wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
 ' sanitizer-builds "$tsan" "$tsan_suites" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
 # They stop with this script, however it ends (a failed suite, Ctrl-C); before

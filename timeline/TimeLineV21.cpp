@@ -186,6 +186,9 @@ void TTimeLineV21::SetStoryBoardRatioY(int y) {
 }
 
 void TTimeLineV21::paintEvent(QPaintEvent*) {
+    // The peaks worker does not look by itself: a track changed straight on
+    // the model shows here without its peaks, so it is asked for them.
+    if (FThreadExtractWaves) FThreadExtractWaves->WakeIfWanted();
     if (!FChangeBitmaps) ChangeTimeLineBitmaps();
     if (FBuffer.Empty() && width() > 0 && height() > 0) Resize();
     if (FLockPaint == 0) {

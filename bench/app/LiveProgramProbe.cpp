@@ -81,6 +81,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,10 +98,36 @@ int gVideos = 0;
 
 std::optional<idleshare::IdleShare> gIdle;
 
+// With WC_IDLE_EVENTS set: the events the main thread delivered over the
+// window, by kind and receiver (which timer or queued call woke it).
+class TEventCounter : public QObject {
+public:
+    std::map<std::string, int> Counts;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Event->type() == QEvent::Timer || Event->type() == QEvent::MetaCall ||
+            Event->type() == QEvent::UpdateRequest || Event->type() == QEvent::Paint) {
+            std::string what = std::to_string(int(Event->type())) + ' ' + Watched->metaObject()->className() +
+                               ' ' + Watched->objectName().toStdString();
+            if (Watched->parent())
+                what += std::string(" in ") + Watched->parent()->metaObject()->className() + ' ' +
+                        Watched->parent()->objectName().toStdString();
+            ++Counts[what];
+        }
+        return false;
+    }
+};
+
+TEventCounter* gEvents = nullptr;
+
 void finish() {
     const std::string text = gIdle->text();
     // With WC_IDLE_THREADS set, where the wake-ups come from.
     if (qEnvironmentVariableIsSet("WC_IDLE_THREADS")) std::fprintf(stderr, "%s", gIdle->byThread().c_str());
+    if (gEvents)
+        for (const auto& [what, count] : gEvents->Counts)
+            std::fprintf(stderr, "%5d %s\n", count, what.c_str());
     QFile file(gOut);
     if (file.open(QIODevice::WriteOnly)) file.write(QByteArray::fromStdString(text));
     file.close();
@@ -108,6 +135,10 @@ void finish() {
 }
 
 void measure() {
+    if (qEnvironmentVariableIsSet("WC_IDLE_EVENTS")) {
+        gEvents = new TEventCounter;
+        QApplication::instance()->installEventFilter(gEvents);
+    }
     gIdle.emplace();
     QTimer::singleShot(kWindowMs, [] { finish(); });
 }

@@ -86,9 +86,12 @@ public:
     // "share main_wakeups all_wakeups": the share of one core, and the
     // wake-ups a second of the main thread and of all threads since the start.
     std::string text() const {
-        const double main = mainThreadWakeups(), all = allThreadsWakeups();
+        // The CPU time first: reading every thread's status costs the probe
+        // itself a few milliseconds, which is not the program's.
+        const double cpu = processCpuSeconds();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
-        const double share = (processCpuSeconds() - mCpu) / wall;
+        const double main = mainThreadWakeups(), all = allThreadsWakeups();
+        const double share = (cpu - mCpu) / wall;
         std::ostringstream out;
         out << share << ' ' << (main - mMain) / wall << ' ' << (all - mAll) / wall;
         return out.str();

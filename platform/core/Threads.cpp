@@ -314,12 +314,13 @@ int TThread::WaitFor() {
     TSyncQueue& q = syncQueue();
     const bool mainThread = IsMainThread() && QCoreApplication::instance();
     const TServingScope serving(mainThread);
+    // No polling: the thread's end (Run rings after setting mFinished) and
+    // each call queued for the user-interface thread notify under q.lock, so
+    // the waiter wakes at once for either and sleeps otherwise.
     while (!mFinished.load()) {
         if (mainThread) CheckSynchronize();
         std::unique_lock<std::mutex> guard(q.lock);
-        if (mFinished.load()) break;
-        if (mainThread && !q.calls.empty()) continue;
-        q.changed.wait_for(guard, std::chrono::milliseconds(20));
+        q.changed.wait(guard, [&] { return mFinished.load() || (mainThread && !q.calls.empty()); });
     }
     return ReturnValue.load();
 }

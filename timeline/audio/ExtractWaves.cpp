@@ -6,13 +6,8 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
-#include <chrono>
-
 namespace {
 constexpr int64_t kHandOverUs = 10000000; // hand the peaks over every 10 s of audio
-// A track changed without a ring (straight on the model) is still found
-// within this time.
-constexpr std::chrono::milliseconds kIdleLookMs{2000};
 } // namespace
 
 void RepaintControl(QObject* control) {
@@ -98,11 +93,7 @@ bool TThreadExtractWaves::inLists(const TMusicTrack* track) const {
     return false;
 }
 
-void TThreadExtractWaves::FindNextTrack() {
-    ++mPasses;
-    FindTrack = nullptr;
-    WorkTrack->Clear();
-    if (IsPauseExtract.load()) return;
+TMusicTrack* TThreadExtractWaves::firstTrackWantingPeaks() const {
     // A track whose file failed before is not tried again until its file
     // changes: neither a music track nor a voice record.
     auto wanted = [](TMusicTrack* t) {
@@ -110,11 +101,22 @@ void TThreadExtractWaves::FindNextTrack() {
         if (w.IsErrorOpen && w.FileName.compare(t->FileName, Qt::CaseInsensitive) == 0) return false;
         return !w.EqualsTrack(t);
     };
-    for (TTrackList* list : {TrackListMusic, TrackListRecords}) {
-        for (int i = 0; list && i < list->Count() && !FindTrack; ++i)
-            if (TMusicTrack* t = list->GetTrack(i); t && wanted(t)) FindTrack = t;
-        if (FindTrack) break;
-    }
+    for (TTrackList* list : {TrackListMusic, TrackListRecords})
+        for (int i = 0; list && i < list->Count(); ++i)
+            if (TMusicTrack* t = list->GetTrack(i); t && wanted(t)) return t;
+    return nullptr;
+}
+
+void TThreadExtractWaves::WakeIfWanted() {
+    if (!IsPauseExtract.load() && firstTrackWantingPeaks()) Wake();
+}
+
+void TThreadExtractWaves::FindNextTrack() {
+    ++mPasses;
+    FindTrack = nullptr;
+    WorkTrack->Clear();
+    if (IsPauseExtract.load()) return;
+    FindTrack = firstTrackWantingPeaks();
     if (FindTrack) WorkTrack->Assign(FindTrack);
 }
 
@@ -139,7 +141,9 @@ void TThreadExtractWaves::Execute() {
         } catch (...) {
         }
         if (!found) {
-            if (!Terminated()) mBell.waitFor(seen, kIdleLookMs);
+            // Asleep until a ring: no periodic look, so an idle program
+            // is not woken for nothing (the destructor rings after Terminate).
+            if (!Terminated()) mBell.wait(seen);
             continue;
         }
         ++mExtractions;

@@ -41,9 +41,14 @@ public:
         IsPauseExtract.store(false);
         Wake();
     }
-    // The worker sleeps while no track wants peaks; whoever changes the track
-    // lists (a track added, cut, replaced) rings here so it looks again.
+    // The worker sleeps while no track wants peaks, without a periodic look;
+    // whoever changes the track lists (a track added, cut, replaced) rings
+    // here so it looks again; every paint of the timeline calls WakeIfWanted
+    // (a change made straight on the model is found there).
     void Wake() { mBell.ring(); }
+    // Rings only when some track wants peaks; on the user-interface thread
+    // (it reads the track lists), cheap enough for every paint.
+    void WakeIfWanted();
     std::atomic<bool> IsPauseExtract{false};
 
     // Searches made and decodings started (for the views' diagnostics and tests).
@@ -55,6 +60,7 @@ protected:
 
 private:
     void FindNextTrack();
+    TMusicTrack* firstTrackWantingPeaks() const;
     void ApplyWave();
     bool inLists(const TMusicTrack* track) const;
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -71,6 +72,35 @@ TEST(Threads, StoppingAWorkerThatSynchronizesInALoop) {
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Finished());
+}
+
+// WaitFor sleeps on the queue's condition, not in polls: the worker's end
+// and each call it queues must wake it. Waiters on the user-interface thread
+// and on other threads all return, and every call made meanwhile ran on the
+// user-interface thread, in order.
+TEST(Threads, WaitersWakeForTheWorkersCallsAndItsEnd) {
+    std::atomic<bool> release{false};
+    std::vector<int> ran; // touched on the user-interface thread only
+    TLambdaThread worker([&](TLambdaThread& self) {
+        while (!release.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 20; ++i)
+            TThread::Synchronize([&ran, i] { ran.push_back(i); });
+        self.ReturnValue = 5;
+    });
+    worker.Start();
+    std::atomic<int> otherResults{0};
+    std::vector<std::thread> others;
+    for (int i = 0; i < 3; ++i)
+        others.emplace_back([&] { otherResults += worker.WaitFor(); });
+    release = true;
+    EXPECT_EQ(worker.WaitFor(), 5);
+    for (std::thread& other : others)
+        other.join();
+    EXPECT_EQ(otherResults.load(), 15);
+    ASSERT_EQ(ran.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(ran[size_t(i)], i);
 }
 
 TEST(Threads, SynchronizeOnTheUserInterfaceThreadCallsDirectly) {

@@ -152,11 +152,12 @@ TEST_F(AllTracksTest, GoodTracksAreNotMarkedAndGrowWithTheirCut) {
     }));
     EXPECT_FALSE(song->WavePaintData.IsErrorOpen);
     EXPECT_FALSE(voice->WavePaintData.IsErrorOpen);
-    // A longer cut needs more of the file: extracted again.
-    // The timeline rings the worker after a change, as here.
+    // A longer cut needs more of the file: extracted again. The worker does
+    // not look by itself; a change made straight on the model is found at the
+    // timeline's next paint, which asks it as here.
     song->CutEnd = 11000;
     const int before = thread.Extractions();
-    thread.Wake();
+    thread.WakeIfWanted();
     // (Partial peaks are handed over every 10 s of audio: waited for to the end.)
     ASSERT_TRUE(wctest::waitFor([&] {
         return thread.Extractions() > before && song->WavePaintData.WaveDataPos > 11000 * 882 / 1000 - 100;
