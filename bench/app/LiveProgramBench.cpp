@@ -18,7 +18,9 @@
 // and wake-ups a second); and the paused editor with 5 and 10 video layers
 // against the same editor with none. After a session of several layer kinds
 // (ten videos, two GIFs, snow, twenty pictures; Cancel): the resident size
-// against before it, and the exit against a bare Qt window's.
+// against before it, and the exit against a bare Qt window's; the exit also
+// after a session of every kind the add menu offers without a wizard and an
+// Edit of the saved transition.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "MonotonicStamp.h"
@@ -237,6 +239,34 @@ void BM_ProgramExitAfterSessionOfKinds(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ProgramExitAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+bool makeTemplate();
+
+// The same after a session of every kind the add menu offers without a
+// wizard (videos, GIFs, snow, text, a glow effect, pictures) and the saved
+// transition of twenty layers opened with Edit, each closed by Cancel.
+void BM_ProgramExitAfterSessionOfEveryKind(benchmark::State& state) {
+    if (!makeTemplate()) {
+        state.SkipWithError("the transition of twenty layers was not made");
+        return;
+    }
+    benchruns::compare(
+        state, kRuns,
+        [] {
+            return exitRun({BenchBinDir() + "/LiveProgramProbe", "exit-every-kind"});
+        },
+        [] {
+            return exitRun({BenchBinDir() + "/BareWindowProbe", "exit"});
+        },
+        [](const Usage& u) { return u.wall; },
+        "exit after a session of every layer kind and an Edit: the program / a bare Qt window", "program_s",
+        "bare_s");
+}
+
+BENCHMARK(BM_ProgramExitAfterSessionOfEveryKind)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 // Seconds the probe wrote (in Usage::wall).
 Usage secondsRun(const char* mode) {

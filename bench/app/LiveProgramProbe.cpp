@@ -38,6 +38,9 @@
 // controls): "memory-kinds"
 // writes the resident size on the list before it and after it, settled;
 // "exit-kinds" closes the main window after it, as "exit" does.
+// "exit-every-kind" ("make-template" first) does the same after a session
+// that adds every kind the add menu offers without a wizard and then opens
+// the saved transition of twenty layers with "Edit".
 #include "ProgramStart.h"
 
 #include "ActionsHistorySlide.h"
@@ -47,6 +50,7 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgGalleryBase.h"
+#include "DlgGalleryText.h"
 #include "IdleShare.h"
 #include "MonotonicStamp.h"
 #include "ProgramFolder.h"
@@ -327,7 +331,9 @@ void newWithLayers() {
     });
 }
 
-void editTemplate() {
+// Selects the saved transition of many layers on the list, as the user does
+// by a press on its thumbnail; returns the list's Edit button.
+QAbstractButton* selectSavedTransition() {
     QWidget* window = mainWindow();
     auto* list = window->findChild<TThumbnailGrid*>(QStringLiteral("BrowserTransitions"));
     int index = -1;
@@ -337,13 +343,17 @@ void editTemplate() {
         std::fprintf(stderr, "the saved transition is not listed\n");
         _exit(4);
     }
-    // Selected as the user does, by a press on its thumbnail.
     const QPointF at = list->ItemRect(index).center();
     QMouseEvent press(QEvent::MouseButtonPress, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(list->viewport(), &press);
+    return window->findChild<QAbstractButton*>(QStringLiteral("ButtonEdit"));
+}
+
+void editTemplate() {
+    QAbstractButton* edit = selectSavedTransition();
     gClicked = MonotonicSeconds();
-    pressInto(window->findChild<QAbstractButton*>(QStringLiteral("ButtonEdit")), [](TFormEditor* editor) {
+    pressInto(edit, [](TFormEditor* editor) {
         whenReady([editor] { return shownAndLoaded(editor, 0); },
                   [] {
                       writeOut(QByteArray::number(MonotonicSeconds() - gClicked, 'g', 6));
@@ -615,6 +625,54 @@ void sessionOfKinds(std::function<void()> Then) {
     });
 }
 
+// The exit's session of every kind the add menu offers without a wizard: the
+// list activated, "New", ten videos, two GIF animations, snow, a text from
+// the style gallery, a glow effect, the twenty pictures, Cancel; then the
+// saved transition of twenty layers opened with "Edit" and cancelled once
+// loaded. Then runs once the program has settled on its list again.
+void sessionOfEveryKind(std::function<void()> Then) {
+    GalleryTextAnswer() = [](TFormGalleryText&) { return 1; };
+    activateThen(mainWindow(), [Then = std::move(Then)] {
+        pressNewInto([](TFormEditor* editor) {
+            editor->MessageBox = [](const QString&, int) { return int(IDNO); };
+            const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
+            const QString gifs = ProgramFolder() + QStringLiteral("Images/Animation/Preview/Flowers/");
+            const QString fire =
+                ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/Fire shapes/Fire star.ftf");
+            std::vector<std::function<void()>> steps;
+            steps.push_back([editor, clip] {
+                editor->AddArea.OpenFilesDialog = [clip](const QString&, const QString&, bool) {
+                    return QStringList(10, clip);
+                };
+                editor->AddArea.ItemAddVideo->trigger();
+            });
+            for (const char* gif : {"Flowers 1.jpg", "Flowers 2.jpg"})
+                steps.push_back([editor, file = gifs + QLatin1String(gif)] {
+                    editor->AddArea.ChooseFromGallery = [file](const QString&, const QString&, bool, bool) {
+                        return file;
+                    };
+                    editor->AddArea.ItemAddGIF->trigger();
+                });
+            steps.push_back([editor] { editor->AddArea.ItemAddSnow->trigger(); });
+            steps.push_back([editor] { editor->AddArea.ItemAddText->trigger(); });
+            steps.push_back([editor, fire] {
+                editor->AddArea.ChooseFirePreset = [fire] { return fire; };
+                editor->AddArea.ItemAddParticles->trigger();
+            });
+            steps.push_back([editor] { addPictures(editor, layerPictures()); });
+            addInTurn(editor, std::move(steps), [editor] { editor->ButtonCancel->click(); });
+        });
+        // Back on the list: the saved transition opened with Edit, then Cancel.
+        QTimer::singleShot(kSettleMs, [Then] {
+            pressInto(selectSavedTransition(), [](TFormEditor* editor) {
+                whenReady([editor] { return shownAndLoaded(editor, 0); },
+                          [editor] { editor->ButtonCancel->click(); });
+            });
+            QTimer::singleShot(kSettleMs, Then);
+        });
+    });
+}
+
 // One picture added and deleted, with a frame after each, Cycles times;
 // Then runs after the last.
 void addDeleteCycles(TFormEditor* Editor, int Cycles, std::function<void()> Then) {
@@ -703,6 +761,8 @@ int main(int argc, char** argv) {
                 if (!drawPictures()) _exit(4);
                 sessionOfKinds([] { closeMainWindow(); });
             });
+        else if (mode == "exit-every-kind")
+            QTimer::singleShot(kSettleMs, [] { sessionOfEveryKind([] { closeMainWindow(); }); });
         else if (mode == "list-active" || mode == "editor-active" || mode == "editor-videos")
             QTimer::singleShot(kSettleMs, [mode] { idleActivated(mode, gVideos); });
         else if (gExit)
