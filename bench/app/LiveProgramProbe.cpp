@@ -38,9 +38,8 @@
 // controls): "memory-kinds"
 // writes the resident size on the list before it and after it, settled;
 // "exit-kinds" closes the main window after it, as "exit" does.
-// "exit-every-kind" ("make-template" first) does the same after a session
-// that adds every kind the add menu offers without a wizard and then opens
-// the saved transition of twenty layers with "Edit".
+// "exit-every-kind" ("make-template" first) does the same after that session
+// and the saved transition of twenty layers opened with "Edit".
 #include "ProgramStart.h"
 
 #include "ActionsHistorySlide.h"
@@ -50,7 +49,6 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgGalleryBase.h"
-#include "DlgGalleryText.h"
 #include "IdleShare.h"
 #include "MonotonicStamp.h"
 #include "ProgramFolder.h"
@@ -587,34 +585,40 @@ void addInTurn(TFormEditor* Editor, std::vector<std::function<void()>> Steps, st
               });
 }
 
-// The list activated, "New", then ten video layers (WC_BENCH_CLIP), two GIF
-// animations from the catalogue, falling snow, the twenty pictures, a living
-// photo, a travel map, a text and a glow effect, and the editor closed by its
-// Cancel button; Then runs once the program has
-// settled on its list again.
+// The steps of a session in the editor: ten video layers (WC_BENCH_CLIP),
+// two GIF animations from the catalogue and falling snow.
+std::vector<std::function<void()>> videoGifSnowSteps(TFormEditor* Editor) {
+    Editor->MessageBox = [](const QString&, int) { return int(IDNO); };
+    const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
+    const QString gifs = ProgramFolder() + QStringLiteral("Images/Animation/Preview/Flowers/");
+    std::vector<std::function<void()>> steps;
+    steps.push_back([Editor, clip] {
+        Editor->AddArea.OpenFilesDialog = [clip](const QString&, const QString&, bool) {
+            return QStringList(10, clip);
+        };
+        Editor->AddArea.ItemAddVideo->trigger();
+    });
+    for (const char* gif : {"Flowers 1.jpg", "Flowers 2.jpg"})
+        steps.push_back([Editor, file = gifs + QLatin1String(gif)] {
+            Editor->AddArea.ChooseFromGallery = [file](const QString&, const QString&, bool, bool) {
+                return file;
+            };
+            Editor->AddArea.ItemAddGIF->trigger();
+        });
+    steps.push_back([Editor] { Editor->AddArea.ItemAddSnow->trigger(); });
+    return steps;
+}
+
+// The list activated, "New", then the videos, GIFs and snow, the twenty
+// pictures, a living photo, a travel map, a text and a glow effect, and the
+// editor closed by its Cancel button; Then runs once the program has settled
+// on its list again.
 void sessionOfKinds(std::function<void()> Then) {
     // The living-photo editor's tutorial was declined in an earlier session.
     WriteSharedBool(QStringLiteral("FormAnimPhotoEditorVideoHide"), true);
     activateThen(mainWindow(), [Then = std::move(Then)] {
         pressNewInto([](TFormEditor* editor) {
-            editor->MessageBox = [](const QString&, int) { return int(IDNO); };
-            const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
-            const QString gifs = ProgramFolder() + QStringLiteral("Images/Animation/Preview/Flowers/");
-            std::vector<std::function<void()>> steps;
-            steps.push_back([editor, clip] {
-                editor->AddArea.OpenFilesDialog = [clip](const QString&, const QString&, bool) {
-                    return QStringList(10, clip);
-                };
-                editor->AddArea.ItemAddVideo->trigger();
-            });
-            for (const char* gif : {"Flowers 1.jpg", "Flowers 2.jpg"})
-                steps.push_back([editor, file = gifs + QLatin1String(gif)] {
-                    editor->AddArea.ChooseFromGallery = [file](const QString&, const QString&, bool, bool) {
-                        return file;
-                    };
-                    editor->AddArea.ItemAddGIF->trigger();
-                });
-            steps.push_back([editor] { editor->AddArea.ItemAddSnow->trigger(); });
+            std::vector<std::function<void()>> steps = videoGifSnowSteps(editor);
             steps.push_back([editor] { addPictures(editor, layerPictures()); });
             for (void (*add)(TFormEditor*) : {addLivingPhoto, addTravelMap, addText, addParticles})
                 steps.push_back([editor, add] { add(editor); });
@@ -625,51 +629,16 @@ void sessionOfKinds(std::function<void()> Then) {
     });
 }
 
-// The exit's session of every kind the add menu offers without a wizard: the
-// list activated, "New", ten videos, two GIF animations, snow, a text from
-// the style gallery, a glow effect, the twenty pictures, Cancel; then the
+// The exit's session of every kind: the session of several kinds, then the
 // saved transition of twenty layers opened with "Edit" and cancelled once
-// loaded. Then runs once the program has settled on its list again.
+// loaded; Then runs once the program has settled on its list again.
 void sessionOfEveryKind(std::function<void()> Then) {
-    GalleryTextAnswer() = [](TFormGalleryText&) { return 1; };
-    activateThen(mainWindow(), [Then = std::move(Then)] {
-        pressNewInto([](TFormEditor* editor) {
-            editor->MessageBox = [](const QString&, int) { return int(IDNO); };
-            const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
-            const QString gifs = ProgramFolder() + QStringLiteral("Images/Animation/Preview/Flowers/");
-            const QString fire =
-                ProgramFolder() + QStringLiteral("Resources/Particles/Gallery/Fire shapes/Fire star.ftf");
-            std::vector<std::function<void()>> steps;
-            steps.push_back([editor, clip] {
-                editor->AddArea.OpenFilesDialog = [clip](const QString&, const QString&, bool) {
-                    return QStringList(10, clip);
-                };
-                editor->AddArea.ItemAddVideo->trigger();
-            });
-            for (const char* gif : {"Flowers 1.jpg", "Flowers 2.jpg"})
-                steps.push_back([editor, file = gifs + QLatin1String(gif)] {
-                    editor->AddArea.ChooseFromGallery = [file](const QString&, const QString&, bool, bool) {
-                        return file;
-                    };
-                    editor->AddArea.ItemAddGIF->trigger();
-                });
-            steps.push_back([editor] { editor->AddArea.ItemAddSnow->trigger(); });
-            steps.push_back([editor] { editor->AddArea.ItemAddText->trigger(); });
-            steps.push_back([editor, fire] {
-                editor->AddArea.ChooseFirePreset = [fire] { return fire; };
-                editor->AddArea.ItemAddParticles->trigger();
-            });
-            steps.push_back([editor] { addPictures(editor, layerPictures()); });
-            addInTurn(editor, std::move(steps), [editor] { editor->ButtonCancel->click(); });
+    sessionOfKinds([Then = std::move(Then)] {
+        pressInto(selectSavedTransition(), [](TFormEditor* editor) {
+            whenReady([editor] { return shownAndLoaded(editor, 0); },
+                      [editor] { editor->ButtonCancel->click(); });
         });
-        // Back on the list: the saved transition opened with Edit, then Cancel.
-        QTimer::singleShot(kSettleMs, [Then] {
-            pressInto(selectSavedTransition(), [](TFormEditor* editor) {
-                whenReady([editor] { return shownAndLoaded(editor, 0); },
-                          [editor] { editor->ButtonCancel->click(); });
-            });
-            QTimer::singleShot(kSettleMs, Then);
-        });
+        QTimer::singleShot(kSettleMs, Then);
     });
 }
 
