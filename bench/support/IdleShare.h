@@ -60,25 +60,47 @@ inline std::map<std::string, double> wakeupsByThread() {
     return counts;
 }
 
+// CPU time of each thread alive now, in seconds (its scheduler run time from
+// /proc/self/task/*/schedstat), by thread id.
+inline std::map<std::string, double> cpuByThread() {
+    std::map<std::string, double> seconds;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream in(task.path() / "schedstat");
+        double ns = 0;
+        if (in >> ns) seconds[task.path().filename().string()] = ns / 1e9;
+    }
+    return seconds;
+}
+
 class IdleShare {
 public:
+    // The process's CPU time and the wall clock are read last: reading every
+    // thread's status costs the probe a few milliseconds (more with every
+    // thread, such as each video layer's), which is not the program's.
     IdleShare()
-        : mCpu(processCpuSeconds()), mMain(mainThreadWakeups()), mAll(allThreadsWakeups()),
-          mThreads(wakeupsByThread()), mWall(std::chrono::steady_clock::now()) {}
+        : mMain(mainThreadWakeups()), mAll(allThreadsWakeups()), mThreads(wakeupsByThread()),
+          mThreadsCpu(cpuByThread()), mCpu(processCpuSeconds()), mWall(std::chrono::steady_clock::now()) {}
 
-    // One line per thread that woke since the start: its name and wake-ups
-    // a second (to see where they come from).
+    // One line per thread that woke or ran since the start: its name, its
+    // wake-ups a second and its share of one core (to see where they come
+    // from; threads that ended meanwhile are not listed).
     std::string byThread() const {
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
+        const std::map<std::string, double> cpu = cpuByThread();
         std::ostringstream out;
         for (const auto& [tid, count] : wakeupsByThread()) {
             const auto before = mThreads.find(tid);
             const double woke = count - (before == mThreads.end() ? 0 : before->second);
-            if (woke <= 0) continue;
+            const auto cpuBefore = mThreadsCpu.find(tid);
+            const auto cpuNow = cpu.find(tid);
+            const double ran = (cpuNow == cpu.end() ? 0 : cpuNow->second) -
+                               (cpuBefore == mThreadsCpu.end() ? 0 : cpuBefore->second);
+            if (woke <= 0 && ran < 1e-4) continue;
             std::ifstream comm("/proc/self/task/" + tid + "/comm");
             std::string name;
             std::getline(comm, name);
-            out << tid << ' ' << name << ' ' << woke / wall << '\n';
+            out << tid << ' ' << name << ' ' << woke / wall << " wake-ups/s " << 100 * ran / wall << " %\n";
         }
         return out.str();
     }
@@ -86,8 +108,7 @@ public:
     // "share main_wakeups all_wakeups": the share of one core, and the
     // wake-ups a second of the main thread and of all threads since the start.
     std::string text() const {
-        // The CPU time first: reading every thread's status costs the probe
-        // itself a few milliseconds, which is not the program's.
+        // The CPU time first, for the same reason as in the constructor.
         const double cpu = processCpuSeconds();
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - mWall).count();
         const double main = mainThreadWakeups(), all = allThreadsWakeups();
@@ -98,8 +119,10 @@ public:
     }
 
 private:
-    double mCpu, mMain, mAll;
-    std::map<std::string, double> mThreads;
+    // In the order the constructor reads them.
+    double mMain, mAll;
+    std::map<std::string, double> mThreads, mThreadsCpu;
+    double mCpu;
     std::chrono::steady_clock::time_point mWall;
 };
 
