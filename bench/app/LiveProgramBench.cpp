@@ -19,8 +19,7 @@
 // against the same editor with none. After a session of several layer kinds
 // (ten videos, two GIFs, snow, twenty pictures; Cancel): the resident size
 // against before it, and the exit against a bare Qt window's; the exit also
-// after a session of every kind the add menu offers without a wizard and an
-// Edit of the saved transition.
+// after that session and an Edit of the saved transition.
 #include "BenchPaths.h"
 #include "BenchRatio.h"
 #include "MonotonicStamp.h"
@@ -242,9 +241,8 @@ BENCHMARK(BM_ProgramExitAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->Use
 
 bool makeTemplate();
 
-// The same after a session of every kind the add menu offers without a
-// wizard (videos, GIFs, snow, text, a glow effect, pictures) and the saved
-// transition of twenty layers opened with Edit, each closed by Cancel.
+// The same after the session of several kinds and the saved transition of
+// twenty layers opened with Edit, each closed by Cancel.
 void BM_ProgramExitAfterSessionOfEveryKind(benchmark::State& state) {
     if (!makeTemplate()) {
         state.SkipWithError("the transition of twenty layers was not made");
