@@ -38,7 +38,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -244,12 +243,7 @@ TEST_F(TitlesInHost, TheCollagesAddPhotoOpensTheWindowsPictureDialog) {
 // window's least and usual size, in English and German.
 TEST_F(TitlesInHost, ScreenshotsOfTheTitlesPageEmptyAndFull) {
     // The shipped titles where the program keeps its copy for the user.
-    const QString titlesCopy = AppDataManager->AppDirectory + QStringLiteral("Templates/Titles");
-    ASSERT_TRUE(QDir().mkpath(titlesCopy));
-    ASSERT_EQ(QProcess::execute(
-                  QStringLiteral("cp"),
-                  {QStringLiteral("-rT"), ProgramFolder() + QStringLiteral("Templates/Titles"), titlesCopy}),
-              0);
+    ASSERT_TRUE(projecttest::copyShippedTemplates(QStringLiteral("Titles")));
     QDir(userTemplateFolder()).removeRecursively();
     const int savedLanguage = LangIndex;
     TThumbnailGrid& browser = *form->BrowserTemplates;
@@ -346,12 +340,7 @@ protected:
         ProjectFixture::SetUp();
         ASSERT_NE(form->ActionsEffects, nullptr);
         // The shipped catalogue where the program keeps its copy, read again.
-        const QString catalogue = AppDataManager->AppDirectory + QStringLiteral("Templates/Effects2");
-        ASSERT_TRUE(QDir().mkpath(catalogue));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"),
-                                    {QStringLiteral("-rT"),
-                                     ProgramFolder() + QStringLiteral("Templates/Effects2"), catalogue}),
-                  0);
+        ASSERT_TRUE(projecttest::copyShippedTemplates(QStringLiteral("Effects2")));
         effects().ReloadEffectsForChangeLang();
         effects().MessageBox = [](const QString&, int Flags) { return (Flags & MB_YESNO) ? IDYES : IDOK; };
         effects().CropDialog = [](const QString&, const TFloatRect&, TFloatRect&, double) {

@@ -11,6 +11,7 @@
 #include "ActionsLocalization.h"
 #include "ActionsMusic.h"
 #include "ActionsOpenGL.h"
+#include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "AudioOutput.h"
 #include "BassPlayer.h"
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 
@@ -385,8 +387,11 @@ TEST_F(HostPages, ASlidesMusicVolumeShowsInTheDrawnWaveform) {
 // (tall screens: six) quarters of its least height, dragged down it stops
 // at that least height.
 TEST_F(HostPages, TheTimelinesSplitterKeepsItsHeightWithinItsLimits) {
+    // The splitter shows with the timeline; the storyboard, the window's
+    // first view, has none.
+    QTest::mouseClick(form->ButtonModeTimeLine2, Qt::LeftButton);
     QWidget& splitter = *form->SplitterTimeLine;
-    QTRY_VERIFY(splitter.isVisible());
+    ASSERT_TRUE(wctest::waitFor([&] { return splitter.isVisible(); }));
     const int least = timeLine().minimumHeight();
     ASSERT_GT(least, 0);
     const int screenHeight = form->screen()->geometry().height();
@@ -401,7 +406,8 @@ TEST_F(HostPages, TheTimelinesSplitterKeepsItsHeightWithinItsLimits) {
         QTest::mouseMove(&splitter, grip + QPoint(0, c.dy));
         QTest::mouseRelease(&splitter, Qt::LeftButton, {}, grip + QPoint(0, c.dy));
         EXPECT_EQ(timeLine().height(), c.height) << c.dy << " from " << start;
-        EXPECT_EQ(timeLine().geometry().bottom(), form->PanelMain->height() - 1);
+        // It grows and shrinks upwards: its bottom stays a pixel above the status bar.
+        EXPECT_EQ(form->StatusBar->y(), timeLine().geometry().bottom() + 2);
     }
 }
 
@@ -412,7 +418,7 @@ TEST_F(HostPages, TheMusicListShowsAHandOverItsPlayAndRemoveAreas) {
     ASSERT_TRUE(form->ActionsMusic->AddMusic({media.file(QStringLiteral("m.wav"))}, nullptr, true));
     QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
     QListWidget& list = *form->ListBoxMusic;
-    QTRY_VERIFY(list.isVisible() && list.count() == 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return list.isVisible() && list.count() == 1; }));
     const QRect row = list.visualItemRect(list.item(0));
     ASSERT_GT(row.width(), 200);
     const struct {
@@ -605,7 +611,8 @@ TEST_F(HostPages, TheMusicPagesAddButtonsStandOverTheEmptyLists) {
     form->resize(1000, 740);
     QTest::mouseClick(form->ButtonPageMusic, Qt::LeftButton);
     TVeyCategorysPanel& categories = *form->CategoriesTracksList;
-    QTRY_VERIFY(form->ButtonMusicLibrary->isVisible() && categories.ItemsRects().size() == 2);
+    ASSERT_TRUE(wctest::waitFor(
+        [&] { return form->ButtonMusicLibrary->isVisible() && categories.ItemsRects().size() == 2; }));
     const QRect lists = form->PageControlMusic->geometry();
     EXPECT_EQ(lists.left(), categories.geometry().right() + 1);
     EXPECT_EQ(lists.right(), form->PageMusic->width() - 1);
@@ -623,7 +630,7 @@ TEST_F(HostPages, TheMusicPagesAddButtonsStandOverTheEmptyLists) {
         EXPECT_FALSE(b->text().isEmpty() && b->toolTip().isEmpty()) << qPrintable(b->objectName());
 
     QTest::mouseClick(&categories, Qt::LeftButton, {}, categories.ItemsRects().at(1).center());
-    QTRY_VERIFY(form->ButtonAddRecordBig->isVisible());
+    ASSERT_TRUE(wctest::waitFor([&] { return form->ButtonAddRecordBig->isVisible(); }));
     EXPECT_EQ(form->PageControlMusic->currentIndex(), 1);
     EXPECT_TRUE(centredIn(form->ButtonAddRecordBig, form->ListBoxRecords->geometry()));
     EXPECT_LT(form->ButtonAddRecordBig->geometry().bottom(), form->LabelRecordsTime->y());
@@ -632,12 +639,13 @@ TEST_F(HostPages, TheMusicPagesAddButtonsStandOverTheEmptyLists) {
 // The player's Stop button ends what Play started.
 TEST_F(HostPages, TheStopButtonEndsPlayback) {
     addPictures(3);
-    QTRY_VERIFY(form->ButtonPlay->isEnabled() && form->ButtonStop->isEnabled());
+    ASSERT_TRUE(
+        wctest::waitFor([&] { return form->ButtonPlay->isEnabled() && form->ButtonStop->isEnabled(); }));
     QTest::mouseClick(form->ButtonPlay, Qt::LeftButton);
-    QTRY_VERIFY(form->ActionsOpenGL->IsPlaying());
+    ASSERT_TRUE(wctest::waitFor([&] { return form->ActionsOpenGL->IsPlaying(); }));
     QTest::mouseClick(form->ButtonStop, Qt::LeftButton);
     EXPECT_FALSE(form->ActionsOpenGL->IsPlaying());
-    QTRY_VERIFY(!form->ButtonPlay->isChecked());
+    ASSERT_TRUE(wctest::waitFor([&] { return !form->ButtonPlay->isChecked(); }));
 }
 
 // The hint under the play picture of an animated title closes with its
@@ -645,8 +653,12 @@ TEST_F(HostPages, TheStopButtonEndsPlayback) {
 // animated title shows the play picture without the hint.
 TEST_F(HostPages, TheAnimationHintClosesForGood) {
     QTest::mouseClick(form->ButtonPageTemplates, Qt::LeftButton);
+    // The shipped intros where the program keeps its copy for the user; the
+    // animated ones chosen as the page's own category links choose.
+    ASSERT_TRUE(projecttest::copyShippedTemplates(QStringLiteral("Slides")));
+    form->ActionsTitles->SelectCategory(QStringLiteral("screens-anim"));
     TThumbnailGrid& browser = *form->BrowserTemplates;
-    QTRY_VERIFY(browser.isVisible() && browser.Count() > 0);
+    ASSERT_TRUE(wctest::waitFor([&] { return browser.isVisible() && browser.Count() > 0; }));
     form->ButtonPlayTemplate->setProperty("Tag", 0);
     // A click on thumbnail i, once its preview is shown.
     const auto click = [&](int i) {

@@ -11,12 +11,14 @@
 #include "LanguageScope.h"
 #include "MainForm.h"
 #include "MyTimer.h"
+#include "ProgramFolder.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
 #include "SlideContainer.h"
 #include "StoryBoardBlockV21.h"
 #include "TestSupport.h"
 #include "TimeLineV21.h"
+#include "VeyAppDataUtils.h"
 #include "VeyEffectLayers.h"
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
@@ -24,7 +26,9 @@
 #include <QApplication>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QImage>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
@@ -43,6 +47,17 @@ inline QString pictureOf(TSlide* Slide) {
     for (TLayer* layer : Slide->Layers())
         if (auto* image = dynamic_cast<TVeyLayerImage*>(layer)) return image->EffectsAndCropData->FileName;
     return QString();
+}
+
+// The shipped templates of Templates/<Folder> of the program folder laid out
+// where the program keeps its copy for the user (the pages list that copy);
+// whether it was.
+inline bool copyShippedTemplates(const QString& Folder) {
+    const QString copy = AppDataManager->AppDirectory + QStringLiteral("Templates/") + Folder;
+    return QDir().mkpath(copy) &&
+           QProcess::execute(
+               QStringLiteral("cp"),
+               {QStringLiteral("-rT"), ProgramFolder() + QStringLiteral("Templates/") + Folder, copy}) == 0;
 }
 
 // A right click at a point of W as a person makes it: the press and release,
