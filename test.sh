@@ -34,7 +34,8 @@ if [ -f build-asan/CMakeCache.txt ] && ! { grep -q '^CMAKE_CXX_COMPILER:.*clang'
     rm -rf build-asan
 fi
 tsan_suites="ThreadsTest;ClipdeckThreadsTest;FrameSinkTest;RenderThreadGLTest;TextureCacheTest;TextureCacheGLTest;ThreadFindFacesTest"
-# (Set before the sanitizer builds: their generators run instrumented too.)
+# (Set before the sanitizer builds: a program they run while building is
+# instrumented too.)
 # The sanitizer runtime's own record of dynamic thread-local blocks guesses a
 # block's size from a header it assumes glibc wrote; where a block happens to
 # sit 16 bytes past a page boundary it reads garbage, and the leak checker
@@ -49,9 +50,12 @@ setsid bash -c '
     # (The normal build judges the warnings.)
     # Beside the pure suites it builds one window suite: the road from
     # "Create transition" through the Add layer menu, in a fresh home.
+    # The drawn content comes from the normal build: the generators are the
+    # normal suites' to check, and built and run again under the sanitizers
+    # they only cost minutes of the two cores.
     nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
         -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
-        -- pure_tests wctests_app_gui fuzz_replay
+        "-DWC_CONTENT_FROM=$PWD/build/bin" -- pure_tests wctests_app_gui fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
     # Its suites need none of the drawn content, so no generator should run

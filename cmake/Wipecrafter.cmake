@@ -32,17 +32,63 @@ function(wc_add_resource_generator target exe source)
         set(gen_STAMP_NAME .drawn-${exe})
     endif()
     set(stamp ${gen_STAMP_DIR}/${gen_STAMP_NAME})
-    add_custom_command(OUTPUT ${stamp}
-        COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_STAMP_DIR}
-        COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${exe}> ${gen_ARGS}
-        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-        DEPENDS ${exe} ${gen_DEPENDS}
-        COMMENT "${gen_COMMENT}")
-    add_custom_target(${target} ALL DEPENDS ${stamp})
+    if(WC_CONTENT_FROM)
+        # The generator is built only for what runs it itself (a test).
+        set_target_properties(${exe} PROPERTIES EXCLUDE_FROM_ALL ON)
+        wc_copied_content(${target} ${stamp})
+    else()
+        add_custom_command(OUTPUT ${stamp}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${gen_STAMP_DIR}
+            COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen $<TARGET_FILE:${exe}> ${gen_ARGS}
+            COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+            DEPENDS ${exe} ${gen_DEPENDS}
+            COMMENT "${gen_COMMENT}")
+        add_custom_target(${target} ALL DEPENDS ${stamp})
+    endif()
     if(gen_RESOURCES)
         add_dependencies(wc_resources ${target})
     endif()
 endfunction()
+
+# With WC_CONTENT_FROM, the target of a generator (or of any step that draws
+# content into the program folder) waits for one copy of that folder's drawn
+# content instead; OUTPUTS are what the step makes in this program folder, and
+# the same files of the other folder tell when to copy again.
+#   wc_copied_content(<target> <output>...)
+function(wc_copied_content target)
+    foreach(output ${ARGN})
+        file(RELATIVE_PATH relative ${WC_PROGRAM_DIR} ${output})
+        set_property(GLOBAL APPEND PROPERTY WC_COPIED_CONTENT_STAMPS "${WC_CONTENT_FROM}/${relative}")
+    endforeach()
+    add_custom_target(${target} ALL)
+    add_dependencies(${target} wc_copied_content)
+endfunction()
+
+# The one copy behind every wc_copied_content target (made at the end of
+# configuring, when all of them are known). It runs after the copy of the
+# shipped files and the language files, which write the same files.
+function(wc_add_content_copy)
+    get_property(stamps GLOBAL PROPERTY WC_COPIED_CONTENT_STAMPS)
+    if(NOT stamps)
+        return()
+    endif()
+    set(stamp ${CMAKE_BINARY_DIR}/copied-content.stamp)
+    add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -DSRC=${WC_CONTENT_FROM} -DDST=${WC_PROGRAM_DIR}
+                -P ${CMAKE_SOURCE_DIR}/cmake/CopyDrawnContent.cmake
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS ${stamps} ${CMAKE_SOURCE_DIR}/cmake/CopyDrawnContent.cmake
+        COMMENT "Copying the drawn content of ${WC_CONTENT_FROM}")
+    add_custom_target(wc_copied_content DEPENDS ${stamp})
+    foreach(first wc_resource_files wc_lang_files)
+        if(TARGET ${first})
+            add_dependencies(wc_copied_content ${first})
+        endif()
+    endforeach()
+endfunction()
+if(WC_CONTENT_FROM)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL wc_add_content_copy)
+endif()
 
 # A static library for one subsystem.
 #   wc_add_library(name SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])

@@ -16,8 +16,13 @@ set(WC_VECTOR_FONTS
     "${WC_VECTOR_FONT_DIR}/1 Liberation Sans.bvf"
     "${WC_VECTOR_FONT_DIR}/2 Liberation Serif.bvf"
     "${WC_VECTOR_FONT_DIR}/3 Liberation Mono.bvf")
-add_custom_command(OUTPUT ${WC_VECTOR_FONTS}
-    COMMAND MakeVectorFonts "${WC_VECTOR_FONT_DIR}"
-    DEPENDS MakeVectorFonts
-    COMMENT "Generating the 3-D text fonts")
-add_custom_target(wc_vector_fonts ALL DEPENDS ${WC_VECTOR_FONTS})
+if(WC_CONTENT_FROM)
+    set_target_properties(MakeVectorFonts PROPERTIES EXCLUDE_FROM_ALL ON)
+    wc_copied_content(wc_vector_fonts ${WC_VECTOR_FONTS})
+else()
+    add_custom_command(OUTPUT ${WC_VECTOR_FONTS}
+        COMMAND MakeVectorFonts "${WC_VECTOR_FONT_DIR}"
+        DEPENDS MakeVectorFonts
+        COMMENT "Generating the 3-D text fonts")
+    add_custom_target(wc_vector_fonts ALL DEPENDS ${WC_VECTOR_FONTS})
+endif()
