@@ -50,8 +50,8 @@ setsid bash -c '
     # (The normal build judges the warnings.)
     # Beside the pure suites it builds one window suite: the road from
     # "Create transition" through the Add layer menu, in a fresh home.
-    # The drawn content comes from the normal build: the generators are the
-    # normal suites' to check, and built and run again under the sanitizers
+    # The drawn content comes from the normal build: the generators are for the
+    # normal suites to check, and built and run again under the sanitizers
     # they only cost minutes of the two cores.
     nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
         -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
