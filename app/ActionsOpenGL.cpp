@@ -164,6 +164,10 @@ void TActionsOpenGL::DestroyOpenGL() {
         // upkeep, which runs only while frames may play; a thread without a
         // context has none to free and would never answer.
         FRenderThread->CanPlayFrames();
+        // The thread's context goes with it: its textures, buffers and
+        // programs need no deletion one by one (a long list after a session
+        // of many layers), only their memory freed.
+        FRenderThread->LetGLObjectsDieWithContext();
         if (FRenderThread->Created() && !FRenderThread->Finished()) {
             if (TTextureContainerGroup* group = TextureContainerGroups[0]) group->ReleaseAll();
             if (SlideContainer) {

@@ -1,13 +1,14 @@
 #include "FrameBufferObject.h"
 
 #include "GLExtensions.h"
+#include "GLObjectLife.h"
 
 #include <algorithm>
 
 namespace {
 
 void deleteFrameBuffer(Cardinal& name) {
-    if (name != 0 && glext::glDeleteFramebuffersEXT) {
+    if (name != 0 && glext::glDeleteFramebuffersEXT && !wc::gl::GLObjectsDieWithContext()) {
         GLuint id = name;
         glext::glDeleteFramebuffersEXT(1, &id);
     }

@@ -1,6 +1,7 @@
 #include "GeometryBuffer.h"
 
 #include "GLExtensions.h"
+#include "GLObjectLife.h"
 
 #include <cstddef>
 
@@ -63,7 +64,7 @@ template <Cardinal Target> void TBufferObject<Target>::bind() const {
 template <Cardinal Target> void TBufferObject<Target>::release() {
     if (!mId) return;
     GLuint id = mId;
-    glext::glDeleteBuffersARB(1, &id);
+    if (!wc::gl::GLObjectsDieWithContext()) glext::glDeleteBuffersARB(1, &id);
     mId = 0;
     mDataSize = 0;
     mSize = 0;

@@ -1,6 +1,7 @@
 #include "Shader.h"
 
 #include "GLExtensions.h"
+#include "GLObjectLife.h"
 #include "ProgramFolder.h"
 
 #include <QFile>
@@ -101,7 +102,7 @@ void TShader::Unbind() {
 
 void TShader::Release() {
     if (m_shader_program == 0) return;
-    glext::glDeleteObjectARB(m_shader_program);
+    if (!wc::gl::GLObjectsDieWithContext()) glext::glDeleteObjectARB(m_shader_program);
     m_shader_program = 0;
 }
 

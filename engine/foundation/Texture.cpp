@@ -2,11 +2,14 @@
 
 #include "DriverQuirks.h"
 #include "GLExtensions.h"
+#include "GLObjectLife.h"
 
 #include <algorithm>
 #include <vector>
 
 namespace {
+
+thread_local const std::atomic<bool>* tGLObjectsDieWithContext = nullptr;
 
 // Components per pixel of a client pixel format.
 Cardinal formatComponents(Cardinal format) {
@@ -157,7 +160,7 @@ bool TTexture::update(const TID& aDataId, const void* data, size_t length, bool 
 void TTexture::deallocate() {
     if (!mId) return;
     GLuint id = mId;
-    glDeleteTextures(1, &id);
+    if (!wc::gl::GLObjectsDieWithContext()) glDeleteTextures(1, &id);
     mWidth = 0;
     mHeight = 0;
     mId = 0;
@@ -273,4 +276,12 @@ void TTexture::Copy(const TTexture& el) {
     mDataId = el.mDataId;
     mNumRef = el.mNumRef;
     mEmpty = el.mEmpty;
+}
+
+bool wc::gl::GLObjectsDieWithContext() {
+    return tGLObjectsDieWithContext && tGLObjectsDieWithContext->load();
+}
+
+void wc::gl::FollowGLObjectsDieWithContext(const std::atomic<bool>* aFlag) {
+    tGLObjectsDieWithContext = aFlag;
 }

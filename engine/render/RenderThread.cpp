@@ -1,6 +1,7 @@
 #include "RenderThread.h"
 
 #include "GLExtensions.h"
+#include "GLObjectLife.h"
 #include "GeometryBuffer.h"
 #include "GeometryContainer.h"
 #include "MyTimer.h"
@@ -260,6 +261,10 @@ bool TRenderThread::Close(int TimeoutMs) {
     return pollWhile([this] { return !mWasReleased.load(); }, 10, std::max(1, TimeoutMs / 10), false);
 }
 
+void TRenderThread::LetGLObjectsDieWithContext() {
+    mGLDiesWithContext = true;
+}
+
 bool TRenderThread::isExtensionSupported(const QByteArray& extension) const {
     if (mStart.load() != TRenderStart::Running) return false;
     return mExtensions.split(' ').contains(extension);
@@ -400,6 +405,7 @@ void TRenderThread::Execute() {
         ThreadStateBell().ring();
         return;
     }
+    wc::gl::FollowGLObjectsDieWithContext(&mGLDiesWithContext);
     try {
         InitGLState();
         mLastTime = 0;
@@ -439,6 +445,7 @@ void TRenderThread::Execute() {
                           .arg(gpuNum())
                           .arg(QString::fromLocal8Bit(e.what())));
     }
+    wc::gl::FollowGLObjectsDieWithContext(nullptr);
     mWasReleased = true;
     ThreadStateBell().ring();
 }
@@ -694,6 +701,11 @@ void TRenderThread::bindTarget() {
 
 void TRenderThread::deleteTarget() {
     if (!glext::glDeleteFramebuffersEXT) return;
+    if (wc::gl::GLObjectsDieWithContext()) {
+        mTargetFbo = mResolveFbo = mTargetColor = mTargetDepth = mResolveColor = 0;
+        mTargetWidth = mTargetHeight = 0;
+        return;
+    }
     glext::glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
     for (GLuint* fbo : {&mTargetFbo, &mResolveFbo})
         if (*fbo) {

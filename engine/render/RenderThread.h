@@ -116,6 +116,11 @@ public:
     // Ends the loop and waits until the GL objects are released; false when
     // that did not happen within the bound.
     bool Close(int TimeoutMs = kCloseWaitMs);
+    // For the end of the program: from now on the thread's GL objects are
+    // not deleted one by one but die with its context when the thread ends
+    // (their CPU-side memory is still freed). Only for a thread about to be
+    // closed: a scene replaced while it goes on would leak on the context.
+    void LetGLObjectsDieWithContext();
     // Copies the viewport of the next complete frame into Bitmap32 (opaque);
     // waits up to 7000 ms (WaitVideo: also for the video layers' frames),
     // then 1000 ms more accepting any complete frame. Empty when none came.
@@ -285,6 +290,8 @@ private:
 
     // The loop goes on until Close.
     std::atomic<bool> mRender{true};
+    // Raised by LetGLObjectsDieWithContext; the thread's GL objects follow it.
+    std::atomic<bool> mGLDiesWithContext{false};
     // The doorbell's count when the last upkeep began (RenderWake.h): a
     // paused thread sleeps only while no ring came after it.
     uint64_t mWakeSeen = 0;

@@ -2,6 +2,10 @@
 // modes, failures that must not mark a texture filled, and the empty-slot list.
 #include "DriverQuirks.h"
 #include "FoundationGLTestUtil.h"
+#include "FrameBufferObject.h"
+#include "GLExtensions.h"
+#include "GLObjectLife.h"
+#include "GeometryBuffer.h"
 #include "Image.h"
 #include "ProductNames.h"
 #include "Registry.h"
@@ -15,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,6 +176,58 @@ TEST(TextureGLTest, RenderTargetHasLevelZeroAlone) {
         glGetTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, &anisotropy);
         EXPECT_EQ(anisotropy, 1.f);
         target.deallocate();
+    });
+}
+
+// A context about to go takes its objects with it: once the owner raises the
+// flag its thread follows, textures, buffers and framebuffers forget their
+// names without deleting them (the names stay alive on the context); before
+// the raise, and on a thread that does not follow it, they are deleted.
+TEST(TextureGLTest, ObjectsLeftToTheirContextKeepTheirNamesOnlyOnceTheFlagIsRaised) {
+    runGL([](wctest::GLTestContext&) {
+        std::atomic<bool> dies{false};
+        wc::gl::FollowGLObjectsDieWithContext(&dies);
+        struct Made {
+            GLuint texture, buffer, framebuffer;
+        };
+        auto makeAndFree = [] {
+            TTexture texture;
+            texture.allocateLevel0(64, 32, 4, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_BGRA);
+            const uint16_t indices[4] = {0, 1, 2, 3};
+            TIndexBuffer buffer;
+            EXPECT_TRUE(buffer.load(indices, 4, GL_TRIANGLES, GL_STATIC_DRAW_ARB));
+            TFrameBufferObject fbo;
+            fbo.init();
+            const Made made{GLuint(texture.mId), GLuint(buffer.mId), GLuint(fbo.mFrameBuffer)};
+            EXPECT_NE(made.texture, 0u);
+            EXPECT_NE(made.buffer, 0u);
+            EXPECT_NE(made.framebuffer, 0u);
+            fbo.clear();
+            buffer.release();
+            texture.deallocate();
+            EXPECT_EQ(texture.mId, 0u);
+            EXPECT_EQ(buffer.mId, 0u);
+            return made;
+        };
+        const Made deleted = makeAndFree();
+        EXPECT_FALSE(glIsTexture(deleted.texture));
+        EXPECT_FALSE(glext::glIsBufferARB(deleted.buffer));
+        EXPECT_FALSE(glext::glIsFramebufferEXT(deleted.framebuffer));
+
+        dies = true;
+        EXPECT_TRUE(wc::gl::GLObjectsDieWithContext());
+        const Made kept = makeAndFree();
+        EXPECT_TRUE(glIsTexture(kept.texture));
+        EXPECT_TRUE(glext::glIsBufferARB(kept.buffer));
+        EXPECT_TRUE(glext::glIsFramebufferEXT(kept.framebuffer));
+
+        // Another thread's flag is its own.
+        bool otherSees = true;
+        std::thread([&] { otherSees = wc::gl::GLObjectsDieWithContext(); }).join();
+        EXPECT_FALSE(otherSees);
+        wc::gl::FollowGLObjectsDieWithContext(nullptr);
+        EXPECT_FALSE(wc::gl::GLObjectsDieWithContext());
+        glDeleteTextures(1, &kept.texture);
     });
 }
 
