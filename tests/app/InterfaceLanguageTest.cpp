@@ -139,7 +139,7 @@ TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
         {"VERSION1400", 68}, {"VERSION1470", 11}, {"VERSION1500", 7},  {"VERSION1470_2", 1},
         {"VERSION1600", 10}, {"VERSION1700", 34}, {"VERSION1950", 27}, {"VERSION2000", 87},
         {"VERSION2200", 50}, {"VERSION2300", 8},  {"VERSION23001", 4}, {"VERSION2400", 6},
-        {"VERSION2500", 9},  {"VERSION2600", 9}};
+        {"VERSION2500", 9},  {"VERSION2600", 10}};
     std::vector<std::pair<std::string, int>> runs;
     QSet<const QString*> variables;
     QSet<QString> keysOfSection;
@@ -159,9 +159,9 @@ TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
         EXPECT_EQ(runs[i].first, sections[i].first);
         EXPECT_EQ(runs[i].second, sections[i].second) << sections[i].first;
     }
-    EXPECT_EQ(variables.size(), 707);
+    EXPECT_EQ(variables.size(), 708);
     EXPECT_EQ(InterfaceTextReads[0].Variable, &CAPTION_CLOSE);
-    EXPECT_EQ(InterfaceTextReads[InterfaceTextReadCount - 1].Variable, &MSG_ERR_PREVIEW_FRAME);
+    EXPECT_EQ(InterfaceTextReads[InterfaceTextReadCount - 1].Variable, &MSG_ERR_FRAME_NOT_READY);
     // The telling defaults the program relies on.
     EXPECT_EQ(CAPTION_DEFAULT_FILENAME, QStringLiteral("Проект 1"));
     EXPECT_EQ(CAPTION_NEXT, QStringLiteral("Далее"));
