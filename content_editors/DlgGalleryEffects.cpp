@@ -40,6 +40,18 @@ QLabel* emptyLabel(QWidget* owner) {
     return label;
 }
 
+// The caption of a category folder: the shipped folders' names are
+// translated; a folder the user made shows as it is named.
+QString categoryCaption(const QString& Folder) {
+    if (Folder == QLatin1String("Fire shapes"))
+        return LangText("VERSION400", "CAPTION_PART_FOLDER_FIRE_SHAPES", "Огненные фигуры");
+    if (Folder == QLatin1String("Glow"))
+        return LangText("VERSION400", "CAPTION_PART_FOLDER_GLOW", "Свечение");
+    if (Folder == QLatin1String("Glowing text"))
+        return LangText("VERSION400", "CAPTION_PART_FOLDER_GLOWING_TEXT", "Светящийся текст");
+    return Folder;
+}
+
 void preparedView(TThumbnailGrid* view) {
     view->ThumbWidth = 150;
     view->ThumbHeight = 150;
@@ -88,7 +100,7 @@ TFormGalleryFire::TFormGalleryFire(QWidget* Owner) : TGalleryForm(Owner, QString
 }
 
 void TFormGalleryFire::FillCategoryList() {
-    // The folders' own names follow the translated first entry.
+    // The folders follow the translated first entry, in their folder order.
     while (ListBoxFolders->count() > 1)
         delete ListBoxFolders->takeItem(1);
     CategoryFolders.clear();
@@ -96,7 +108,7 @@ void TFormGalleryFire::FillCategoryList() {
     std::sort(CategoryFolders.begin(), CategoryFolders.end(),
               [](const QString& a, const QString& b) { return CompareNatural(a, b) < 0; });
     for (const QString& folder : CategoryFolders)
-        ListBoxFolders->addItem(folder);
+        ListBoxFolders->addItem(categoryCaption(folder));
     ListBoxFolders->setCurrentRow(-1);
     ListBoxFolders->setCurrentRow(0);
 }

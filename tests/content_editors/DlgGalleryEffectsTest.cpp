@@ -101,8 +101,8 @@ TEST(GallerySnow, GroupsListTheirPreviewsAndTheChoiceIsThePreview) {
 }
 
 // The shipped galleries as the user sees them, at their least and usual
-// size, in English and German: every caption fits its control and, under
-// English, none is Russian.
+// size, in English and German: every caption fits its control, the glow
+// categories are named in the language and, under English, none is Russian.
 TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
     for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
         const auto scope = wctest::BuiltProgramLanguage(language);
@@ -132,6 +132,12 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
                 EXPECT_NE(at, shot.pixelColor(QPoint(2, shot.height() / 2)))
                     << "the first thumbnail is drawn";
                 expectReadable(fire);
+                // The shipped categories are named in the interface language.
+                QStringList categories;
+                for (int i = 1; i < fire.ListBoxFolders->count(); ++i)
+                    categories << fire.ListBoxFolders->item(i)->text();
+                EXPECT_TRUE(categories.contains(QLatin1String(language == 0 ? "Fire shapes" : "Feuerformen")))
+                    << qPrintable(where + QLatin1Char(' ') + categories.join(QLatin1String(", ")));
             }
             {
                 TFormGallerySnow snow;
