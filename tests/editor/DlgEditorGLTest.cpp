@@ -175,30 +175,47 @@ struct TCountedBackground : TVeyLayerBackground {
 // (it runs the pending events), and an event then may start a new show, as
 // the host window's start-up timer does: the hand-over must reach the slide
 // that is current by then, never the one it began with (a new show frees it;
-// here it is kept aside, so a wrong one shows in its counts).
+// here it is kept aside, so a wrong one shows in its counts). The render
+// thread is held (the scene lock its answer needs is taken) until the event
+// ran, so the hand-over waits however fast the thread would answer; the new
+// show comes under that same lock.
 TEST_F(EditorLife, HidingHandsOverTheSlideThatIsCurrentAfterItsWaits) {
     TSlide* first = slideWithBackground(2.0);
     auto* old = new TCountedBackground();
     first->Add(std::unique_ptr<TLayer>(old));
     TFormEditor& e = open();
     std::unique_ptr<TSlide> keptAside;
-    TCountedBackground* current = nullptr;
-    QTimer::singleShot(0, [&] {
+    std::atomic<TCountedBackground*> current{nullptr};
+    std::atomic<bool> holding{false}, eventRan{false};
+    std::thread newShow([&] {
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        holding = true;
+        if (!wctest::waitFor([&] { return eventRan.load(); }, 2 * wctest::kWaitBoundMs,
+                             wctest::WhileWaiting::Nothing))
+            return;
         SlideContainer->ClearWithoutFree();
         keptAside.reset(first);
         auto* fresh = new TSlide();
-        current = new TCountedBackground();
-        fresh->Add(std::unique_ptr<TLayer>(current));
+        auto* background = new TCountedBackground();
+        fresh->Add(std::unique_ptr<TLayer>(background));
         SlideContainer->Add(fresh, true);
+        current = background;
     });
+    while (!holding)
+        std::this_thread::yield();
+    // An event of the window's own: it goes with this test, never into the next.
+    QTimer event;
+    event.setSingleShot(true);
+    QObject::connect(&event, &QTimer::timeout, [&] { eventRan = true; });
+    event.start(0);
     e.hide();
-    ASSERT_NE(current, nullptr) << "the new show came while the editor handed the scene back";
+    newShow.join();
+    ASSERT_NE(current.load(), nullptr) << "the new show came while the editor handed the scene back";
     EXPECT_FALSE(e.RenderThread);
     EXPECT_EQ(old->Released1, 0) << "the slide that left the scene is not touched";
     EXPECT_EQ(old->Allowed0, 0);
-    EXPECT_EQ(current->Released1, 1) << "the current slide gives up context 1";
-    EXPECT_EQ(current->Allowed0, 1) << "and may take context 0 again";
+    EXPECT_EQ(current.load()->Released1, 1) << "the current slide gives up context 1";
+    EXPECT_EQ(current.load()->Allowed0, 1) << "and may take context 0 again";
     EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
               QStringList{QStringLiteral("StartRenderAfterEditor 1 1")});
 }
