@@ -310,25 +310,31 @@ BENCHMARK(BM_EditVersusNewWithLayers)->Unit(benchmark::kMillisecond)->UseManualT
 // The probe's resident sizes before and after (mode), kRuns times: their
 // medians as counters and their ratio under What.
 void residentBeforeAfter(benchmark::State& state, const char* mode, const std::string& what) {
-    std::vector<double> before, after;
+    std::vector<double> before, after, beforeAnonymous, afterAnonymous;
     for (auto _ : state) {
         for (int i = 0; i < kRuns; ++i) {
             const std::string out = (gHome / "resident").string();
             fs::remove(out);
             const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", mode, out}, gEnv);
             std::ifstream in(out);
-            double a = 0, b = 0;
-            if (!usage.ok || !(in >> a >> b) || a <= 0 || b <= 0) {
+            double a = 0, b = 0, anonymousA = 0, anonymousB = 0;
+            if (!usage.ok || !(in >> a >> b >> anonymousA >> anonymousB) || a <= 0 || b <= 0) {
                 state.SkipWithError("a run failed");
                 return;
             }
             before.push_back(a);
             after.push_back(b);
+            beforeAnonymous.push_back(anonymousA);
+            afterAnonymous.push_back(anonymousB);
         }
     }
     state.SetIterationTime(1);
     state.counters["before_MB"] = benchruns::median(before) / 1e6;
     state.counters["after_close_MB"] = benchruns::median(after) / 1e6;
+    // The anonymous part (heaps, stacks, the driver's private memory); the
+    // rest is pages of mapped files, which the kernel may drop and share.
+    state.counters["before_anon_MB"] = benchruns::median(beforeAnonymous) / 1e6;
+    state.counters["after_close_anon_MB"] = benchruns::median(afterAnonymous) / 1e6;
     benchruns::ratios()[what] = benchruns::median(after) / benchruns::median(before);
 }
 

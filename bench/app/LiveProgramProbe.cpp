@@ -17,7 +17,7 @@
 // the click to the editor's first frame with everything loaded. "memory"
 // writes the resident size on the transition list, then after "New", the
 // layers, a very large picture added on top and the editor closed by its
-// Cancel button: "before after" in bytes. "undo-cycles" presses "New" and
+// Cancel button: "before after before_anonymous after_anonymous" in bytes. "undo-cycles" presses "New" and
 // adds and deletes one picture 100 times through the add item and the delete
 // button, the undo history open: per cycle the growth of the allocator's
 // bytes in use and the size of the history's slide snapshots.
@@ -36,8 +36,15 @@
 // two GIF animations, snow, the twenty pictures, a living photo, a travel
 // map, a text, a glow effect, Cancel; the modal windows driven through their
 // controls): "memory-kinds"
-// writes the resident size on the list before it and after it, settled;
+// writes the resident size on the list before it and after it, settled
+// (as "memory" does: the totals, then their anonymous parts);
 // "exit-kinds" closes the main window after it, as "exit" does.
+// For the resident sizes, with WC_BENCH_SMAPS=DIR the mappings, the
+// allocator's heaps and the living threads at both moments go to DIR
+// (before.* and after.*); WC_BENCH_TRIM=1 asks the allocator to hand back
+// what it holds free right before the second; WC_BENCH_EXIT_BEFORE=1 ends
+// "memory-kinds" at the first, to compare a heap profile of it with a whole
+// run's.
 // "exit-every-kind" ("make-template" first) does the same after that session
 // and the saved transition of twenty layers opened with "Edit".
 #include "ProgramStart.h"
@@ -400,10 +407,31 @@ void idleActivated(const std::string& Mode, int Videos) {
     });
 }
 
-double gResidentBefore = 0;
+// The resident size and its anonymous part at one moment; with
+// WC_BENCH_SMAPS=DIR the mappings behind them go to DIR/Moment.smaps.
+struct TResident {
+    double Total = 0, Anonymous = 0;
+};
+
+TResident residentAt(const char* Moment) {
+    DumpSmapsIfAsked(Moment);
+    return {ResidentBytes(), ResidentAnonymousBytes()};
+}
+
+TResident gResidentBefore;
+
+// "before after before_anonymous after_anonymous", in bytes.
+void writeResidentBeforeAfter() {
+    if (qEnvironmentVariableIsSet("WC_BENCH_TRIM")) malloc_trim(0);
+    const TResident after = residentAt("after");
+    QByteArray text;
+    for (double bytes : {gResidentBefore.Total, after.Total, gResidentBefore.Anonymous, after.Anonymous})
+        text += QByteArray::number(bytes, 'f', 0) + ' ';
+    writeOut(text.trimmed());
+}
 
 void heavyEditingThenClose() {
-    gResidentBefore = ResidentBytes();
+    gResidentBefore = residentAt("before");
     pressNewInto([](TFormEditor* editor) {
         const int64_t mark = addPictures(editor, layerPictures());
         whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
@@ -415,8 +443,7 @@ void heavyEditingThenClose() {
     });
     // Back from the modal editor: the program settles on its list again.
     QTimer::singleShot(kSettleMs, [] {
-        writeOut(QByteArray::number(gResidentBefore, 'f', 0) + ' ' +
-                 QByteArray::number(ResidentBytes(), 'f', 0));
+        writeResidentBeforeAfter();
         _exit(0);
     });
 }
@@ -718,10 +745,14 @@ int main(int argc, char** argv) {
         else if (mode == "memory-kinds")
             QTimer::singleShot(kSettleMs, [] {
                 if (!drawPictures()) _exit(4);
-                gResidentBefore = ResidentBytes();
+                gResidentBefore = residentAt("before");
+                // To profile the heap at this moment against the end.
+                if (qEnvironmentVariableIsSet("WC_BENCH_EXIT_BEFORE")) {
+                    QTimer::singleShot(1000, [] { _exit(0); }); // the profiler's last records written
+                    return;
+                }
                 sessionOfKinds([] {
-                    writeOut(QByteArray::number(gResidentBefore, 'f', 0) + ' ' +
-                             QByteArray::number(ResidentBytes(), 'f', 0));
+                    writeResidentBeforeAfter();
                     _exit(0);
                 });
             });
