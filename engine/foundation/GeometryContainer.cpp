@@ -180,6 +180,15 @@ void TGeometryContainer::GiveBack(TGeometryMemory& pool, TMemory range) {
         free.clear();
         pool.splitChunk = false;
         pool.cpuVertexBegin = 0;
+        // An empty pool keeps its place and its kind, not its memory: a full
+        // pool is megabytes on both sides, and a slide of large meshes (a
+        // living photo's rings) would otherwise leave them taken for as long
+        // as the program runs. The arrays grow again with the next mesh; the
+        // render thread drops the GPU copy at its next upkeep.
+        TCustomVertexArray().swap(g.vertices);
+        std::vector<uint16_t>().swap(g.indices);
+        std::vector<TMemory>().swap(free);
+        pool.shouldRelease.store(1);
     }
     pool.shouldUpdate.store(1);
 }
@@ -213,6 +222,7 @@ void TGeometryContainer::FreeLocked(const TGeometryBatch& aBatch) {
             GiveBack(pool,
                      {aBatch.indexBegin, aBatch.indexEnd + 1, aBatch.vertexBegin, aBatch.vertexEnd + 1});
         }
+        if (pool.shouldRelease.load() != 0) mPoolEmptied = true;
     }
 }
 
@@ -460,7 +470,21 @@ int TGeometryContainer::SizeOfVertices(const TGeometryBatch& aBatch) {
 }
 
 void TGeometryContainer::Frame() {
-    if (mShouldRelease.load() != 1) return;
+    if (mShouldRelease.load() != 1) {
+        if (!mPoolEmptied.exchange(false)) return;
+        std::lock_guard lock(mCs);
+        for (int i = 0; i < Count(); ++i) {
+            TGeometryMemory* pool = GetItems(i);
+            // Emptied since: its GPU copy goes (a pool filled again meanwhile
+            // keeps it, refreshed at its next draw).
+            if (pool->shouldRelease.exchange(0) != 0 && pool->buffer &&
+                pool->Geometry->sizeOfIndices() == 0) {
+                pool->buffer->release();
+                pool->buffer.reset();
+            }
+        }
+        return;
+    }
     std::lock_guard lock(mCs);
     try {
         for (int i = 0; i < Count(); ++i) {

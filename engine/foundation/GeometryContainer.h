@@ -10,7 +10,9 @@
 // into chunks across several pools. A batch counts its holders (layers copied
 // from one another share their batches): the last `Free`, or a `Load` that
 // replaces the batch, gives its space back to the pool, and later meshes of
-// the pool's kind fill it before the pool grows. Pools are freed as a whole.
+// the pool's kind fill it before the pool grows. A pool left empty gives back
+// its CPU copy at once and its GPU buffer at the render thread's next
+// `Frame`, keeping its place; pools are otherwise freed as a whole.
 //
 // Threads: `Init`, `Render*` and `Frame` run on the render thread of the
 // context; `Load`, `Update` and the size queries on any thread that builds a
@@ -110,7 +112,8 @@ public:
     void RenderIndex(int num, Cardinal aIndexBegin);
     void Render(int num);
 
-    // Render thread, every frame: honours a pending release request.
+    // Render thread, every frame: honours a pending release request, and
+    // drops the GPU buffers of pools emptied since the last call.
     void Frame();
     // The longest a Release waits for the render thread.
     static constexpr int kMaxReleaseWaitMs = 60000;
@@ -169,6 +172,8 @@ private:
     Cardinal mAllocatedNumIndices = 0;
     std::atomic<int> mShouldRelease{0};
     std::atomic<int> mWasRelease{0};
+    // Some pool was left empty since the last Frame.
+    std::atomic<bool> mPoolEmptied{false};
     // Every placed batch and its holders, by its first pool and first index.
     struct THolders {
         TGeometryBatch batch;

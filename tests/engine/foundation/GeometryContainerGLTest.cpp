@@ -33,6 +33,20 @@ void addQuad(TGeometry& g, float x0, float y0, float x1, float y1, float r, floa
 
 using wctest::waitFor;
 
+// A quad across the full height of the 64-pixel test target, from x0 to x1.
+TGeometry quad(float x0, float x1, float r, float g, float b) {
+    TGeometry q;
+    addQuad(q, x0, 0, x1, 64, r, g, b);
+    return q;
+}
+
+// The pixel at (x, 32) after the batch alone was drawn on a cleared target.
+Rgba drawnAt(TGeometryContainer& container, wctest::GLTestContext& t, const TGeometryBatch& batch, int x) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    container.Render(batch);
+    return t.pixel(x, 32);
+}
+
 } // namespace
 
 TEST(GeometryContainerGLTest, InitRaisesMesaElementHintsToFullPools) {
@@ -152,15 +166,8 @@ TEST(GeometryContainerGLTest, ReleasedSpaceIsReusedAndHeldBatchesStay) {
         container.Init();
         TGeometryBatch none;
         InitBatch(none);
-        const auto quad = [](float x0, float x1, float r, float g, float b) {
-            TGeometry q;
-            addQuad(q, x0, 0, x1, 64, r, g, b);
-            return q;
-        };
         const auto drawn = [&](const TGeometryBatch& batch, int x) {
-            glClear(GL_COLOR_BUFFER_BIT);
-            container.Render(batch);
-            return t.pixel(x, 32);
+            return drawnAt(container, t, batch, x);
         };
         container.Load(quad(0, 1, 0, 0, 0), GL_TRIANGLES, kDynamic, none); // stays for good
         const TSmallGeometry& pool = *container[0]->Geometry;
@@ -262,6 +269,62 @@ TEST(GeometryContainerGLTest, FrameWithoutARequestKeepsTheBuffers) {
         EXPECT_EQ(container[0]->buffer.get(), before);
         EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
         container[0]->buffer->release();
+    });
+}
+
+// A pool whose last mesh went gives back its CPU copy at once and its GPU
+// buffer at the next Frame, keeping its place among the pools: the batches of
+// the pools after it still draw, and the next mesh of its kind fills it again.
+TEST(GeometryContainerGLTest, EmptiedPoolGivesBackItsMemoryAndKeepsItsPlace) {
+    runGL([](wctest::GLTestContext& t) {
+        TGeometryContainer container;
+        container.Init();
+        TGeometryBatch none;
+        InitBatch(none);
+        // Pool 0 holds dynamic meshes, pool 1 a static one.
+        const TGeometryBatch a = container.Load(quad(0, 32, 1, 0, 0), GL_TRIANGLES, kDynamic, none);
+        const TGeometryBatch b = container.Load(quad(0, 32, 1, 0, 0), GL_TRIANGLES, kDynamic, none);
+        const TGeometryBatch kept = container.Load(quad(32, 64, 0, 0, 1), GL_TRIANGLES, GL_STATIC_DRAW, none);
+        ASSERT_EQ(container.Count(), 2);
+        ASSERT_EQ(kept.beginbuffer, 1u);
+        EXPECT_EQ(drawnAt(container, t, a, 16), kRed);
+        EXPECT_EQ(drawnAt(container, t, kept, 48), kBlue);
+        TGeometryMemory& pool = *container[0];
+        ASSERT_NE(pool.buffer, nullptr);
+
+        // One mesh of two gone: the pool keeps everything.
+        container.Free(a);
+        container.Frame();
+        EXPECT_GT(pool.Geometry->vertices.capacity(), 0u);
+        EXPECT_NE(pool.buffer, nullptr);
+        EXPECT_EQ(drawnAt(container, t, b, 16), kRed);
+
+        // The last one gone: the CPU copy at once, the GPU buffer at the next Frame.
+        container.Free(b);
+        EXPECT_EQ(pool.Geometry->vertices.capacity(), 0u);
+        EXPECT_EQ(pool.Geometry->indices.capacity(), 0u);
+        EXPECT_NE(pool.buffer, nullptr);
+        container.Frame();
+        EXPECT_EQ(pool.buffer, nullptr);
+        EXPECT_EQ(container.Count(), 2);
+        EXPECT_EQ(drawnAt(container, t, kept, 48), kBlue);
+        ASSERT_NE(container[1]->buffer, nullptr);
+
+        // The next dynamic mesh goes into the emptied pool, drawn from a new buffer.
+        const TGeometryBatch c = container.Load(quad(0, 32, 0, 1, 0), GL_TRIANGLES, kDynamic, none);
+        EXPECT_EQ(c.beginbuffer, 0u);
+        EXPECT_EQ(container.Count(), 2);
+        EXPECT_EQ(drawnAt(container, t, c, 16), kGreen);
+        EXPECT_NE(pool.buffer, nullptr);
+
+        // Emptied and filled again before the upkeep: the pool is drawn right.
+        container.Free(c);
+        const TGeometryBatch d = container.Load(quad(0, 32, 1, 1, 1), GL_TRIANGLES, kDynamic, none);
+        container.Frame();
+        EXPECT_EQ(drawnAt(container, t, d, 16), kWhite);
+        EXPECT_EQ(t.error(), unsigned(GL_NO_ERROR));
+        for (int i = 0; i < container.Count(); ++i)
+            if (container[i]->buffer) container[i]->buffer->release();
     });
 }
 
