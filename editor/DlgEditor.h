@@ -45,10 +45,9 @@
 #include <memory>
 #include <vector>
 
-// The editor tick's pace while something may change, and its pace once a
-// paused editor has found nothing to do for a second.
+// The editor tick's pace while something may change. A paused editor that
+// has found nothing to do for a second stops it until a change wakes it.
 inline constexpr int kEditorTickMs = 16;
-inline constexpr int kEditorQuietTickMs = 1000;
 
 class QComboBox;
 class QLabel;
@@ -152,9 +151,24 @@ public:
 
     // ---- tick (DlgEditorTick.cpp) ----
     void TimerOpenGLTimer() override;
-    // Brings a tick that slowed down while nothing changed back to its full
-    // pace at once (input, a refresh asked for, play).
+    // Starts a tick that went to sleep while nothing changed again at its
+    // full pace (input, an edit, a refresh asked for, play).
     void WakeTick();
+    // Whether the tick sleeps: paused, it found nothing to do for a second,
+    // or a modal step holds it.
+    bool TickAsleep() const { return mTickAsleep; }
+    // Holds the tick while a modal step (a colour or file dialog) is open;
+    // at its end the tick runs at its full pace again.
+    class TTickHold {
+    public:
+        explicit TTickHold(TFormEditor& Editor);
+        ~TTickHold();
+        TTickHold(const TTickHold&) = delete;
+        TTickHold& operator=(const TTickHold&) = delete;
+
+    private:
+        TFormEditor& FEditor;
+    };
     // Any input to the program wakes the tick (made with the timers).
     void WakeTickOnInput();
     void TimerPlayPreviewTimer();
@@ -289,11 +303,25 @@ public:
     // ---- state ----
     std::unique_ptr<TRenderThread> RenderThread;
     int32_t mSelectedLayer = -1;
-    int32_t mSelectedUpdate = 0;
-    int32_t mWasCreate = 0;
+    // A request the tick answers (1 asks; the tick sets 0 once it has done
+    // it): asking wakes a sleeping tick.
+    class TTickRequest {
+    public:
+        explicit TTickRequest(TFormEditor& Editor) : FEditor(Editor) {}
+        TTickRequest& operator=(int32_t Value);
+        operator int32_t() const { return FValue; }
+
+    private:
+        TFormEditor& FEditor;
+        int32_t FValue = 0;
+    };
+    TTickRequest mSelectedUpdate{*this};
+    TTickRequest mWasCreate{*this};
     // Ticks in a row that found nothing to do with the clock paused, and the
-    // time the labels show: a quiet editor ticks slowly.
+    // time the labels show: a quiet editor's tick goes to sleep.
     int mQuietTicks = 0;
+    bool mTickAsleep = false;
+    int mTickHolds = 0;
     double mTickShownTime = -1, mTickShownLength = -1;
     bool mWasNotChange = false;
     bool mRestore = false;
@@ -304,22 +332,21 @@ public:
     bool FoundChangeVideoParams = false;
     bool UpdatingVideo = false;
     // Whether the slide was changed; every setting to true also counts as an
-    // edit, which the tick turns into a frame of the paused preview.
+    // edit, which wakes the tick and which it turns into a frame of the
+    // paused preview.
     class TModifiedFlag {
     public:
-        TModifiedFlag& operator=(bool Value) {
-            FValue = Value;
-            if (Value) ++FEdits;
-            return *this;
-        }
+        explicit TModifiedFlag(TFormEditor& Editor) : FEditor(Editor) {}
+        TModifiedFlag& operator=(bool Value);
         operator bool() const { return FValue; }
         uint64_t Edits() const { return FEdits; }
 
     private:
+        TFormEditor& FEditor;
         bool FValue = false;
         uint64_t FEdits = 0;
     };
-    TModifiedFlag IsModified;
+    TModifiedFlag IsModified{*this};
     uint64_t mEditsDrawn = 0; // IsModified.Edits() when the tick last asked for a frame
     bool UpdatingComponents = false, UpdatingAudio = false;
     bool PlayOnTrackBar = false;

@@ -479,7 +479,7 @@ void TEditorPagesArea::RadioButtonText1Click(QObject* Sender) {
 void TEditorPagesArea::ShapeTextSolidMouseDown(QObject* Sender) {
     auto* swatchWidget = qobject_cast<QWidget*>(Sender);
     if (W.UpdatingText || !swatchWidget || !dynamic_cast<TVeyLayerText*>(CurrentLayer())) return;
-    W.TimerOpenGL->stop();
+    const TFormEditor::TTickHold hold(W);
     const uint32_t old = SwatchColour(swatchWidget);
     QColor colour(int(old & 0xFF), int((old >> 8) & 0xFF), int((old >> 16) & 0xFF));
     if (W.KeyFrameArea.ChooseColor && W.KeyFrameArea.ChooseColor(colour)) {
@@ -491,7 +491,6 @@ void TEditorPagesArea::ShapeTextSolidMouseDown(QObject* Sender) {
             ComponentsToText();
         }
     }
-    W.TimerOpenGL->start();
 }
 
 // ---- 3-D text --------------------------------------------------------------------------

@@ -662,18 +662,9 @@ void TFormEditor::ButtonShapeBgTextureClick(QObject* Sender) {
 
 // ---- text textures and colours ----------------------------------------------------------
 
-namespace {
-// The preview tick rests while a dialog of the text pages is open.
-struct TTickPause {
-    QTimer* T;
-    explicit TTickPause(QTimer* Timer) : T(Timer) { T->stop(); }
-    ~TTickPause() { T->start(); }
-};
-} // namespace
-
 void TFormEditor::ButtonTextTextureClick() {
     if (UpdatingText || !dynamic_cast<TVeyLayerText*>(PagesArea.CurrentLayer())) return;
-    TTickPause pause(TimerOpenGL);
+    const TTickHold hold(*this);
     QString chosen;
     if (!chooseTextureFile(this, PagesArea.EditTextTexture->text(), chosen)) return;
     HistoryManager->AddRecord();
@@ -688,7 +679,7 @@ void TFormEditor::ButtonTextTextureClick() {
 
 void TFormEditor::Button3dTextTextureClick() {
     if (Updating3dText || !dynamic_cast<TVeyLayer3DText*>(PagesArea.CurrentLayer())) return;
-    TTickPause pause(TimerOpenGL);
+    const TTickHold hold(*this);
     QString chosen;
     if (!chooseTextureFile(this, PagesArea.Edit3dTextTexture->text(), chosen)) return;
     {
@@ -706,7 +697,7 @@ void TFormEditor::Shape3dTextSolidMouseDown(QObject* Sender) {
     if (Updating3dText || !swatch || !dynamic_cast<TVeyLayer3DText*>(PagesArea.CurrentLayer()) ||
         !KeyFrameArea.ChooseColor)
         return;
-    TTickPause pause(TimerOpenGL);
+    const TTickHold hold(*this);
     const uint32_t old = TEditorPagesArea::SwatchColour(swatch);
     QColor colour = slideBgColour(TColor(old));
     if (!KeyFrameArea.ChooseColor(colour)) return;

@@ -45,7 +45,7 @@
 namespace {
 
 // About a second of the full pace.
-constexpr int kQuietTicksBeforeSlowing = 60;
+constexpr int kQuietTicksBeforeSleeping = 60;
 
 // What the thumbnails of a kind show: the layer's picture, its mask, or
 // nothing; the photo kind also keeps the other pages' thumbnails.
@@ -168,6 +168,7 @@ bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QL
 void TFormEditor::TimerOpenGLTimer() {
     if (!RenderThread) return;
     TimerOpenGL->stop();
+    mTickAsleep = false;
     SetTag(TimerOpenGL, Tag(TimerOpenGL) + 1);
     // Counted as quiet unless a step below finds something to do.
     ++mQuietTicks;
@@ -183,10 +184,13 @@ void TFormEditor::TimerOpenGLTimer() {
             // layer thumbnails show; their workers sleep otherwise.
             if (F->mQuietTicks == 0) WakeLayerThumbnails();
             if (!F->RenderThread) return;
-            // A second of quiet ticks slows the tick down; WakeTick (input,
-            // a refresh asked for, play) brings its pace back at once.
-            F->TimerOpenGL->setInterval(F->mQuietTicks > kQuietTicksBeforeSlowing ? kEditorQuietTickMs
-                                                                                  : kEditorTickMs);
+            // After a second of quiet ticks the tick sleeps: a paused editor
+            // where nothing changes wakes the program for nothing at all.
+            // What could change what it shows wakes it (WakeTick).
+            if (F->mQuietTicks > kQuietTicksBeforeSleeping) {
+                F->mTickAsleep = true;
+                return;
+            }
             F->TimerOpenGL->start();
         }
     } rearm{this};
@@ -355,9 +359,37 @@ void TFormEditor::TimerOpenGLTimer() {
 void TFormEditor::WakeTick() {
     mQuietTicks = 0;
     WakeLayerThumbnails();
-    // A tick paused by its owner (a modal step, a running tick) stays paused.
-    if (TimerOpenGL && TimerOpenGL->isActive() && TimerOpenGL->interval() != kEditorTickMs)
-        TimerOpenGL->setInterval(kEditorTickMs);
+    // A tick held by a modal step, or one of a window being hidden, stays
+    // off; a running tick re-arms itself.
+    if (!mTickAsleep || mTickHolds > 0 || FHiding || !RenderThread || !TimerOpenGL) return;
+    mTickAsleep = false;
+    TimerOpenGL->start();
+}
+
+TFormEditor::TTickHold::TTickHold(TFormEditor& Editor) : FEditor(Editor) {
+    ++FEditor.mTickHolds;
+    FEditor.mTickAsleep = true;
+    if (FEditor.TimerOpenGL) FEditor.TimerOpenGL->stop();
+}
+
+TFormEditor::TTickHold::~TTickHold() {
+    --FEditor.mTickHolds;
+    FEditor.WakeTick();
+}
+
+TFormEditor::TTickRequest& TFormEditor::TTickRequest::operator=(int32_t Value) {
+    FValue = Value;
+    if (Value != 0) FEditor.WakeTick();
+    return *this;
+}
+
+TFormEditor::TModifiedFlag& TFormEditor::TModifiedFlag::operator=(bool Value) {
+    FValue = Value;
+    if (Value) {
+        ++FEdits;
+        FEditor.WakeTick();
+    }
+    return *this;
 }
 
 namespace {

@@ -447,7 +447,7 @@ void TFormAnimText::ComboBoxAnimStartChange() {
 
 void TFormAnimText::ShapeMouseDown(QWidget* Swatch) {
     if (UpdatingComponents || !CurrentLayer()) return;
-    FEditor->TimerOpenGL->stop();
+    const TFormEditor::TTickHold hold(*FEditor);
     const uint32_t old = TEditorPagesArea::SwatchColour(Swatch);
     QColor colour = animTextSwatchQColor(old);
     if (FEditor->KeyFrameArea.ChooseColor && FEditor->KeyFrameArea.ChooseColor(colour)) {
@@ -459,12 +459,11 @@ void TFormAnimText::ShapeMouseDown(QWidget* Swatch) {
             writeNow();
         }
     }
-    FEditor->TimerOpenGL->start();
 }
 
 void TFormAnimText::ButtonAnimTextTextureClick() {
     if (UpdatingComponents || !FEditor->AddArea.ChooseFromGallery) return;
-    FEditor->TimerOpenGL->stop();
+    const TFormEditor::TTickHold hold(*FEditor);
     const QString chosen =
         FEditor->AddArea.ChooseFromGallery(kAnimTextTextureFolder, EditAnimTextTexture->text(), false, false);
     if (!chosen.isEmpty()) {
@@ -472,7 +471,6 @@ void TFormAnimText::ButtonAnimTextTextureClick() {
         TimerUpdateAnimText->stop();
         writeNow();
     }
-    FEditor->TimerOpenGL->start();
 }
 
 void TFormAnimText::ButtonEditPresetClick() {

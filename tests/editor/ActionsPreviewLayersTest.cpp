@@ -292,9 +292,9 @@ TEST_F(LayerThumbnails, DeletesAndUndosWhileTheWorkerRunsNeverDrawADeletedLayers
     EXPECT_EQ(worker().ListLayers.size(), size_t(slide->Count())) << "one entry per layer";
 }
 
-// The worker sleeps while the editor is quiet: a paused editor's slow ticks
-// that find nothing to do bring no pass; a change the tick finds does, and
-// so does input anywhere.
+// The worker sleeps while the editor is quiet: a paused editor's ticks that
+// find nothing to do bring no pass; a change the tick finds does, and so
+// does input anywhere.
 TEST_F(LayerThumbnails, TheWorkerSleepsUntilTheEditorFindsAChange) {
     TSlide* slide = slideWithBackground();
     auto* photo = addPhoto(slide, picture(QStringLiteral("wide.png"), Qt::blue, {96, 48}));
@@ -302,15 +302,18 @@ TEST_F(LayerThumbnails, TheWorkerSleepsUntilTheEditorFindsAChange) {
     e.TimerOpenGL->start();
     page().OnTimerStartPreviewLayers();
     ASSERT_TRUE(waitFor([&] { return entry(photo) && entry(photo)->PreviewsMade == 1; }));
-    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
-    // Quiet ticks, counted by the tick's own counter; no pass among them.
+    ASSERT_TRUE(waitFor([&] { return e.TickAsleep(); }));
+    // A click wakes the tick (and rings the worker once); the second of
+    // quiet ticks after it, until the tick sleeps again, rings no more.
     const int passes = worker().Passes();
     int ticks = 0;
     const QMetaObject::Connection counting =
         QObject::connect(e.TimerOpenGL, &QTimer::timeout, [&ticks] { ++ticks; });
-    ASSERT_TRUE(waitFor([&] { return ticks >= 6; }));
+    QTest::mouseClick(e.LabelTime1, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return ticks > 0 && e.TickAsleep(); }));
     QObject::disconnect(counting);
-    EXPECT_EQ(worker().Passes(), passes) << "a quiet editor woke the thumbnail worker";
+    EXPECT_GT(ticks, 20);
+    EXPECT_LE(worker().Passes(), passes + 1) << "a quiet editor woke the thumbnail worker";
     // A crop changed under the scene lock, as a dialog's command does, then a
     // click: the picture is made again.
     {

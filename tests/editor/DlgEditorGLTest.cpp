@@ -512,21 +512,59 @@ protected:
     }
 };
 
-// A paused editor where nothing changes slows its tick down, yet still
-// follows the scene; a click anywhere brings the full pace back at once.
-TEST_F(EditorTick, AQuietPausedEditorTicksSlowlyUntilInput) {
+// A paused editor where nothing changes lets its tick sleep, so the
+// program is not woken at all; a click anywhere wakes it at once, and a
+// layer chosen in the list shows its page.
+TEST_F(EditorTick, AQuietPausedEditorsTickSleepsUntilInput) {
     TSlide* slide = slideWithBackground();
-    addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
+    TVeyLayerImage* photo = addPhoto(slide, picture(QStringLiteral("p.png"), Qt::red));
     TFormEditor& e = open();
-    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
-    EXPECT_TRUE(e.TimerOpenGL->isActive());
-    SlideContainer->setSelectedLayer(slide->Count() - 1);
+    ASSERT_TRUE(waitFor([&] { return e.TickAsleep(); }));
+    EXPECT_FALSE(e.TimerOpenGL->isActive());
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    int row = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).value<quintptr>() == quintptr(photo)) row = i;
+    ASSERT_GE(row, 0) << "the tick listed the layers before it slept";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      e.LayerListArea.ActionsPageSlide->RowRect(row).center());
     ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpPhoto; }))
-        << "the slow tick did not follow a new selection";
-    ASSERT_TRUE(waitFor([&] { return e.TimerOpenGL->interval() == kEditorQuietTickMs; }));
+        << "the woken tick did not follow the new selection";
+    ASSERT_TRUE(waitFor([&] { return e.TickAsleep(); }));
     QTest::mouseClick(e.LabelTime1, Qt::LeftButton);
-    EXPECT_EQ(e.TimerOpenGL->interval(), kEditorTickMs);
     EXPECT_TRUE(e.TimerOpenGL->isActive());
+    EXPECT_EQ(e.TimerOpenGL->interval(), kEditorTickMs);
+    EXPECT_FALSE(e.TickAsleep());
+}
+
+// A colour dialog holds the tick: input inside it does not start it, and
+// the end of the dialog wakes it to show the new colour.
+TEST_F(EditorTick, AColourDialogHoldsTheTickAndItsEndWakesIt) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerText* text = nullptr;
+    {
+        auto layer = std::make_unique<TVeyLayerText>();
+        text = layer.get();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->Add(std::move(layer));
+    }
+    TFormEditor& e = open();
+    ASSERT_TRUE(clickLayerRow(text));
+    ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpText; }));
+    ASSERT_TRUE(waitFor([&] { return e.TickAsleep(); }));
+    bool tickedInDialog = true;
+    e.KeyFrameArea.ChooseColor = [&](QColor& Colour) {
+        QTest::mouseClick(e.LabelTime1, Qt::LeftButton);
+        tickedInDialog = e.TimerOpenGL->isActive();
+        Colour = QColor(0, 200, 0);
+        return true;
+    };
+    const uint64_t edits = e.IsModified.Edits();
+    QTest::mousePress(e.PagesArea.ShapeTextSolid, Qt::LeftButton);
+    QTest::mouseRelease(e.PagesArea.ShapeTextSolid, Qt::LeftButton);
+    EXPECT_FALSE(tickedInDialog) << "the tick ran while the dialog was open";
+    EXPECT_GT(e.IsModified.Edits(), edits);
+    EXPECT_TRUE(e.TimerOpenGL->isActive()) << "the dialog's end did not wake the tick";
 }
 
 TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {
@@ -554,8 +592,8 @@ TEST_F(EditorTick, SameSelectionRefillsNothingUntilAsked) {
     EXPECT_EQ(e.PageControlLayers->currentIndex(), lpEmptyLayer);
 }
 
-// The paused editor's tick runs on while nothing changes, yet its render
-// thread neither draws nor wakes; a change of the selection, a resize of
+// The paused editor's tick runs on for a second while nothing changes, yet
+// its render thread neither draws nor wakes; a change of the selection, a resize of
 // the preview and play each bring frames again.
 TEST_F(EditorTick, PausedAndUnchangedTheEditorDrawsNothingUntilSomethingChanges) {
     TSlide* slide = slideWithBackground(2.0);
@@ -574,7 +612,7 @@ TEST_F(EditorTick, PausedAndUnchangedTheEditorDrawsNothingUntilSomethingChanges)
     EXPECT_EQ(e.FramesToPanel(), frames) << "20 ticks of an unchanged editor drew frames";
     EXPECT_EQ(e.RenderThread->mIdleWaits.load(), waits) << "the sleeping thread was woken";
 
-    SlideContainer->setSelectedLayer(slide->Count() - 1);
+    ASSERT_TRUE(clickLayerRow(slide->GetItems(slide->Count() - 1)));
     ASSERT_TRUE(waitFor([&] { return e.FramesToPanel() > frames; })) << "a new selection draws a frame";
     ASSERT_TRUE(waitFor([&] { return e.RenderThread->mAsleep.load(); }));
 
