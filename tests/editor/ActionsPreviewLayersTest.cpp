@@ -303,8 +303,9 @@ TEST_F(LayerThumbnails, TheWorkerSleepsUntilTheEditorFindsAChange) {
     page().OnTimerStartPreviewLayers();
     ASSERT_TRUE(waitFor([&] { return entry(photo) && entry(photo)->PreviewsMade == 1; }));
     ASSERT_TRUE(waitFor([&] { return e.TickAsleep(); }));
-    // A click wakes the tick (and rings the worker once); the second of
-    // quiet ticks after it, until the tick sleeps again, rings no more.
+    // A click wakes the tick (its press and its release each ring the
+    // worker); the second of quiet ticks after it, until the tick sleeps
+    // again, rings no more.
     const int passes = worker().Passes();
     int ticks = 0;
     const QMetaObject::Connection counting =
@@ -313,7 +314,7 @@ TEST_F(LayerThumbnails, TheWorkerSleepsUntilTheEditorFindsAChange) {
     ASSERT_TRUE(waitFor([&] { return ticks > 0 && e.TickAsleep(); }));
     QObject::disconnect(counting);
     EXPECT_GT(ticks, 20);
-    EXPECT_LE(worker().Passes(), passes + 1) << "a quiet editor woke the thumbnail worker";
+    EXPECT_LE(worker().Passes(), passes + 2) << "a quiet editor woke the thumbnail worker";
     // A crop changed under the scene lock, as a dialog's command does, then a
     // click: the picture is made again.
     {
