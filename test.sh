@@ -19,8 +19,10 @@ werror=OFF
 
 # The sanitizer builds need nothing of the normal suites, so they are built
 # while those run, at the lowest priority: many suites wait on timers and
-# frames, and the builds take only the processor time the suites leave. Their
-# output is shown when they end.
+# frames, and the builds take only the processor time the suites leave. Once
+# the suites are done the builds get a normal share again (where the user may
+# raise a priority): at the lowest one, on a machine busy with other work, they
+# would get almost nothing. Their output is shown when they end.
 sanitizer_log=build/sanitizer-builds.log
 tsan=-fsanitize=thread
 # The AddressSanitizer build is clang's, the compiler of scripts/fuzz.sh: the
@@ -46,6 +48,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 setsid bash -c '
     set -euo pipefail
+    # The whole group at the lowest priority; every build below inherits it,
+    # and a renice of the group after the suites reaches them all.
+    renice -n 19 -p $$ >/dev/null
     tsan=$1
     # (The normal build judges the warnings.)
     # Beside the pure suites it builds one window suite: the road from
@@ -53,7 +58,9 @@ setsid bash -c '
     # The drawn content comes from the normal build: the generators are for the
     # normal suites to check, and built and run again under the sanitizers
     # they only cost minutes of the two cores.
-    nice -n 19 env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON \
+    # At -O0: a quarter less processor time to build than at -O1, and its
+    # suites run barely slower (every memory access is checked at either level).
+    env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON -DWC_SANITIZE_OPT=-O0 \
         -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
         "-DWC_CONTENT_FROM=$PWD/build/bin" -- pure_tests wctests_app_gui fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
@@ -63,7 +70,7 @@ setsid bash -c '
     # the tools it starts) are not what this build checks.
     # At -O1, which compiles faster than -O2; the sanitizer checks every
     # memory access at either level.
-    nice -n 19 env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    env TSAN_OPTIONS=report_bugs=0:die_after_fork=0 ./scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS=$tsan \
         -DCMAKE_CXX_FLAGS=$tsan -DCMAKE_EXE_LINKER_FLAGS=$tsan -DCMAKE_SHARED_LINKER_FLAGS=$tsan \
         -DWC_WERROR=OFF "-DWC_ONLY_TESTS=$2" \
@@ -78,7 +85,10 @@ trap 'kill -- -"$sanitizer_builds" 2>/dev/null || kill "$sanitizer_builds" 2>/de
 # heavily loaded machine a window suite on the virtual display has failed now
 # and then without a cause found yet; a real fault fails both times, and both
 # runs are printed.
-(cd build && ctest --output-on-failure -j "$jobs" --timeout 300 --repeat until-pass:2)
+# Two more suites than cores: many wait on frames, timers and sound played in
+# real time, and the extra ones fill that time.
+(cd build && ctest --output-on-failure -j $((jobs + 2)) --timeout 300 --repeat until-pass:2)
+renice -n 0 -g "$sanitizer_builds" >/dev/null 2>&1 || true
 builds_status=0
 wait "$sanitizer_builds" || builds_status=$?
 trap - EXIT

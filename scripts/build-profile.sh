@@ -24,4 +24,4 @@ run() { # name, cmake options…, --, targets…
     awk '/User time|System time|Elapsed/' "$out/$name.time"
 }
 run build
-run build-asan -DWC_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -- pure_tests
+run build-asan -DWC_SANITIZE=ON -DWC_SANITIZE_OPT=-O0 -DCMAKE_BUILD_TYPE=Debug -- pure_tests
