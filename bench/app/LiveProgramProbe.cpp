@@ -509,10 +509,10 @@ void chooseFirstInGallery(const char* Class) {
                 [gallery] { gallery()->ButtonOk->click(); }}});
 }
 
-// "Фото с оживлением": the living-photo editor opens a picture through its
-// "Открыть фото" (the editor's open dialog answered with the first photo), a
-// motion path is drawn across it with the path tool and the mouse, and
-// "Применить" adds the layer.
+// A living photo: its editor opens a picture through its open-photo button
+// (the editor's open dialog answered with the first photo), a motion path is
+// drawn across it with the path tool and the mouse, and the apply button
+// (`ButtonSave`) adds the layer.
 void addLivingPhoto(TFormEditor* Editor) {
     Editor->AddArea.OpenFilesDialog = [](const QString&, const QString&, bool) {
         return QStringList{layerPictures().first()};
@@ -540,10 +540,10 @@ void addLivingPhoto(TFormEditor* Editor) {
     Editor->AddArea.ItemAddAnimImage->trigger(); // modal: the script runs inside
 }
 
-// "Карта путешествия": the wizard takes the first map of the collection
+// A travel map: the wizard takes the first map of the collection
 // through its collection button, three stops are double-clicked on the map,
-// the last one gets a photo through its "Выбрать фото", the first route
-// style is picked and "Далее" finishes; the slide keeps its length.
+// the last one gets a photo through its photo button, the first route style
+// is picked and the Next button finishes; the slide keeps its length.
 void addTravelMap(TFormEditor* Editor) {
     const auto wizard = [] { return qobject_cast<TFormAnimPathWizard*>(shownWindow("TFormAnimPathWizard")); };
     const auto next = [wizard] { wizard()->ButtonNext->click(); };
