@@ -116,22 +116,29 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
                     EXPECT_EQ(wctest::cyrillicTexts(&Gallery), QStringList()) << qPrintable(where);
                 }
             };
+            // Shown at the size of this round; the shot once the first
+            // thumbnail is drawn (Drawn judges its centre's colour).
+            const auto showAndShoot = [&](auto& Gallery, const char* Name, auto Drawn) {
+                if (smallest) Gallery.resize(Gallery.minimumSizeHint());
+                Gallery.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&Gallery, wctest::waitBoundMs()));
+                ASSERT_GT(Gallery.View->Count(), 0) << Name << ": nothing shipped";
+                const QPoint thumb = Gallery.View->mapTo(&Gallery, Gallery.View->ItemRect(0).center());
+                QColor at;
+                const QImage shot = wctest::grabWhen(Gallery, [&](const QImage& s) {
+                    at = s.pixelColor(thumb);
+                    return at.isValid() && Drawn(at, s);
+                });
+                wctest::saveScreenshot(shot, QStringLiteral("gallery-%1-").arg(QLatin1String(Name)) + where);
+                EXPECT_TRUE(Drawn(at, shot))
+                    << Name << ": the first thumbnail is drawn, " << qPrintable(at.name());
+                expectReadable(Gallery);
+            };
             {
                 TFormGalleryFire fire;
-                if (smallest) fire.resize(fire.minimumSizeHint());
-                fire.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&fire, wctest::waitBoundMs()));
-                ASSERT_GT(fire.View->Count(), 0) << "no glow presets shipped";
-                const QPoint thumb = fire.View->mapTo(&fire, fire.View->ItemRect(0).center());
-                QColor at;
-                const QImage shot = wctest::grabWhen(fire, [&](const QImage& s) {
-                    at = s.pixelColor(thumb);
-                    return at.isValid() && at != s.pixelColor(QPoint(2, s.height() / 2));
+                showAndShoot(fire, "fire", [](const QColor& At, const QImage& Shot) {
+                    return At != Shot.pixelColor(QPoint(2, Shot.height() / 2)); // not the window's own grey
                 });
-                wctest::saveScreenshot(shot, QStringLiteral("gallery-fire-") + where);
-                EXPECT_NE(at, shot.pixelColor(QPoint(2, shot.height() / 2)))
-                    << "the first thumbnail is drawn";
-                expectReadable(fire);
                 // The shipped categories are named in the interface language.
                 QStringList categories;
                 for (int i = 1; i < fire.ListBoxFolders->count(); ++i)
@@ -141,19 +148,9 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
             }
             {
                 TFormGallerySnow snow;
-                if (smallest) snow.resize(snow.minimumSizeHint());
-                snow.show();
-                ASSERT_TRUE(QTest::qWaitForWindowExposed(&snow, wctest::waitBoundMs()));
-                ASSERT_GT(snow.View->Count(), 0) << "no snow previews shipped";
-                const QPoint thumb = snow.View->mapTo(&snow, snow.View->ItemRect(0).center());
-                QColor at;
-                const QImage shot = wctest::grabWhen(snow, [&](const QImage& s) {
-                    at = s.pixelColor(thumb);
-                    return at.isValid() && at.blue() > at.red(); // the previews' night sky
+                showAndShoot(snow, "snow", [](const QColor& At, const QImage&) {
+                    return At.blue() > At.red(); // the previews' night sky
                 });
-                wctest::saveScreenshot(shot, QStringLiteral("gallery-snow-") + where);
-                EXPECT_GT(at.blue(), at.red()) << at.name().toStdString();
-                expectReadable(snow);
             }
         }
     }
