@@ -717,7 +717,7 @@ void TActionsOpenGL::ShowEditor(bool AudioPage) {
     CheckEmptyTempFiles();
 }
 
-void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard) {
+void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard, bool Draw) {
     if (!FRenderThread || !SlideContainer) return;
     {
         SceneHold hold(SlideContainer->lock());
@@ -775,8 +775,17 @@ void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard
     const QColor colour = FPanelPlayer ? FPanelPlayer->Color : QColor(Qt::black);
     FRenderThread->setClearColor(
         {float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0)});
-    FRenderThread->CanPlayFrames();
     FEditorHoldsScene = false;
+    if (!Draw) {
+        // A frame now could be of the editor's temporary slide, whose
+        // pictures and clips would then stay loaded in context 0 after the
+        // slide is gone; the caller restarts drawing once it has removed it.
+        SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
+                               FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),
+                               FRenderThread->mWindowWidth.load(), FRenderThread->mWindowHeight.load());
+        return;
+    }
+    FRenderThread->CanPlayFrames();
     SetUpdateSlides();
     SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
                            FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),

@@ -137,7 +137,10 @@ public:
     void PrepareEditor();
     void SaveCurrentSlideForEditor();
     void ShowEditor(bool AudioPage);
-    void StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard);
+    // Draw false gives the scene back to context 0 (and restores what Restore
+    // asks for) without letting it draw: a caller about to remove a slide
+    // restarts it after that.
+    void StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard, bool Draw = true);
 
     // ---- files ----
     // Deletes the run's temporary files that nothing uses any more.

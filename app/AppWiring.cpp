@@ -322,8 +322,8 @@ public:
     }
 
     // ---- the slide editor's own preview ----
-    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
-        if (TActionsOpenGL* p = hostPreview()) p->StartRender(GpuNum, Restore, false);
+    void StartRenderAfterEditor(int GpuNum, bool Restore, bool Draw) override {
+        if (TActionsOpenGL* p = hostPreview()) p->StartRender(GpuNum, Restore, false, Draw);
     }
     void SaveCurrentSlideForEditor() override {
         if (TActionsOpenGL* p = hostPreview()) p->SaveCurrentSlideForEditor();

@@ -141,8 +141,10 @@ public:
     // context 1.
     // Main rendering resumes after the editor's preview on GpuNum closed;
     // Restore puts back the slide and tracks PrepareEditor kept (the edit
-    // was discarded).
-    virtual void StartRenderAfterEditor(int GpuNum, bool Restore) = 0;
+    // was discarded). Draw false hands the scene back without drawing a
+    // frame: the opener removes a slide of its own first and restarts the
+    // preview itself.
+    virtual void StartRenderAfterEditor(int GpuNum, bool Restore, bool Draw) = 0;
     // Keeps a copy of the current slide and of the tracks for the restore.
     virtual void SaveCurrentSlideForEditor() = 0;
     // Asks for a file and saves the frame Thread shows, named after Name

@@ -217,7 +217,10 @@ void TFormEditor::FormHide() {
         (void)RenderThread.release();
     }
     FSink.reset();
-    if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode);
+    // A template's or an effect's opener removes its temporary slide and
+    // restarts the main preview itself; a frame drawn before that would load
+    // the slide's pictures and clips into the main preview for nothing.
+    if (Host) Host->StartRenderAfterEditor(1, mRestore && !OnlyPreviewMode, !IsEditTemplateMode);
     ContextTimers[1].reset();
     AddArea.FreeLayerFrames();
     FHiding = false;

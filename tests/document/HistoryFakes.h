@@ -184,7 +184,7 @@ public:
     void HideImagePreview() override {}
     QString SelectedTransitionFileName() const override { return QString(); }
     void ShowTemplatesPage(const QString&) override {}
-    void StartRenderAfterEditor(int, bool) override {}
+    void StartRenderAfterEditor(int, bool, bool) override {}
     void SaveCurrentSlideForEditor() override {}
     void StartSaveFrame(TRenderThread*, const QString&, const QString&) override {}
     void MusicPlay(int64_t) override {}

@@ -114,8 +114,9 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
     EXPECT_LT(seen.AtEnd, 40) << "slide B at the end";
     EXPECT_TRUE(seen.Asked.isEmpty());
     // The hand-over back restores the slide, then the controller resumes.
-    EXPECT_EQ(host.Calls.mid(seen.BeforeCancel).filter(QStringLiteral("StartRender")),
-              (QStringList{QStringLiteral("StartRenderAfterEditor 1 1"), QStringLiteral("StartRender")}));
+    EXPECT_EQ(
+        host.Calls.mid(seen.BeforeCancel).filter(QStringLiteral("StartRender")),
+        (QStringList{QStringLiteral("StartRenderAfterEditor 1 1 no-frame"), QStringLiteral("StartRender")}));
     EXPECT_EQ(SlideContainer->Count(), slides);
     EXPECT_EQ(ContextTimers[1], nullptr);
 }
@@ -450,7 +451,7 @@ TEST_F(EditorPlayback, PreviewOnlyPlaysByItselfSilentlyAndRestoresNothing) {
     e.ButtonCancel->click();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(host.calls(QStringLiteral("StartRenderAfterEditor")),
-              QStringList{QStringLiteral("StartRenderAfterEditor 1 0")});
+              QStringList{QStringLiteral("StartRenderAfterEditor 1 0 no-frame")});
     editor.reset();
     TRegistry reg;
     ASSERT_TRUE(OpenSharedSettingsKey(&reg));

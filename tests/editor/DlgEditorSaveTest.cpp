@@ -89,7 +89,7 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')));
     EXPECT_EQ(e.result(), erSaved);
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 0")})
+    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 0 no-frame")})
         << "a saved edit is kept";
 
     const QString folder = userTransitions() + QStringLiteral("Wave/");
@@ -196,7 +196,7 @@ TEST_F(EditorSave, AFailedWriteSaysSoKeepsTheEditorOpenAndCancelStillRestores) {
     EXPECT_EQ(offered, QStringLiteral("Wave")) << "the name typed for the failed save is offered again";
     e.ButtonCancel->click();
     EXPECT_EQ(e.result(), erCancel);
-    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1")})
+    EXPECT_EQ(restores(), QStringList{QStringLiteral("StartRenderAfterEditor 1 1 no-frame")})
         << "the slide is put back";
 }
 

@@ -46,8 +46,9 @@ namespace editortest {
 // The main window as far as the editor reaches it.
 class TEditorHost : public historytest::TFakeHost {
 public:
-    void StartRenderAfterEditor(int GpuNum, bool Restore) override {
-        Calls << QStringLiteral("StartRenderAfterEditor %1 %2").arg(GpuNum).arg(Restore ? 1 : 0);
+    void StartRenderAfterEditor(int GpuNum, bool Restore, bool Draw) override {
+        Calls << QStringLiteral("StartRenderAfterEditor %1 %2").arg(GpuNum).arg(Restore ? 1 : 0) +
+                     (Draw ? QString() : QStringLiteral(" no-frame"));
     }
     void SaveCurrentSlideForEditor() override { Calls << QStringLiteral("SaveCurrentSlideForEditor"); }
     void MusicPlay(int64_t Ms) override { Calls << QStringLiteral("MusicPlay %1").arg(Ms); }
