@@ -196,6 +196,8 @@ void TRenderThread::renderOneFrameIfPaused() {
 
 bool TRenderThread::renderOneFrameAndWait() {
     renderOneFrameAndStop();
+    // Held until CanPlayFrames (see loopOnce): nothing to wait for now.
+    if (mStopFrames.load()) return false;
     pollWhile([this] { return mRenderOneFrameAndStop.load() != TOneFrame::None; }, 10, 601, false);
     return true;
 }
@@ -452,7 +454,11 @@ void TRenderThread::Execute() {
 
 void TRenderThread::loopOnce() {
     if (mResetStatistics.exchange(false)) resetStatistics();
-    if (mRenderOneFrameAndStop.load() == TOneFrame::Asked) {
+    // While another preview holds the scene (StopAll), a frame asked for,
+    // say by a resize of the hidden window, waits for CanPlayFrames: drawn
+    // now it would be of the other preview's slide and load its pictures
+    // and clips here for nothing.
+    if (mRenderOneFrameAndStop.load() == TOneFrame::Asked && !mStopFrames.load()) {
         mPause = false;
         mRenderOneFrameAndStop = TOneFrame::Drawing;
         mWasAllLoaded = false;

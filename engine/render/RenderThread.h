@@ -96,7 +96,8 @@ public:
     // have begun before the change and would otherwise end the request);
     // nothing while it plays.
     void renderOneFrameIfPaused();
-    // The same, then waits until the frame is drawn (at most 601 polls of 10 ms).
+    // The same, then waits until the frame is drawn (at most 601 polls of 10 ms);
+    // false, at once, while StopAll holds frames back.
     bool renderOneFrameAndWait();
     // Pauses and waits (at most 200 polls of 10 ms) for the acknowledgement.
     void Stop();

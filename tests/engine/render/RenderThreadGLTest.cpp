@@ -113,7 +113,8 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
 
 // Paused with nothing asked, a thread sleeps until a ring: one that changes
 // nothing wakes it for its upkeep only; a frame asked for, a resize, a stop,
-// play and the end are each answered although it slept.
+// play and the end are each answered although it slept; frames held back by
+// StopAll come with CanPlayFrames.
 TEST(RenderThreadGLTest, APausedThreadSleepsUntilAskedAndAnswersEachAsk) {
     SceneGlobals globals;
     PaintSlide* slide = addSlide(200, 40, 0);
@@ -142,6 +143,23 @@ TEST(RenderThreadGLTest, APausedThreadSleepsUntilAskedAndAnswersEachAsk) {
 
     thread->Resize(80, 36);
     ASSERT_TRUE(waitFor([&] { return sink.last().size() == QSize(80, 36) && thread->mAsleep.load(); }));
+
+    // Stopped for another preview (StopAll, as the slide editor takes the
+    // scene): a resize or a frame asked for draws nothing of the scene, which
+    // now holds the other preview's slide, and a wait for it returns at once;
+    // CanPlayFrames draws the frame held back, at the new size.
+    thread->StopAll();
+    const int framesHeld = sink.frames();
+    const int drawsHeld = slide->draws.load();
+    const int64_t waitsHeld = thread->mIdleWaits.load();
+    thread->Resize(96, 36);
+    EXPECT_FALSE(thread->renderOneFrameAndWait()) << "nothing to wait for while stopped";
+    ASSERT_TRUE(waitFor([&] { return thread->mIdleWaits.load() > waitsHeld && thread->mAsleep.load(); }));
+    EXPECT_EQ(sink.frames(), framesHeld) << "no frame while another preview holds the scene";
+    EXPECT_EQ(slide->draws.load(), drawsHeld);
+    thread->CanPlayFrames();
+    ASSERT_TRUE(waitFor([&] { return sink.frames() > framesHeld && thread->mAsleep.load(); }));
+    EXPECT_EQ(sink.last().size(), QSize(96, 36)) << "the held frame is drawn at the new size";
 
     // Stop waits for the acknowledgement, which only an awake thread gives.
     thread->Stop();
