@@ -261,6 +261,11 @@ TEST_F(WipecrafterWindow, HostFirstShowFollowsTheListsFirstFrame) {
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
         EXPECT_TRUE(wctest::waitFor([&] { return !mainForm->IsFirstShow && !mainForm->IsFirstActivation; }));
     }
+    // One host window at a time, as in the program: the scene, the clock and
+    // the texture caches its preview runs on are the process's, and a second
+    // one made before the first is gone would have them freed under its
+    // render thread.
+    mainForm.reset();
     mainForm = std::make_unique<TMainForm>();
     auto form = makeForm();
     form->show();
