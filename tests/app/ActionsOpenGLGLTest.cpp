@@ -501,8 +501,7 @@ TEST_F(Preview, SaveFrameNamesAndPictures) {
         proposed = dialog->selectedFiles().value(0);
         EXPECT_EQ(dialog->nameFilters().size(), 3);
         EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
-        dialog->selectFile(png);
-        QMetaObject::invokeMethod(dialog, "accept");
+        wctest::typeAndSave(*dialog, png);
     });
     form->LabelTime1->SetCaption(QStringLiteral("00:01.000"));
     QPushButton* saveFrame = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveFrame"));
@@ -545,9 +544,8 @@ TEST_F(Preview, AFrameThatCannotBeWrittenIsSaidAndTheDialogComesAgain) {
     int step = 0;
     wctest::whenModalShown([&](QWidget* window) {
         if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && step == 0) {
-            dialog->selectFile(typed);
-            QMetaObject::invokeMethod(dialog, "accept");
             step = 1;
+            wctest::typeAndSave(*dialog, typed);
         } else if (auto* box = qobject_cast<TMessageForm*>(window); box && step == 1) {
             message = box->Message->text();
             box->findChild<QPushButton*>(ButtonNameOf(mbOK))->click();

@@ -152,35 +152,6 @@ void shootDialog(QDialog& Dialog, QWidget& Probe, const QString& Name) {
     wctest::saveScreenshot(shot, Name);
 }
 
-// Types File's name into the file dialog's name field in File's folder and
-// presses its Save button, as a user does.
-void typeAndSave(QFileDialog& Dialog, const QString& File) {
-    auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
-    if (!name || !save) {
-        ADD_FAILURE() << "not Qt's own save dialog";
-        Dialog.reject();
-        return;
-    }
-    // The user is in File's folder (the dialog may still stand in one a
-    // test before removed) and types its name.
-    Dialog.setDirectory(QFileInfo(File).absolutePath());
-    name->selectAll();
-    QTest::keyClicks(name, QFileInfo(File).fileName());
-    // The name's completion list, when the folder's listing has come by
-    // now, would take the click; the user closes it first.
-    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
-        completer->popup()->hide();
-    // Pressed as a click does wherever the dialog's layout has put it by now.
-    save->click();
-    if (Dialog.isVisible()) {
-        ADD_FAILURE() << "the dialog kept " << qPrintable(name->text())
-                      << (save->isEnabled() ? "" : ", Save greyed");
-        Dialog.reject();
-    }
-}
-
 // A frame asked for while the transition's pictures are still loading (the
 // load thread held, as behind a very slow disk): the wait shows the wait
 // pointer and the greyed button, then a message of its own says to try
@@ -245,7 +216,7 @@ TEST_F(SaveFrameRoad, AFrameAskedForWhileItsPicturesLoadIsPutOffWithItsOwnMessag
                         } else {
                             ADD_FAILURE() << "not Qt's own file dialog";
                         }
-                        typeAndSave(*dialog, target);
+                        wctest::typeAndSave(*dialog, target);
                         return false;
                     }
                     auto* box = qobject_cast<TMessageForm*>(w);
@@ -269,7 +240,7 @@ TEST_F(SaveFrameRoad, AFrameAskedForWhileItsPicturesLoadIsPutOffWithItsOwnMessag
                 wctest::whenModalShown([&](QWidget* w) {
                     auto* dialog = qobject_cast<QFileDialog*>(w);
                     if (!dialog) return false;
-                    typeAndSave(*dialog, target);
+                    wctest::typeAndSave(*dialog, target);
                     return true;
                 });
                 QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);

@@ -3,12 +3,23 @@
 #include "TestSupport.h"
 #include "Waiting.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -62,6 +73,42 @@ void whenModalShown(std::function<bool(QWidget*)> act) {
     // An answer still waiting when its test ends is dropped: it would answer
     // the next test's dialog.
     atTestEnd([guard = QPointer<QTimer>(poll)] { delete guard.data(); });
+}
+
+void typeAndSave(QFileDialog& Dialog, const QString& File) {
+    auto* name = Dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = Dialog.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* save = buttons ? buttons->button(QDialogButtonBox::Save) : nullptr;
+    if (!name || !save) {
+        ADD_FAILURE() << "not Qt's own save dialog";
+        Dialog.reject();
+        return;
+    }
+    // The user goes to File's folder (the dialog may still stand in one a
+    // test before removed) and types its name. A folder that is not there
+    // cannot be gone to: the path is put in as the dialog preselects one,
+    // which Qt skips while the name field has the keyboard focus (given some
+    // time after the window shows), so the field lets the focus go first.
+    const QFileInfo file(File);
+    if (file.absoluteDir().exists()) {
+        Dialog.setDirectory(file.absolutePath());
+        name->selectAll();
+        QTest::keyClicks(name, file.fileName());
+    } else {
+        name->clearFocus();
+        Dialog.selectFile(File);
+    }
+    // The name's completion list, when the folder's listing has come by
+    // now, would take the click; the user closes it first.
+    if (QCompleter* completer = name->completer(); completer && completer->popup()->isVisible())
+        completer->popup()->hide();
+    // Pressed as a click does wherever the dialog's layout has put it by now.
+    save->click();
+    if (Dialog.isVisible()) {
+        ADD_FAILURE() << "the dialog kept " << qPrintable(name->text())
+                      << (save->isEnabled() ? "" : ", Save greyed");
+        Dialog.reject();
+    }
 }
 
 bool saveScreenshot(const QImage& shot, const QString& name) {

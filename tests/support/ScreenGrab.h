@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QFileDialog;
 class QWidget;
 
 namespace wctest {
@@ -49,6 +50,11 @@ bool showsOwnDrawing(const QImage& shot, QWidget& widget, const QRect& part, con
 // the dialog runs; act returns false to wait for another. Gives up after the
 // patience of a wait.
 void whenModalShown(std::function<bool(QWidget*)> act);
+
+// Types File into Qt's save dialog and presses its Save button, as a user
+// does: in File's folder its name, or, where that folder does not exist, the
+// whole path. A dialog still shown after the click is a test failure.
+void typeAndSave(QFileDialog& Dialog, const QString& File);
 
 // Saves a screenshot as name-<platform>.png where screenshotPath() says and
 // prints its path; whether it was saved.
