@@ -776,20 +776,15 @@ void TActionsOpenGL::StartRender(int GpuNum, bool Restore, bool IsMoveStoryboard
     FRenderThread->setClearColor(
         {float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0)});
     FEditorHoldsScene = false;
-    if (!Draw) {
-        // A frame now could be of the editor's temporary slide, whose
-        // pictures and clips would then stay loaded in context 0 after the
-        // slide is gone; the caller restarts drawing once it has removed it.
-        SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
-                               FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),
-                               FRenderThread->mWindowWidth.load(), FRenderThread->mWindowHeight.load());
-        return;
-    }
-    FRenderThread->CanPlayFrames();
-    SetUpdateSlides();
     SlideContainer->resize(GpuNum, FRenderThread->mX.load(), FRenderThread->mY.load(),
                            FRenderThread->mWidth.load(), FRenderThread->mHeight.load(),
                            FRenderThread->mWindowWidth.load(), FRenderThread->mWindowHeight.load());
+    // A frame now could be of the editor's temporary slide, whose pictures
+    // and clips would then stay loaded in context 0 after the slide is gone;
+    // the caller restarts drawing once it has removed it.
+    if (!Draw) return;
+    FRenderThread->CanPlayFrames();
+    SetUpdateSlides();
     FRenderThread->renderOneFrameAndStop();
 }
 
