@@ -7,30 +7,46 @@
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
 
+#include "LibraryPages.h"
+
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
+
+#include <functional>
+#include <thread>
 
 #include <malloc.h>
 
 namespace {
 
-int runModal(TFormEditor* Editor) {
+// Runs the editor MakeEditor makes as a modal window, then hands back what
+// the session leaves behind.
+int runModal(const std::function<TFormEditor*()>& MakeEditor) {
+    // Taken before the editor exists: its making loads code too.
+    auto libraryPagesBefore = TResidentLibraryPages::Take();
     // The window may go with its owner while it runs; the guard sees that.
-    QPointer<TFormEditor> guard(Editor);
+    QPointer<TFormEditor> guard(MakeEditor());
     int result = 0;
     {
         // The content editors reach the editor through its link while it runs.
-        TOpenSlideEditorScope open(Editor);
-        result = Editor->exec();
+        TOpenSlideEditorScope open(guard.data());
+        result = guard->exec();
     }
     delete guard.data();
     // The editor's pictures, geometry and undo snapshots were freed in many
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
-    // editor worked on after this returns.
-    QTimer::singleShot(0, [] { malloc_trim(0); });
+    // editor worked on after this returns. The code the session ran (the
+    // media libraries, the driver's shader compiler) stays mapped, but its
+    // pages are let go until something runs it again.
+    QTimer::singleShot(0, [libraryPagesBefore = std::move(libraryPagesBefore)]() mutable {
+        malloc_trim(0);
+        // Some ten thousand pages take tens of milliseconds to let go, which
+        // the user-interface thread need not wait for.
+        std::thread([pages = std::move(libraryPagesBefore)] { pages.ReleasePagesBroughtInSince(); }).detach();
+    });
     return result;
 }
 
@@ -40,12 +56,14 @@ void RegisterSlideEditor(QWidget* Owner, THostWindowLink* Host) {
     QPointer<QWidget> owner(Owner);
     SetTemplateEditorLauncher(
         [owner, Host](const QString& TemplateName, bool IsTransition, bool OnlyPreview) {
-            auto* editor = new TFormEditor(owner.data(), Host);
-            editor->SetTemplateMode(TemplateName, IsTransition);
-            if (OnlyPreview) editor->SetOnlyPreviewMode(true);
-            if (!TemplateEditorAddButtonCaption().isEmpty())
-                editor->ButtonAddToShow->setText(TemplateEditorAddButtonCaption());
-            return runModal(editor);
+            return runModal([&] {
+                auto* editor = new TFormEditor(owner.data(), Host);
+                editor->SetTemplateMode(TemplateName, IsTransition);
+                if (OnlyPreview) editor->SetOnlyPreviewMode(true);
+                if (!TemplateEditorAddButtonCaption().isEmpty())
+                    editor->ButtonAddToShow->setText(TemplateEditorAddButtonCaption());
+                return editor;
+            });
         });
     SetAnimPhotoEffectRunner(&ApplyAnimPhotoEffect);
     SetAnimPathWizardLauncher([owner, Host] {
@@ -64,10 +82,12 @@ void UnregisterSlideEditor() {
 }
 
 int RunSlideEditor(QWidget* Owner, THostWindowLink* Host, bool AudioPage) {
-    auto* editor = new TFormEditor(Owner, Host);
-    if (AudioPage) {
-        editor->PageControl->setCurrentWidget(editor->PageAudio);
-        editor->PageControlChange();
-    }
-    return runModal(editor);
+    return runModal([&] {
+        auto* editor = new TFormEditor(Owner, Host);
+        if (AudioPage) {
+            editor->PageControl->setCurrentWidget(editor->PageAudio);
+            editor->PageControlChange();
+        }
+        return editor;
+    });
 }
