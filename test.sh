@@ -77,21 +77,46 @@ setsid bash -c '
         -- Clipdeck wctests_platform_core wctests_videolib wctests_engine_render wctests_engine_textures_gui wctests_wizards_gui MienlabStub
 ' sanitizer-builds "$tsan" "$tsan_suites" >"$sanitizer_log" 2>&1 &
 sanitizer_builds=$!
+# The suites that passed only at their second run (below) are named last,
+# however the script ends.
+retried=()
+name_retried() {
+    [ ${#retried[@]} -eq 0 ] || printf 'test.sh: PASSED ONLY AT ITS SECOND RUN: %s\n' "${retried[@]}" >&2
+}
 # They stop with this script, however it ends (a failed suite, Ctrl-C); before
 # setsid has made their group, the process itself is stopped.
-trap 'kill -- -"$sanitizer_builds" 2>/dev/null || kill "$sanitizer_builds" 2>/dev/null || true' EXIT
+trap 'kill -- -"$sanitizer_builds" 2>/dev/null || kill "$sanitizer_builds" 2>/dev/null || true; name_retried' EXIT
 
-# A suite that fails is run once more before the run counts as failed: on a
-# heavily loaded machine a window suite on the virtual display has failed now
-# and then without a cause found yet; a real fault fails both times, and both
-# runs are printed.
+# Every suite runs once. Only a suite that shows real windows on the virtual
+# display (label xvfb) that fails is run a second time: on a heavily loaded
+# machine one has failed now and then without a cause found yet; a real fault
+# fails both times, and both runs are printed. A failed suite of any other
+# label (pure, thread, GL) is never run again, so it fails the run, with
+# CI=true or without.
 # Two more suites than cores: many wait on frames, timers and sound played in
 # real time, and the extra ones fill that time.
-(cd build && ctest --output-on-failure -j $((jobs + 2)) --timeout 300 --repeat until-pass:2)
+suites_status=0
+(cd build && ctest --output-on-failure -j $((jobs + 2)) --timeout 300) || suites_status=$?
+if [ "$suites_status" -ne 0 ]; then
+    failed=$(sed 's/^[0-9]*://' build/Testing/Temporary/LastTestsFailed.log 2>/dev/null || true)
+    xvfb_suites=$(cd build && ctest -N -L '^xvfb$' -FA '.*' | sed -n 's/^ *Test *#[0-9]*: //p')
+    again=()
+    others=()
+    for suite in $failed; do
+        if grep -qxF "$suite" <<<"$xvfb_suites"; then again+=("$suite"); else others+=("$suite"); fi
+    done
+    if [ ${#others[@]} -gt 0 ] || [ ${#again[@]} -eq 0 ]; then
+        echo "test.sh: failed (not run again): ${others[*]:-see ctest above}" >&2
+        exit "$suites_status"
+    fi
+    echo "test.sh: window suites failed, run once more: ${again[*]}" >&2
+    (cd build && ctest --output-on-failure -j $((jobs + 2)) --timeout 300 -R "^($(IFS='|'; echo "${again[*]}"))\$")
+    retried=("${again[@]}")
+fi
 renice -n 0 -g "$sanitizer_builds" >/dev/null 2>&1 || true
 builds_status=0
 wait "$sanitizer_builds" || builds_status=$?
-trap - EXIT
+trap name_retried EXIT
 cat "$sanitizer_log"
 [ "$builds_status" -eq 0 ] || exit "$builds_status"
 
