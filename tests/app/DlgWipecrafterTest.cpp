@@ -515,7 +515,7 @@ TEST_F(WipecrafterWindow, ScreenshotsOfTheListOpenedWithItsFirstTransitionChosen
         auto form = makeForm();
         form->show();
         form->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
         TThumbnailGrid* list = form->BrowserTransitions;
         EXPECT_EQ(list->SelectedIndex(), 0);
         EXPECT_EQ(list->FocusIndex(), 0);

@@ -254,7 +254,7 @@ TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
             g.show();
             g.activateWindow();
             g.View->setFocus();
-            EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&g, wctest::waitBoundMs()));
             EXPECT_EQ(g.View->FocusIndex(), 0);
             EXPECT_EQ(g.View->SelectedIndex(), -1);
             EXPECT_FALSE(g.ButtonOk->isEnabled());
@@ -417,7 +417,7 @@ TEST(GalleryScreens, TheMasksGalleryBeforeAndAfterAChoice) {
         GalleryAnswer() = [&](TFormGallery& g) {
             g.show();
             g.activateWindow();
-            EXPECT_TRUE(QTest::qWaitForWindowActive(&g));
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&g, wctest::waitBoundMs()));
             g.View->setFocus();
             const QSize defaultSize = g.size();
             for (const QSize& size : {g.minimumSize().expandedTo(g.minimumSizeHint()), defaultSize}) {

@@ -3,6 +3,7 @@
 // keyboard, the focus frame and the selected caption's colour.
 #include "FormUtilsViews.h"
 #include "TThumbnailGrid.h"
+#include "Waiting.h"
 
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -316,7 +317,7 @@ TEST(ThumbnailGrid, FocusFrameAndASelectedCaptionThatStandsOut) {
     g.SetSelectedIndex(1);
     g.show();
     g.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&g));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&g, wctest::waitBoundMs()));
     g.setFocus();
     ASSERT_TRUE(g.hasFocus());
     const auto near = [](QColor a, QColor b) {

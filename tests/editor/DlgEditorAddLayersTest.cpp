@@ -342,7 +342,7 @@ TEST_F(AddLayers, UndoRedoAndDeleteKeysActOnLayersButNotInsideATextBox) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
     e.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&e));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e, wctest::waitBoundMs()));
     const int before = layers(slide);
     e.findChild<QAction*>(QStringLiteral("ItemAddShape4"))->trigger();
     ASSERT_EQ(layers(slide), before + 1);

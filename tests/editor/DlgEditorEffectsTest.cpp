@@ -155,7 +155,7 @@ TEST_F(SlideEffects, OtherEffectsComeFromTheSnowGallery) {
         if (opened.size() == 1) return 2; // cancelled
         EXPECT_TRUE(g.ButtonTypeLayer[3]->isChecked());
         g.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&g, wctest::waitBoundMs()));
         QTest::mouseClick(g.ButtonTypeLayer[1], Qt::LeftButton);
         const int at = g.Files().indexOf(leaves);
         EXPECT_GE(at, 0);

@@ -232,7 +232,7 @@ protected:
             // Wholly on the screen, as the program places it.
             Window.move(Window.screen()->availableGeometry().topLeft());
             if (!Window.isVisible()) Window.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&Window, wctest::waitBoundMs()));
             const QImage shot = wctest::grabWhen(Window, [&](const QImage& S) {
                 return showsFrame(S, &Window, Window.rect()) && unreadable(&Window).isEmpty();
             });

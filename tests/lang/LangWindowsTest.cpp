@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "TextFit.h"
 #include "VeySlidesImageViewer.h"
+#include "Waiting.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -62,7 +63,8 @@ struct TShownText {
 void present(QWidget* window) {
     if (!window->isVisible()) {
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window)) << qPrintable(window->objectName());
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window, wctest::waitBoundMs()))
+            << qPrintable(window->objectName());
     }
     QApplication::processEvents();
 }
