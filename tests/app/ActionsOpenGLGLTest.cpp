@@ -55,7 +55,7 @@ namespace {
 using wctest::waitFor;
 
 // Runs the event loop for Ms: the time something that should not happen is
-// given to happen.
+// given to happen. A rest is the absence of frames: no event marks it.
 void idle(int Ms) {
     QElapsedTimer timer;
     timer.start();

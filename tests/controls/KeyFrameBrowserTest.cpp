@@ -179,6 +179,7 @@ TEST(KeyFrameBrowser, AWriteWaitsForTheSceneLock) {
     std::thread other([&] {
         SceneLock().beginLock();
         held = true;
+        // Held for a while: a write that did not wait for the lock comes meanwhile (nothing shows a waiter).
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         released = true;
         SceneLock().endLock();

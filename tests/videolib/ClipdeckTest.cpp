@@ -308,6 +308,8 @@ TEST_F(ClipdeckTest, TakenFrameIsNotOfferedAgain) {
     ASSERT_TRUE(lib.initTextureRenderer(13, 0, 0, file("silent.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
     // Paused at the start: the first frame after a start comes in two offers,
     // and once taken it is not offered again while the clip stands still.
+    // Only time shows that (a frame offered again comes in 10-ms steps; no
+    // event marks that none will).
     ASSERT_TRUE(waitFor([] { return deliveredCount() > 0; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_LE(deliveredCount(), 2u);

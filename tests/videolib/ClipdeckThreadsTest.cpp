@@ -94,17 +94,20 @@ TEST_F(ClipdeckThreadsTest, PlayPauseSeekAndDestroyFromTwoThreads) {
 
 // The program's callback asks for the clip's position while it copies the
 // frame into its texture. The first one waits until the clip is being
-// destroyed, so that the call back into the library meets the destroy.
-std::atomic<bool> gDestroying{false}, gDestroyed{false};
+// destroyed, so that the call back into the library meets the destroy: it
+// asks until the clip has left the library's table, which the destroy does
+// before it waits for the clip's calls.
+std::atomic<bool> gDestroying{false}, gDestroyed{false}, gMetTheDestroy{false};
 std::atomic<int> gInside{0}, gCallsAfterDestroy{0};
 bool askPositionWhileCopying(uint32_t k1, uint32_t k2, int32_t slot, const uint8_t*, uint32_t, uint32_t,
                              uint32_t) {
     if (gDestroyed) ++gCallsAfterDestroy;
     ++gInside;
     wctest::waitFor([] { return gDestroying.load(); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // the destroy is under way
     double position = 0;
-    ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position);
+    gMetTheDestroy =
+        wctest::waitFor([&] { return !ClipdeckLibrary::instance().getCurPos(k1, k2, slot, &position); });
+    // Slow on purpose: a destroy that did not wait for the copy returns during it.
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the copy
     --gInside;
     return true;
@@ -128,7 +131,9 @@ TEST_F(ClipdeckThreadsTest, DestroyOutlastsACallbackThatCallsTheLibrary) {
     gDestroying = true;
     EXPECT_TRUE(lib.destroyGraphBuilder(40, 0, 1));
     gDestroyed = true;
+    EXPECT_TRUE(gMetTheDestroy.load()) << "the callback's call never met the destroy";
     EXPECT_EQ(gInside.load(), 0);
+    // Only time shows that no later call comes: nothing outside the library marks its last one.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(gCallsAfterDestroy.load(), 0);
     EXPECT_EQ(gInside.load(), 0);

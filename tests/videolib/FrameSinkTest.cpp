@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <thread>
 
 namespace {
@@ -15,13 +14,14 @@ namespace {
 using Clipdeck::FrameSink;
 
 std::atomic<int> gCalls{0};
-std::atomic<bool> gEntered{false}, gRelease{false};
+std::atomic<bool> gEntered{false}, gRelease{false}, gLeaving{false};
 FrameSink* gClosing = nullptr; // closed from inside its own callback when set
 
 bool holdUntilReleased(uint32_t, uint32_t, int32_t, const uint8_t*, uint32_t, uint32_t, uint32_t) {
     ++gCalls;
     gEntered = true;
     wctest::waitFor([] { return gRelease.load(); });
+    gLeaving = true;
     if (gClosing) gClosing->close(true);
     return true;
 }
@@ -35,6 +35,7 @@ void reset() {
     gCalls = 0;
     gEntered = false;
     gRelease = false;
+    gLeaving = false;
     gClosing = nullptr;
 }
 
@@ -42,18 +43,22 @@ TEST(FrameSinkTest, CloseWaitsForTheCallInFlightAndRefusesLaterFrames) {
     reset();
     FrameSink sink(holdUntilReleased);
     std::thread delivery([&] { EXPECT_TRUE(deliverOne(sink)); });
-    while (!gEntered)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::atomic<bool> closed{false};
+    ASSERT_TRUE(
+        wctest::waitFor([] { return gEntered.load(); }, wctest::kWaitBoundMs, wctest::WhileWaiting::Nothing));
+    std::atomic<bool> closed{false}, afterTheCall{false};
     std::thread closer([&] {
         sink.close(true);
+        afterTheCall = gLeaving.load();
         closed = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(closed.load()) << "returned while the callback was still running";
+    // The call is let go only once the close is under way (the sink refuses
+    // already): a close that did not wait would have returned before it.
+    EXPECT_TRUE(wctest::waitFor([&] { return sink.isClosed(); }, wctest::kWaitBoundMs,
+                                wctest::WhileWaiting::Nothing));
     gRelease = true;
     closer.join();
     delivery.join();
+    EXPECT_TRUE(afterTheCall.load()) << "returned while the callback was still running";
     EXPECT_TRUE(closed.load());
     EXPECT_FALSE(deliverOne(sink));
     EXPECT_EQ(gCalls.load(), 1);
@@ -65,8 +70,8 @@ TEST(FrameSinkTest, CloseWithoutWaitReturnsAtOnceAndStillRefuses) {
     reset();
     FrameSink sink(holdUntilReleased);
     std::thread delivery([&] { deliverOne(sink); });
-    while (!gEntered)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(
+        wctest::waitFor([] { return gEntered.load(); }, wctest::kWaitBoundMs, wctest::WhileWaiting::Nothing));
     sink.close(false);
     EXPECT_TRUE(sink.isClosed());
     EXPECT_FALSE(deliverOne(sink));

@@ -69,15 +69,14 @@ TEST(RenderThreadGLTest, PlayerFramesShowTheSceneInItsLetterbox) {
     // The single frame paused the player.
     ASSERT_TRUE(waitFor([&] { return thread->isStopped(); }));
     int frames = sink.frames();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(sink.frames(), frames);
 
-    // The same size again redraws nothing; a new size redraws once.
+    // The same size again redraws nothing; a new size redraws once. The new
+    // size's frame is the sentinel: a frame of the paused player, or one for
+    // the unchanged size, would come before it, and it would be one of two.
     thread->Resize(100, 80);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(sink.frames(), frames);
     thread->Resize(120, 80);
     ASSERT_TRUE(waitFor([&] { return sink.frames() > frames && thread->isStopped(); }));
+    EXPECT_EQ(sink.frames(), frames + 1);
     EXPECT_EQ(sink.last().size(), QSize(120, 80));
     EXPECT_TRUE(nearColour(sink.last().pixel(15, 40), 0, 0, 255));
 
@@ -477,6 +476,7 @@ void attach(TRenderThread& thread, ExportLog& log, int delayMs = 0) {
             log.widths.push_back(frame.Width());
             log.centres.push_back(frame.ToImage().pixel(frame.Width() / 2, frame.Height() / 2));
         }
+        // A slow taker on purpose: a long export is still running when the next is asked.
         if (delayMs) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     };
     thread.OnFinishEvent = [&log](TRenderThread*, bool ok) {

@@ -50,7 +50,8 @@ TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
     worker.Start();
     while (!entering.load())
         std::this_thread::yield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(wctest::waitFor([] { return SynchronizePending(); }, wctest::kWaitBoundMs,
+                                wctest::WhileWaiting::Nothing));
     EXPECT_FALSE(ran.load()); // still waiting for the user-interface thread
     EXPECT_FALSE(worker.Finished());
     worker.Terminate();

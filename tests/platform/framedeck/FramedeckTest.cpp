@@ -101,6 +101,7 @@ protected:
     static std::u16string name(const char* file) {
         return sDir->file(QString::fromLatin1(file)).toStdU16String();
     }
+    // For "nothing more comes": the player's thread gives no sign of that.
     static void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
     // Waits until a frame of that colour came.
     static bool waitForColour(char colour) {
