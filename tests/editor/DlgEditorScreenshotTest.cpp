@@ -108,13 +108,12 @@ protected:
         QTabBar* bar = editor->PageControl->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(editor->PageControl->indexOf(Page)).center());
     }
-    // The window at the moment Ready(shot) holds, saved as Name.
-    QImage shootWhen(const QString& Name, const std::function<bool(const QImage&)>& Ready) {
+    // The window at the moment Ready(shot) holds (a test failure when it never
+    // does), saved as Name; whether it was saved.
+    [[nodiscard]] bool shootWhen(const QString& Name, const std::function<bool(const QImage&)>& Ready) {
         QCoreApplication::sendPostedEvents();
         editor->repaint();
-        const QImage shot = wctest::grabWhen(*editor, Ready);
-        wctest::saveScreenshot(shot, Name);
-        return shot;
+        return wctest::saveScreenshot(wctest::grabWhen(*editor, Ready), Name);
     }
     // Whether Shot shows Widget as it draws itself now.
     bool shows(const QImage& Shot, QWidget* Widget) {
@@ -152,8 +151,8 @@ protected:
             ASSERT_TRUE(waitFor([&] { return keyFrames->isVisible() && keyFrames->count() > 0; }));
             EXPECT_EQ(keyFrames->item(0)->text(), FirstKeyFrame);
             if (!Code) return;
-            shootWhen(QStringLiteral("slide-editor-key-frames-") + tag,
-                      [&](const QImage& Shot) { return shows(Shot, keyFrames->viewport()); });
+            EXPECT_TRUE(shootWhen(QStringLiteral("slide-editor-key-frames-") + tag,
+                                  [&](const QImage& Shot) { return shows(Shot, keyFrames->viewport()); }));
             if (Language == 0) {
                 EXPECT_EQ(wctest::cyrillicTexts(e.PageAnimation), QStringList());
             }
@@ -164,13 +163,14 @@ protected:
             QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
             ASSERT_TRUE(e.IsPlaying());
             QWidget* page = e.PageControlLayers->currentWidget();
-            shootWhen(QStringLiteral("slide-editor-playing-layer-tab-") + tag, [&](const QImage& Shot) {
-                e.TimerOpenGLTimer();
-                page = e.PageControlLayers->currentWidget();
-                const QRect drawn(page->mapTo(&e, QPoint(0, 0)), page->size());
-                return e.PageControlLayers->currentIndex() == int(lpShape) &&
-                       wctest::distinctColours(Shot, drawn, 3) > 8;
-            });
+            EXPECT_TRUE(
+                shootWhen(QStringLiteral("slide-editor-playing-layer-tab-") + tag, [&](const QImage& Shot) {
+                    e.TimerOpenGLTimer();
+                    page = e.PageControlLayers->currentWidget();
+                    const QRect drawn(page->mapTo(&e, QPoint(0, 0)), page->size());
+                    return e.PageControlLayers->currentIndex() == int(lpShape) &&
+                           wctest::distinctColours(Shot, drawn, 3) > 8;
+                }));
             EXPECT_TRUE(e.IsPlaying()) << "the shot was taken while the preview played";
             EXPECT_EQ(e.PageControlLayers->currentIndex(), int(lpShape));
             if (Language == 0) {
@@ -190,8 +190,8 @@ protected:
             bool greyed = false, saved = false;
             host.SaveFrame = [&](TRenderThread* Thread) {
                 greyed = !e.ButtonSaveFrame->isEnabled();
-                shootWhen(QStringLiteral("slide-editor-saving-frame-") + tag,
-                          [&](const QImage& Shot) { return shows(Shot, e.ButtonSaveFrame); });
+                EXPECT_TRUE(shootWhen(QStringLiteral("slide-editor-saving-frame-") + tag,
+                                      [&](const QImage& Shot) { return shows(Shot, e.ButtonSaveFrame); }));
                 TBitmap32 frame;
                 Thread->saveFrame(&frame, true);
                 saved = !frame.Empty();

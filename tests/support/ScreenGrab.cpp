@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QElapsedTimer>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace wctest {
 
@@ -47,10 +49,13 @@ QImage grabShown(QWidget& window, const QRect& area) {
 
 QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready, const QRect& area) {
     QImage shot;
-    waitFor([&] {
+    const bool shown = waitFor([&] {
         shot = grabShown(window, area);
         return !shot.isNull() && ready(shot);
     });
+    if (!shown)
+        ADD_FAILURE() << "window " << qPrintable(window.objectName())
+                      << " never showed what the test waits for (its last grab is used)";
     return shot;
 }
 
@@ -64,10 +69,22 @@ void whenModalShown(std::function<bool(QWidget*)> act) {
         poll->stop();
         QWidget* modal = QApplication::activeModalWidget();
         const bool done = modal && modal->isVisible() && act(modal);
-        if (done || clock->elapsed() > waitBoundMs())
+        if (done) {
             poll->deleteLater();
-        else
+        } else if (clock->elapsed() > waitBoundMs()) {
+            poll->deleteLater();
+            // The test fails now, not at ctest's timeout: the modal windows
+            // still open are closed, so the loops they run return.
+            ADD_FAILURE() << "the awaited modal window was not shown or not answered"
+                          << (modal ? ": open was " + modal->objectName().toStdString() : std::string());
+            for (int left = 10; left > 0 && (modal = QApplication::activeModalWidget()); --left)
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+        } else {
             poll->start();
+        }
     });
     poll->start();
     // An answer still waiting when its test ends is dropped: it would answer

@@ -29,8 +29,9 @@ bool onRealScreen();
 // cut to the window.
 QImage grabShown(QWidget& window, const QRect& area = QRect());
 
-// Grabs until ready(shot) holds or the patience of a wait runs out; the last
-// grab either way (the test's checks then tell what is missing).
+// Grabs until ready(shot) holds; the patience of a wait run out is a test
+// failure. The last grab either way (the test's checks then tell what is
+// missing).
 QImage grabWhen(QWidget& window, const std::function<bool(const QImage&)>& ready,
                 const QRect& area = QRect());
 
@@ -47,8 +48,9 @@ bool showsOwnDrawing(const QImage& shot, QWidget& widget, const QRect& part, con
 
 // Calls act with the active modal window once one is shown (a dialog opened by
 // the code under test, late on a busy machine), polling from the event loop
-// the dialog runs; act returns false to wait for another. Gives up after the
-// patience of a wait.
+// the dialog runs; act returns false to wait for another. After the patience
+// of a wait it fails the test and closes the modal windows still open, so the
+// test goes on to its end instead of hanging.
 void whenModalShown(std::function<bool(QWidget*)> act);
 
 // Types File into Qt's save dialog and presses its Save button, as a user
