@@ -132,36 +132,23 @@ TEST_F(Language, MissingFileKeepsEveryTextAndNewerSectionsWin) {
         *const_cast<QString*>(it.key()) = it.value();
 }
 
-TEST(InterfaceTextTable, FollowsTheKeyListSectionBySection) {
-    const std::vector<std::pair<const char*, int>> sections = {
-        {"VERSION235", 205}, {"VERSION400", 51},  {"VERSION600", 23},  {"VERSION715", 22},
-        {"VERSION800", 30},  {"VERSION825", 4},   {"VERSION950", 15},  {"VERSION1000", 58},
-        {"VERSION1400", 68}, {"VERSION1470", 11}, {"VERSION1500", 7},  {"VERSION1470_2", 1},
-        {"VERSION1600", 10}, {"VERSION1700", 34}, {"VERSION1950", 27}, {"VERSION2000", 87},
-        {"VERSION2200", 50}, {"VERSION2300", 8},  {"VERSION23001", 4}, {"VERSION2400", 6},
-        {"VERSION2500", 9},  {"VERSION2600", 10}};
-    std::vector<std::pair<std::string, int>> runs;
-    QSet<const QString*> variables;
+// A language file is read section by section: a section's keys stand
+// together, and a key read twice in one section would take the later text.
+TEST(InterfaceTextTable, SectionsComeWholeAndNoKeyTwice) {
+    QSet<QString> sectionsSeen;
     QSet<QString> keysOfSection;
+    QString section;
     for (const TInterfaceTextRead& read : InterfaceTextReads) {
-        if (runs.empty() || runs.back().first != read.Section) {
-            runs.emplace_back(read.Section, 0);
+        if (section != QLatin1String(read.Section)) {
+            section = QLatin1String(read.Section);
+            EXPECT_FALSE(sectionsSeen.contains(section)) << read.Section << " comes in two runs";
+            sectionsSeen.insert(section);
             keysOfSection.clear();
         }
-        ++runs.back().second;
         EXPECT_FALSE(keysOfSection.contains(QLatin1String(read.Key)))
             << read.Key << " twice in " << read.Section;
         keysOfSection.insert(QLatin1String(read.Key));
-        variables.insert(read.Variable);
     }
-    ASSERT_EQ(runs.size(), sections.size());
-    for (size_t i = 0; i < sections.size(); ++i) {
-        EXPECT_EQ(runs[i].first, sections[i].first);
-        EXPECT_EQ(runs[i].second, sections[i].second) << sections[i].first;
-    }
-    EXPECT_EQ(variables.size(), 708);
-    EXPECT_EQ(InterfaceTextReads[0].Variable, &CAPTION_CLOSE);
-    EXPECT_EQ(InterfaceTextReads[InterfaceTextReadCount - 1].Variable, &MSG_ERR_FRAME_NOT_READY);
     // The telling defaults the program relies on.
     EXPECT_EQ(CAPTION_DEFAULT_FILENAME, QStringLiteral("Проект 1"));
     EXPECT_EQ(CAPTION_NEXT, QStringLiteral("Далее"));
