@@ -15,6 +15,7 @@
 #include "SlideContainer.h"
 #include "TextData.h"
 #include "TextureContainerGroup.h"
+#include "TextureGroupsInUse.h"
 #include "VeyLayerSupport.h"
 #include "VeyProjectFile.h"
 
@@ -435,8 +436,7 @@ TEST_F(VeyLayers, ClassRowsNameAndCreateTheClasses) {
 TEST_F(VeyLayers, SlideMediaFlagsAndTheWriterThroughTheRows) {
     RegisterVeyLayerClasses();
     std::array<TTextureContainerGroup, 2> groups;
-    for (int i = 0; i < 2; ++i)
-        TextureContainerGroups[size_t(i)] = &groups[size_t(i)];
+    const wctest::TextureGroupsInUse inUse(&groups[0], &groups[1]);
     TSlide slide;
     auto video = std::make_unique<TVeyLayerVideo>();
     video->UseAsClipart = true;
@@ -460,7 +460,6 @@ TEST_F(VeyLayers, SlideMediaFlagsAndTheWriterThroughTheRows) {
     TProjectFile pf;
     TElementDocXML* root = pf.AddElementXML(QStringLiteral("Root"));
     SaveSlideToXML(0, &slide, &pf, root, false, false, nullptr, nullptr, false, false, false, false);
-    TextureContainerGroups = {nullptr, nullptr};
 
     QStringList classes;
     for (int i = 0; i < 3; ++i) {

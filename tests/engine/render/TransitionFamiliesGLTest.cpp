@@ -12,6 +12,7 @@
 #include "Registry.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
+#include "TextureGroupsInUse.h"
 
 #include <QDir>
 #include <QImage>
@@ -186,7 +187,7 @@ TEST(TransitionFamilies, DirectionalBlurBlursAlongItsDirection) {
         ASSERT_TRUE(group.GetGaussianBlurShader().CreateProgram(QStringLiteral("vertexblur.dat"),
                                                                 QStringLiteral("fragmentblur.dat")))
             << group.GetGaussianBlurShader().lastLog().toStdString();
-        TextureContainerGroups[0] = &group;
+        const wctest::TextureGroupsInUse inUse(&group);
         StripedSlide out, in;
         in.beginTime = 2;
         // Spread of red along the middle row: stripes keep it, a blur across
@@ -207,7 +208,6 @@ TEST(TransitionFamilies, DirectionalBlurBlursAlongItsDirection) {
             return hi - lo;
         };
         const int across = spread(0), along = spread(90);
-        TextureContainerGroups[0] = nullptr;
         group.GetGaussianBlurShader().Release();
         EXPECT_GT(along, 150);
         EXPECT_LT(across, 60);
@@ -625,7 +625,7 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
     FFMpegWrapper::disableLog();
     TTextureContainerGroup group;
     group.mSound = false;
-    TextureContainerGroups[0] = &group;
+    const wctest::TextureGroupsInUse inUse(&group);
     ContextTimers[0] = std::make_unique<TMyTimer>();
     ContextTimers[0]->Pause();
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
@@ -666,7 +666,6 @@ TEST_F(TransitionMasks, VideoMaskWithTheClockPausedShowsTheFrameAtItsTime) {
         sa.mMasks.clear();
     });
     ContextTimers[0].reset();
-    TextureContainerGroups[0] = nullptr;
 }
 
 TEST(TransitionResources, ShippedMasksAndBrushesHaveTheirLayout) {

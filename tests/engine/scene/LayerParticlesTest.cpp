@@ -5,6 +5,7 @@
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
+#include "TextureGroupsInUse.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ TEST(LayerParticlesTest, BornOnlyOnTheWhiteOfTheMaskPicture) {
     MaxTextureType = 1;
     TTextureContainerGroup group;
     group.mMaxTextureSize = 4096;
-    TextureContainerGroups = {&group, nullptr};
+    const wctest::TextureGroupsInUse inUse(&group);
     wctest::TempDir dir;
     QImage mask(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
@@ -128,7 +129,6 @@ TEST(LayerParticlesTest, BornOnlyOnTheWhiteOfTheMaskPicture) {
         EXPECT_LT(p.mPosition.x, -0.5f + 1e-5f);
         EXPECT_NEAR(p.mDirection.x, 1, 1e-6); // 90 degrees: to the right
     }
-    TextureContainerGroups = {nullptr, nullptr};
 }
 
 TEST(LayerParticlesTest, SetPropertyRaisesTheRebuildAndCopyTakesTheSettings) {

@@ -8,6 +8,7 @@
 #include "SharedLibrary.h"
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
+#include "TextureGroupsInUse.h"
 #include "VeyLog.h"
 
 #include <gtest/gtest.h>
@@ -135,7 +136,7 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
     TTextureContainerGroup group;
     group.mThisGpuNum = 1;
     group.mSound = false;
-    TextureContainerGroups[1] = &group;
+    const wctest::TextureGroupsInUse inUse(nullptr, &group);
     wctest::runOnGLThread([&](wctest::GLTestContext&) {
         if (!GLExtensionsLoaded()) LoadGLExtensions();
         group.Init(true);
@@ -188,7 +189,6 @@ TEST(TextureCacheVideo, ClipFrameLandsCentredInItsTexture) {
             FFMpegWrapper::createGraphBuilder(other.ID, other.group, 1, VideoFrameReady)); // gone: made anew
         FFMpegWrapper::destroyGraphBuilder(other.ID, other.group, 1);
     });
-    TextureContainerGroups[1] = nullptr;
     // The library stays loaded, as in the program: its detached playback
     // threads may still be finishing their clean-up.
 }

@@ -8,6 +8,7 @@
 #include "LoadThread.h"
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
+#include "TextureGroupsInUse.h"
 
 #include <gtest/gtest.h>
 
@@ -208,7 +209,7 @@ TEST_F(TextureCacheGL, ReleaseAllIsBoundedAndHonouredByTheNextFrame) {
 TEST_F(TextureCacheGL, LoadThreadServesBothGroups) {
     const QString a = makePicture(dir, QStringLiteral("a.bmp"), 40, 30);
     TTextureContainerGroup g0, g1;
-    TextureContainerGroups = {&g0, &g1};
+    const wctest::TextureGroupsInUse inUse(&g0, &g1);
     {
         TLoadThread thread(false);
         wctest::runOnGLThread([&](wctest::GLTestContext&) {
@@ -226,7 +227,6 @@ TEST_F(TextureCacheGL, LoadThreadServesBothGroups) {
         });
         thread.Close();
     }
-    TextureContainerGroups = {nullptr, nullptr};
 }
 
 TEST(FrameRendererGL, DrawsIntoItsTexturesAndFreesThemWhenUnreferenced) {

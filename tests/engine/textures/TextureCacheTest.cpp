@@ -4,6 +4,7 @@
 
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
+#include "TextureGroupsInUse.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -214,7 +215,7 @@ TEST(TextureCacheContainers, LookupsWhileTheRenderThreadAddsContainers) {
 TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     TTextureContainerGroup group;
     group.mMaxTextureSize = 4096;
-    TextureContainerGroups[0] = &group;
+    const wctest::TextureGroupsInUse inUse(&group);
     double length = 0;
     Cardinal w = 40, h = 20, w2 = 0, h2 = 0;
     bool sound = false;
@@ -255,7 +256,6 @@ TEST(TextureCacheVideoFrames, FramesOfAnySizeStayInsideTheSlot) {
     // Other GPU numbers and unknown keys are answered without touching anything.
     EXPECT_TRUE(VideoFrameReady(clip.ID, clip.group, 7, frame.data(), 40, 20, 24));
     EXPECT_TRUE(VideoFrameReady(clip.ID + 1, clip.group, 0, frame.data(), 40, 20, 24));
-    TextureContainerGroups[0] = nullptr;
 }
 
 // A slot's frame buffer (a power-of-two frame with its mip chain) goes with
@@ -267,7 +267,7 @@ TEST(TextureCacheVideoFrames, AFreedSlotGivesBackItsFrameBuffer) {
         SCOPED_TRACE(releaseAll ? "release of everything" : "release of the last reference");
         TTextureContainerGroup group;
         group.mMaxTextureSize = 4096;
-        TextureContainerGroups[0] = &group;
+        const wctest::TextureGroupsInUse inUse(&group);
         const auto registerClip = [&group](Cardinal W, Cardinal H) {
             double length = 0;
             Cardinal w = W, h = H, w2 = 0, h2 = 0;
@@ -302,7 +302,6 @@ TEST(TextureCacheVideoFrames, AFreedSlotGivesBackItsFrameBuffer) {
         const auto& bytes = group.mVideoImage[0].mBytes;
         ASSERT_GE(bytes.size(), size_t(128) * 64 * 3);
         EXPECT_EQ(bytes[(7 * 128 + 14) * 3], 99); // left (128 - 100) / 2, top (64 - 50) / 2
-        TextureContainerGroups[0] = nullptr;
     }
 }
 
@@ -311,7 +310,7 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     ASSERT_TRUE(wctest::writeFileBytes(dir.file(QStringLiteral("a.gif")), QByteArray("GIF89a")));
     TTextureContainerGroup group;
     group.mMaxTextureSize = 4096;
-    TextureContainerGroups[0] = &group;
+    const wctest::TextureGroupsInUse inUse(&group);
     double length = 0;
     bool sound = false;
     Cardinal w = 16, h = 16, w2 = 0, h2 = 0;
@@ -336,7 +335,6 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     const std::vector<uint8_t> frame(16 * 16 * 3, 10);
     ASSERT_TRUE(VideoFrameReady(mask.ID, mask.group, 0, frame.data(), 16, 16, 24));
     EXPECT_EQ(group.mVideoImage[slot].mBytes[0], 245);
-    TextureContainerGroups[0] = nullptr;
 }
 
 TEST(TextureCacheVideoFrames, FileNamesReachTheBackEndWhole) {
