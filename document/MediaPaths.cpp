@@ -201,6 +201,17 @@ QString FindStoredFile(const QString& folder, const QString& stored, bool templa
     return QString();
 }
 
+// The native form of a stored name written as this system's absolute path
+// ("\home\me\a.jpg"); empty for any other name (relative, a drive or share,
+// "%ExePath%").
+QString OwnAbsoluteName(const QString& stored) {
+    QString s = stored;
+    s.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (!s.startsWith(QLatin1Char('/')) || s.startsWith(QStringLiteral("//")) || s.contains(QLatin1Char(':')))
+        return QString();
+    return s;
+}
+
 } // namespace
 
 QString GrayImagePlaceholder() {
@@ -347,11 +358,15 @@ QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList*
 QString ResolveMediaPath(const QString& Folder, const QString& Stored, bool IsTemplate, bool TemplateNames) {
     if (Stored.isEmpty() || Stored.startsWith(QLatin1Char('*'))) return Stored;
     const bool confined = IsTemplate || TemplateNames;
-    // A name that finds nothing, or only something out of its reach, names
-    // nothing: kept as stored it could find a file later (after a save and a
-    // reopen, or against another folder).
+    // A relative name that finds nothing, or any name that finds only
+    // something out of its reach, names nothing: kept as stored it could find
+    // another file later (after a save and a reopen, or against another folder).
     QString result = FindStoredFile(Folder, Stored, confined);
     if (confined && !result.isEmpty() && !IsInTemplateReach(result, Folder)) result.clear();
+    // This system's absolute name in the user's own project can only ever name
+    // its own file: while that file is away (an unplugged drive) the name is
+    // kept, the layer shows its placeholder, and a save writes it back as it was.
+    if (result.isEmpty() && !confined) result = OwnAbsoluteName(Stored);
     if (IsTemplate) {
         QString folderName, fileName;
         SplitStoredName(result.isEmpty() ? Stored : result, folderName, fileName);

@@ -77,10 +77,12 @@ QString RelocateWatermarkString(const QString& S, bool ExportMedia, QStringList*
 // the first existing file: the program folder (letter case of shipped content
 // ignored); an absolute name as it stands (not for a template's names); the
 // name below Folder; Folder + the file name; Folder + the name of the file's
-// own folder + the file name. When none exists the result is empty: a name
-// kept as stored could find another file later (against the working folder,
-// or in its stored form after a save and a reopen). Empty names and data
-// strings come back unchanged.
+// own folder + the file name. When none exists, this system's absolute name
+// in the user's own project comes back in its native form (it can name only
+// its own file, which may come back with its drive); any other name comes
+// back empty: kept as stored it could find another file later (against the
+// working folder, or in its stored form after a save and a reopen). Empty
+// names and data strings come back unchanged.
 // A template's names (IsTemplate, or TemplateNames for a template read for
 // editing) reach only Folder and the program's content, links followed;
 // anything else they find counts as nothing. In template mode the grey

@@ -182,16 +182,21 @@ void ReadCommonKeys(const TProjectFile& pf, TElementDocXML* e, TLayer& l) {
 // and hide gradients).
 void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, bool transparent) {
     TProjectFile& pf = c.ProjectFile;
+    // A picture whose file is away is still registered under its name: the
+    // layer draws without it, and a save keeps the name for when it is back.
+    const auto named = [](const QString& file) {
+        return !file.isEmpty() && !file.startsWith(QLatin1Char('*'));
+    };
     const QString texture = c.Resolve(pf.ReadString(e, QStringLiteral("Texture"), QString()));
     // Photos read only for their data get no texture.
     const bool skipped = c.Options.SkipTextures && dynamic_cast<TVeyLayerImage*>(&l);
-    if (!skipped && !texture.isEmpty() && !texture.startsWith(QLatin1Char('*')))
+    if (!skipped && named(texture))
         l.loadImage(texture, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE, transparent);
     const QString background = c.Resolve(pf.ReadString(e, QStringLiteral("Bkgnd"), QString()));
-    if (FileExistsWithPath(background))
+    if (named(background))
         l.loadBackground(background, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
     const QString mask = c.Resolve(pf.ReadString(e, QStringLiteral("Mask"), QString()));
-    if (FileExistsWithPath(mask) && !dynamic_cast<TVeyLayerVideoMask*>(&l)) {
+    if (named(mask) && !dynamic_cast<TVeyLayerVideoMask*>(&l)) {
         // Registered as the layer's mask only: the picture keeps its own size.
         const uint32_t w = l.mWidth, h = l.mHeight, w2 = l.mWidth2, h2 = l.mHeight2;
         const Single bx = l.mBeginX, by = l.mBeginY, ex = l.mEndX, ey = l.mEndY;
@@ -200,10 +205,10 @@ void ReadPictureFiles(TLayerReadContext& c, TElementDocXML* e, TLayerImage& l, b
         l.mBeginX = bx, l.mBeginY = by, l.mEndX = ex, l.mEndY = ey;
     }
     const QString show = c.Resolve(pf.ReadString(e, QStringLiteral("ShowMask"), QString()));
-    if (FileExistsWithPath(show))
+    if (named(show))
         l.loadShowGradientImage(show, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
     const QString hide = c.Resolve(pf.ReadString(e, QStringLiteral("HideMask"), QString()));
-    if (FileExistsWithPath(hide))
+    if (named(hide))
         l.loadHideGradientImage(hide, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP, GL_UNSIGNED_BYTE);
 }
 
@@ -368,7 +373,7 @@ void ReadSlideMasks(const TSlideReadArgs& a, TSlide* slide, bool inShow, TElemen
     const auto located = [&](const QString& folder, const QString& name) {
         const QString resolved =
             ResolveMediaPath(a.Folder, name, a.Options.IsTemplate, a.Options.TemplateNames);
-        return !resolved.isEmpty() ? resolved : ShippedFile(folder + FileNameOf(name));
+        return FileExistsWithPath(resolved) ? resolved : ShippedFile(folder + FileNameOf(name));
     };
     const QString gradient = stored(QStringLiteral("TransitionMask"));
     if (!gradient.isEmpty()) {
@@ -589,7 +594,7 @@ void ReadVeyImage(TLayerReadContext& c, TVeyLayerImage& l, TElementDocXML* e) {
     }
     if (!o.SkipTextures) l.UpdateTexture(c.SlideShow, true, true);
     if (c.PlaceholderCounter && l.GroupID == 0 &&
-        IsPlaceholderPicture(photo.FileName.isEmpty() ? storedName : photo.FileName))
+        IsPlaceholderPicture(FileExistsWithPath(photo.FileName) ? photo.FileName : storedName))
         l.GroupID = (*c.PlaceholderCounter)++;
 }
 
@@ -688,7 +693,8 @@ std::map<QString, TClassReading> MakeClassReadings() {
         auto& l = static_cast<TVeyLayerVideoMask&>(layer);
         try {
             const QString mask = c.Resolve(c.ProjectFile.ReadString(e, QStringLiteral("Mask"), QString()));
-            if (!FileExistsWithPath(mask)) return;
+            // A clip whose file is away is read all the same: it keeps its name and timing.
+            if (mask.isEmpty()) return;
             l.mMaskInvert = c.ProjectFile.ReadBoolean(e, QStringLiteral("MaskInvert"), true);
             l.loadMask(mask, GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE);
             l.LoadFromXML(&c.ProjectFile, e);

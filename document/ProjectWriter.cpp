@@ -128,6 +128,9 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
     if (const auto* photo = dynamic_cast<const TVeyLayerImage*>(&l);
         texture.isEmpty() && photo && !photo->EffectsAndCropData->FileName.isEmpty())
         texture = photo->EffectsAndCropData->SaveToString();
+    // A clip whose file is away keeps its name for when it is back.
+    const auto* video = dynamic_cast<const TLayerVideo*>(&l);
+    if (texture.isEmpty() && video) texture = video->mClipAway;
     // The placeholder put in is stored in the form of the other names, never
     // as this machine's absolute path.
     if (!replacement.isEmpty()) texture = ReplacedTexture(texture, replacement);
@@ -135,7 +138,9 @@ void WritePictureKeys(TLayerWriteContext& c, TElementDocXML* e, const TLayerImag
     pf.WriteString(e, QStringLiteral("Texture"), c.Relocate(texture));
     if (!row || row->WritesBackgroundKey)
         pf.WriteString(e, QStringLiteral("Bkgnd"), c.Relocate(CachedDataString(l.mBackgroundId)));
-    pf.WriteString(e, QStringLiteral("Mask"), c.Relocate(CachedDataString(l.mMaskId)));
+    const QString mask = CachedDataString(l.mMaskId);
+    pf.WriteString(e, QStringLiteral("Mask"),
+                   c.Relocate(mask.isEmpty() && video ? video->mMaskClipAway : mask));
     pf.WriteString(e, QStringLiteral("ShowMask"), c.Relocate(CachedDataString(l.ShowGradient)));
     pf.WriteString(e, QStringLiteral("HideMask"), c.Relocate(CachedDataString(l.HideGradient)));
     pf.WriteInteger(e, QStringLiteral("Color"), PackColor3(l.mColor.x, l.mColor.y, l.mColor.z));

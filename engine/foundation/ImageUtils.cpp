@@ -511,7 +511,7 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
         QImage picture;
         const QString suffix = lowerSuffix(FileName);
         if (isMetafile(suffix)) {
-            picture = LoadMetafilePicture(FileName);
+            picture = LoadMetafilePicture(FileName, Width, Height);
         } else if (isHeic(suffix)) {
             // A library that gives up half way may have sized the bitmap
             // already: a failure must leave it empty ("Invalid image format").
@@ -606,7 +606,7 @@ QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Th
         QImage picture;
         const QString suffix = lowerSuffix(FileName);
         if (isMetafile(suffix)) {
-            picture = LoadMetafilePicture(FileName);
+            picture = LoadMetafilePicture(FileName, Width, Height);
         } else if (isHeic(suffix)) {
             if (!LoadHeicVclBitmap(FileName, &picture, Thumbnail ? 128 : std::max(Width, Height)))
                 picture = QImage();

@@ -5,8 +5,8 @@
 // texture sources, effects, editors and galleries (see the second half below).
 //
 // Decoding is Qt's image readers (with the image-formats plugins) except HEIC
-// and AVIF, which go through the outside library (HeicLoader). Formats Linux
-// has no reader for (WMF, EMF and the like) load as "Invalid image format".
+// and AVIF, which go through the outside library (HeicLoader), and WMF and
+// EMF, which are drawn at the size asked for (MetafilePicture).
 //
 // LoadPictureToBitmap32 makes its own reader per call and may run on any
 // thread; LoadPictureToIEBitmap is for the user-interface thread.

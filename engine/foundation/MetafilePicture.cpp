@@ -11,6 +11,8 @@
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 
@@ -103,19 +105,14 @@ QByteArray wmfToSvg(QByteArray bytes, QString& why) {
     return svg;
 }
 
-QImage drawSvg(const QByteArray& svg, QString& why) {
+QImage drawSvg(const QByteArray& svg, QSize asked, QString& why) {
     QSvgRenderer renderer(svg);
     const QSizeF natural = renderer.viewBoxF().size();
     if (!renderer.isValid() || !(natural.width() > 0) || !(natural.height() > 0)) {
         why = QStringLiteral("the drawing has no size");
         return QImage();
     }
-    // The longer side is kMetafileSide, the other in proportion.
-    QSize size;
-    if (natural.width() >= natural.height())
-        size = QSize(kMetafileSide, std::max(1, qRound(kMetafileSide * natural.height() / natural.width())));
-    else
-        size = QSize(std::max(1, qRound(kMetafileSide * natural.width() / natural.height())), kMetafileSide);
+    const QSize size = MetafileDrawnSize(natural, asked);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
@@ -126,12 +123,37 @@ QImage drawSvg(const QByteArray& svg, QString& why) {
 
 } // namespace
 
+QSize MetafileDrawnSize(QSizeF Natural, QSize Asked) {
+    if (!(Natural.width() > 0) || !(Natural.height() > 0)) return QSize();
+    const double aspect = Natural.width() / Natural.height();
+    // With a size asked for, the side the request leans on is followed and the
+    // other keeps the drawing's proportions; without one, the default side.
+    double width, height;
+    if (Asked.width() > 0 && Asked.height() > 0 && Asked.width() > Asked.height())
+        width = Asked.width(), height = width / aspect;
+    else if (Asked.width() > 0 && Asked.height() > 0)
+        height = Asked.height(), width = height * aspect;
+    else if (aspect >= 1)
+        width = kMetafileSide, height = width / aspect;
+    else
+        height = kMetafileSide, width = height * aspect;
+    // A request or a drawing's proportions never take more than the budget:
+    // the picture shrinks as a whole to fit it.
+    const double pixels = width * height;
+    if (pixels > double(kMaxMetafilePixels)) {
+        const double shrink = std::sqrt(double(kMaxMetafilePixels) / pixels);
+        width *= shrink, height *= shrink;
+    }
+    return QSize(std::clamp(int(std::lround(width)), 1, kMaxMetafilePixels),
+                 std::clamp(int(std::lround(height)), 1, kMaxMetafilePixels));
+}
+
 bool IsMetafileName(const QString& FileName) {
     const QString suffix = metafileSuffix(FileName);
     return suffix == QLatin1String("wmf") || suffix == QLatin1String("emf");
 }
 
-QImage LoadMetafilePicture(const QString& FileName, QString* Why) {
+QImage LoadMetafilePicture(const QString& FileName, int Width, int Height, QString* Why) {
     QString why;
     QImage image;
     QFile file(FileName);
@@ -143,7 +165,7 @@ QImage LoadMetafilePicture(const QString& FileName, QString* Why) {
         const QByteArray bytes = file.readAll();
         const QByteArray svg =
             metafileSuffix(FileName) == QLatin1String("emf") ? emfToSvg(bytes, why) : wmfToSvg(bytes, why);
-        if (!svg.isEmpty()) image = drawSvg(svg, why);
+        if (!svg.isEmpty()) image = drawSvg(svg, QSize(Width, Height), why);
     }
     if (image.isNull()) {
         if (AppLog) AppLog->LogW(QStringLiteral("Metafile %1 not drawn: %2").arg(FileName, why));
@@ -153,6 +175,6 @@ QImage LoadMetafilePicture(const QString& FileName, QString* Why) {
 }
 
 QSize MetafilePictureSize(const QString& FileName) {
-    const QImage image = LoadMetafilePicture(FileName);
+    const QImage image = LoadMetafilePicture(FileName, 0, 0);
     return image.isNull() ? QSize() : image.size();
 }

@@ -131,6 +131,7 @@ bool TLayerVideo::loadImage(const QString& aPath, uint32_t aMinFilter, uint32_t 
             ok = true;
         }
     }
+    mClipAway = ok ? QString() : aPath;
     if (!ok && isGifFile(aPath)) showPlaceholder(aPath);
     mBeginX = mBeginY = 0;
     mEndX = Single(mWidth);
@@ -196,6 +197,7 @@ bool TLayerVideo::loadMask(const QString& aPath, uint32_t aMinFilter, uint32_t a
             ok = true;
         }
     }
+    mMaskClipAway = ok ? QString() : aPath;
     mWidth = mMaskWidth;
     mHeight = mMaskHeight;
     mWidth2 = mMaskWidth2;
@@ -215,6 +217,8 @@ void TLayerVideo::Copy(const TLayer& el, bool ReleaseOldTexture) {
     mMaskId.invalidate();
     mTransparent = src->mTransparent;
     mPlaceholderId = src->mPlaceholderId;
+    mClipAway = src->mClipAway;
+    mMaskClipAway = src->mMaskClipAway;
     if (TTextureContainerGroup* g0 = group(0)) {
         if (src->mTextureId.valid()) {
             TID id = src->mTextureId[0];

@@ -87,6 +87,9 @@ public:
         return mLength > 0 && (mMaxLength <= 0 || mLength < mMaxLength) ? mLength : mMaxLength;
     }
     bool maskIsVideo() const;
+    // The clip (and the video mask) the layer was given but could not open,
+    // its file away; empty once one opens. A save names them still.
+    QString mClipAway, mMaskClipAway;
 
 protected:
     // Carries out a plan on the picture (and a video mask) of a context.

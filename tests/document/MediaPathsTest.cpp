@@ -162,8 +162,13 @@ TEST_F(MediaPaths, ResolvesStoredNamesInOrder) {
         {QStringLiteral("\\old\\place\\moved.jpg"), t + QStringLiteral("moved.jpg")},
         {QStringLiteral("C:\\Users\\me\\moved.jpg"), t + QStringLiteral("moved.jpg")},
         {QStringLiteral("D:\\Trip\\Images\\Beach.jpg"), t + QStringLiteral("Images/Beach.jpg")},
-        // A name that finds nothing names nothing.
-        {QStringLiteral("\\gone\\none.jpg"), QString()},
+        // This system's absolute name that finds nothing stays itself (its
+        // drive may come back); a relative or foreign one names nothing.
+        {QStringLiteral("\\gone\\none.jpg"), QStringLiteral("/gone/none.jpg")},
+        {QStringLiteral("/gone/none.jpg"), QStringLiteral("/gone/none.jpg")},
+        {QStringLiteral("gone\\none.jpg"), QString()},
+        {QStringLiteral("C:\\gone\\none.jpg"), QString()},
+        {QStringLiteral("\\\\server\\gone\\none.jpg"), QString()},
         {QStringLiteral("*BGDATA*;0;"), QStringLiteral("*BGDATA*;0;")},
         {QString(), QString()},
     };

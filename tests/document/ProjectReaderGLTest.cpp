@@ -270,6 +270,52 @@ TEST_F(ProjectReaderGL, EveryLayerClassSettingsAndTracksSurviveASaveAndARead) {
     });
 }
 
+// A user's media on a drive that is unplugged when the project opens: the
+// names stay, a save writes them back, and with the drive back the second
+// save is the first one again.
+TEST_F(ProjectReaderGL, MediaOnAnUnpluggedDriveKeepTheirNamesThroughASave) {
+    wctest::TempDir docs, drive;
+    const QString first = docs.file(QStringLiteral("first.qvxp"));
+    const QString second = docs.file(QStringLiteral("second.qvxp"));
+    const QString third = docs.file(QStringLiteral("third.qvxp"));
+    const QString away = drive.path() + QStringLiteral(".away");
+    wctest::runLayerScene([&](wctest::LayerScene& s) {
+        buildShow(drive);
+        if (HasFatalFailure()) return;
+        TSlideShowSettings settings;
+        TTrackList tracks, records;
+        CurrentProjectFolder = docs.path() + QLatin1Char('/');
+        const auto save = [&](const QString& file) {
+            return SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                       false, false, false, false);
+        };
+        const auto read = [&](const QString& file) {
+            SlideContainer->SlideIdCounter = 0;
+            return LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, false,
+                                         false, false, nullptr, false);
+        };
+        ASSERT_TRUE(save(first));
+        ASSERT_TRUE(QDir().rename(drive.path(), away));
+        const bool opened = read(first) && save(second);
+        // Meanwhile the slide still draws: the missing pictures hold up no frame.
+        const bool drawnWithoutThem = opened && s.drawn(SlideContainer->GetItems(0)->Layers(), 0, 1, 0, 5);
+        ASSERT_TRUE(QDir().rename(away, drive.path()));
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(drawnWithoutThem);
+        EXPECT_TRUE(documentText(second).contains(
+            QString(drive.file(QStringLiteral("photo.png"))).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+        ASSERT_TRUE(read(second));
+        const auto* photo = dynamic_cast<TVeyLayerImage*>(SlideContainer->GetItems(0)->GetItems(1));
+        ASSERT_NE(photo, nullptr);
+        EXPECT_EQ(photo->EffectsAndCropData->FileName, drive.file(QStringLiteral("photo.png")));
+        EXPECT_TRUE(photo->mTextureId.valid());
+        ASSERT_TRUE(save(third));
+        EXPECT_EQ(firstDifference(first, third), QString());
+        SlideContainer->Clear();
+        (void)s;
+    });
+}
+
 // The transition editor's placeholders of the outgoing and incoming slide
 // in a program folder of the test's own (the shaders are the built ones).
 class TPlaceholderProgramFolder {

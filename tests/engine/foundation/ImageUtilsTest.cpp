@@ -344,13 +344,47 @@ TEST_F(ImageUtilsTest, MetafileHeaderClaimsAreMeasuredBeforeTheLibraryAllocates)
         const QString name = dir.file("drawing.wmf");
         ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
         QString why;
-        const QImage drawn = LoadMetafilePicture(name, &why);
+        const QImage drawn = LoadMetafilePicture(name, 0, 0, &why);
         EXPECT_EQ(!drawn.isNull(), c.drawn);
         if (!c.drawn && c.bytes.size() > 40) {
             EXPECT_EQ(why, QStringLiteral("the WMF header states a record the file cannot hold"));
         }
         TBitmap32 bitmap;
         EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 400, 300).isEmpty(), c.drawn);
+    }
+}
+
+// A metafile is drawn at the size asked for: the width when the request is
+// wider than high, else the height, the other side in the drawing's
+// proportions; without a size, 1024 on its longer side; never beyond the budget.
+TEST_F(ImageUtilsTest, MetafilesAreDrawnAtTheSizeAskedFor) {
+    const struct {
+        int width, height;
+        QSize expected;
+    } cases[] = {
+        {400, 300, QSize(400, 200)}, // the 200 x 100 drawing twice over, not 1024 x 512
+        {300, 400, QSize(800, 400)},
+        {100, 100, QSize(200, 100)},
+        {0, 0, QSize(1024, 512)},
+        {3000, 2000, QSize(3000, 1500)},
+        // 60000 x 30000 would be 1.8 billion pixels: shrunk whole to 2^25.
+        {60000, 1, QSize(8192, 4096)},
+    };
+    for (const QByteArray& bytes : {wctest::TwoColourWmf(), wctest::TwoColourEmf()}) {
+        const QString name = dir.file(bytes == wctest::TwoColourWmf() ? "drawing.wmf" : "drawing.emf");
+        ASSERT_TRUE(wctest::writeFileBytes(name, bytes));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(name.toStdString() + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+            TBitmap32 bitmap;
+            ASSERT_EQ(LoadPictureToBitmap32(&bitmap, name, c.width, c.height), QString());
+            EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.expected);
+            if (c.expected.width() > 1000) continue;
+            EXPECT_TRUE(near(bitmap.Pixel(bitmap.Width() / 4, bitmap.Height() / 2), qRgb(255, 0, 0), 40));
+            EXPECT_TRUE(near(bitmap.Pixel(bitmap.Width() * 3 / 4, bitmap.Height() / 2), qRgb(0, 0, 255), 40));
+            QImage picture;
+            ASSERT_EQ(LoadPictureToIEBitmap(&picture, name, false, c.width, c.height), QString());
+            EXPECT_EQ(picture.size(), c.expected);
+        }
     }
 }
 
