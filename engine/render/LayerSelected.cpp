@@ -475,7 +475,8 @@ bool TLayerSelected::update() {
 }
 
 void TLayerSelected::applyGesture(int32_t state, const std::vector<TLayer*>& layers, Single depth) {
-    if (state == kGizmoNone || mWork.empty()) return;
+    if (state == kGizmoNone) return;
+    // The depth step needs no box: a lone snow layer, which has none, takes it too.
     if (state == kGizmoWheel) {
         const int32_t dz = mDz.exchange(0);
         if (layers.size() == 1) {
@@ -485,6 +486,7 @@ void TLayerSelected::applyGesture(int32_t state, const std::vector<TLayer*>& lay
         }
         return;
     }
+    if (mWork.empty()) return;
     const int32_t wh = mWindowHeight.load();
     double Bx = 0, By = 0, Bz = 0, Ex = 0, Ey = 0, Ez = 0;
     unproject(mBeginX.load(), wh - mBeginY.load() - 1, depth, Bx, By, Bz);

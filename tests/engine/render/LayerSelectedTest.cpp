@@ -103,20 +103,25 @@ TEST(LayerSelectedTest, NothingIsAppliedForDepthZeroOrInCameraView) {
     EXPECT_EQ(g.hitTest(100, 99, true), 0);
 }
 
+// A lone snow layer has no box on screen, yet takes the depth step too; a
+// small step of a fine wheel counts as a whole one.
 TEST(LayerSelectedTest, WheelStopsAtDepthMinusFive) {
-    FakeLayer a(nullptr, "image", "a"); // z -5, TranslateZ 0
-    TLayerSelected g;
-    fixedMatrices(g);
-    g.AddLayer(&a);
-    g.handleWheel(0, 0, -120);
-    g.update();
-    EXPECT_DOUBLE_EQ(kf(a, KeyFrameValueTranslateZ), 0) << "would go below -5";
-    g.handleWheel(0, 0, 120);
-    g.handleWheel(0, 0, 120);
-    g.update();
-    EXPECT_NEAR(kf(a, KeyFrameValueTranslateZ), 0.2, 1e-9);
-    g.update(); // steps are applied once
-    EXPECT_NEAR(kf(a, KeyFrameValueTranslateZ), 0.2, 1e-9);
+    for (const char* kind : {"image", "snow"}) {
+        SCOPED_TRACE(kind);
+        FakeLayer a(nullptr, kind, "a"); // z -5, TranslateZ 0
+        TLayerSelected g;
+        fixedMatrices(g);
+        g.AddLayer(&a);
+        g.handleWheel(0, 0, -120);
+        g.update();
+        EXPECT_DOUBLE_EQ(kf(a, KeyFrameValueTranslateZ), 0) << "would go below -5";
+        g.handleWheel(0, 0, 120);
+        g.handleWheel(0, 0, 15);
+        g.update();
+        EXPECT_NEAR(kf(a, KeyFrameValueTranslateZ), 0.2, 1e-9);
+        g.update(); // steps are applied once
+        EXPECT_NEAR(kf(a, KeyFrameValueTranslateZ), 0.2, 1e-9);
+    }
 }
 
 TEST(LayerSelectedTest, GesturesWithFixedMatrices) {
