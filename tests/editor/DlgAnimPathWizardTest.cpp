@@ -785,6 +785,7 @@ TEST_F(AnimPathFromEditor, RouteFramePicturesHoverDoubleClickAndWidthTypedAndLef
     EXPECT_EQ(clear->parentWidget(), view) << "over the picture";
     EXPECT_TRUE(view->rect().contains(clear->geometry()));
     EXPECT_EQ(view->pos(), viewAt) << "showing it moves nothing";
+    wctest::saveScreenshot(f.grab().toImage(), QStringLiteral("route-frame-clear-over-picture"));
     QTest::mouseMove(clear, clear->rect().center());
     EXPECT_TRUE(clear->isVisible()) << "the pointer on the button";
     const int records = e.HistoryManager->Count();
@@ -841,7 +842,7 @@ TEST_F(AnimPathFromEditor, RouteFrameInEnglishAndGerman) {
     TSlide* slide = slideWithBackground(10.0);
     TVeyLayerAnimPath* route = routeWithThreeStops(slide);
     ASSERT_NE(route, nullptr);
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         SCOPED_TRACE(code);
         wctest::LanguageScope scope(language);
         TFormEditor& e = open();
