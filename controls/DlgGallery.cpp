@@ -20,7 +20,9 @@ QString GalleryCaptionOf(const QString& NamesFile, const QString& Name) {
     if (NamesFile.isEmpty() || !ReadTextFile(NamesFile, &text)) return Name;
     TLangIniFile ini;
     ini.LoadFromText(text);
-    const QString caption = ini.ReadString(GetLanguageName(), Name, QString());
+    // A language without a row for the name shows the English one.
+    QString caption = ini.ReadString(GetLanguageName(), Name, QString());
+    if (caption.isEmpty()) caption = ini.ReadString(QStringLiteral("English"), Name, QString());
     return caption.isEmpty() ? Name : caption;
 }
 
@@ -46,6 +48,7 @@ int TFormGallery::ShowModal() {
 }
 
 void TFormGallery::FormShow() {
+    ShowGalleryTitle(*this, GalleryFolderName);
     ClearThumbnails();
     const QString folder = FindCaseInsensitive(ExePathBase(), GalleryFolderName);
     const QString names = ShowNamesFromFile && !folder.isEmpty()

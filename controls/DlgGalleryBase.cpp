@@ -5,6 +5,7 @@
 #include "FormUtilsViews.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
+#include "Localization.h"
 #include "StoredPaths.h"
 #include "TThumbnailGrid.h"
 #include "VeyFilesUtils.h"
@@ -60,6 +61,37 @@ QStringList GalleryPictures(const QString& Folder) {
     for (const QString& name : names)
         files << QDir(folder).filePath(name);
     return files;
+}
+
+QString GalleryFolderKey(const QString& Folder) {
+    QString key = Folder.toLower();
+    key.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    while (key.endsWith(QLatin1Char('\\')))
+        key.chop(1);
+    return key;
+}
+
+void ShowGalleryTitle(QWidget& Gallery, const QString& Folder) {
+    // Each gallery says what it shows: several windows open the same one.
+    struct TTitle {
+        const char *Folder, *Key, *Text;
+    };
+    static const TTitle titles[] = {
+        {"masks", "GALLERY_TITLE_MASKS", "Маски"},
+        {"clipart", "GALLERY_TITLE_CLIPART", "Клипарт"},
+        {"images\\sunlight", "GALLERY_TITLE_LIGHT_LEAKS", "Световые блики"},
+        {"resources\\shapes", "GALLERY_TITLE_SHAPES", "Другие фигуры"},
+        {"resources\\mapanimpath\\maps", "GALLERY_TITLE_MAPS", "Коллекция карт"},
+        {"resources\\mapanimpath\\textures", "GALLERY_TITLE_ROUTE_PICTURES", "Элементы пути"},
+    };
+    const QString key = GalleryFolderKey(Folder);
+    for (const TTitle& t : titles) {
+        const QString folder = QLatin1String(t.Folder);
+        if (key == folder || key.startsWith(folder + QLatin1Char('\\'))) {
+            Gallery.setWindowTitle(LangText("VERSION2200", t.Key, t.Text));
+            return;
+        }
+    }
 }
 
 TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {

@@ -82,6 +82,12 @@ private:
     QStringList FFiles;
 };
 
+// A gallery folder as a key: lower case, backslashes, none at the end.
+QString GalleryFolderKey(const QString& Folder);
+// The window title of the gallery of Folder, in the user's language, set on
+// Gallery; galleries of other folders keep the title they have.
+void ShowGalleryTitle(QWidget& Gallery, const QString& Folder);
+
 // The pictures of a folder given relative to the program folder (backslashes,
 // any letter case) in natural order, as full paths; none for a missing folder.
 QStringList GalleryPictures(const QString& Folder);

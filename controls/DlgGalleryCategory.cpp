@@ -100,14 +100,7 @@ const std::vector<TCategorySet>& categorySets() {
 
 // Folder names compare without regard to letter case or separator.
 bool sameFolder(const QString& A, const QString& B) {
-    QString a = A, b = B;
-    a.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    b.replace(QLatin1Char('/'), QLatin1Char('\\'));
-    while (a.endsWith(QLatin1Char('\\')))
-        a.chop(1);
-    while (b.endsWith(QLatin1Char('\\')))
-        b.chop(1);
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return GalleryFolderKey(A) == GalleryFolderKey(B);
 }
 
 const TCategorySet* categorySetOf(const QString& GalleryFolder) {
@@ -249,6 +242,7 @@ void TFormGalleryCategory::FillCategoryList() {
 }
 
 void TFormGalleryCategory::FormShow() {
+    ShowGalleryTitle(*this, GalleryFolderName);
     FillCategoryList();
     int entry = 0;
     if (sameFolder(GalleryFolderName, kBackgroundFolder) && LastBackgroundCategory > 0 &&

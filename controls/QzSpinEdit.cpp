@@ -29,6 +29,11 @@ QString cutAtForeign(const QString& text, const QString& allowed) {
 bool isControl(QChar c) {
     return c.unicode() < 32 || c.unicode() == 127;
 }
+// A text left with no digit at all ("", "-", ".") is an entry never finished.
+bool hasDigit(const QString& text) {
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+}
+
 bool isEnter(QChar c) {
     return c == QLatin1Char('\r') || c == QLatin1Char('\n');
 }
@@ -193,15 +198,19 @@ TsQzSpinEdit::TsQzSpinEdit(QWidget* parent) : TsBaseSpinEdit(parent) {
 
 int TsQzSpinEdit::Value() {
     const QString text = Text();
-    if (text.isEmpty()) return FMinValue;
+    // While the user types, a half-made entry ("", "-") reads as the value
+    // before it and stays as typed: a change handler reading it must not
+    // rewrite the text under the caret. Leaving the edit settles it.
+    const bool typing = mEdit->hasFocus();
     const QString number = cutAtForeign(text, QStringLiteral("+,-.:") + DecimalSeparator());
-    if (number.isEmpty()) return FMinValue;
+    if (number.isEmpty() && !typing) return FMinValue;
     bool ok = false;
     const int value = number.toInt(&ok);
     if (ok) {
         FLastGoodValue = value;
         return value;
     }
+    if (typing) return FLastGoodValue;
     FLastGoodValue = Clamp(FLastGoodValue);
     SetText(QString::number(FLastGoodValue) + FAddChar);
     return FLastGoodValue;
@@ -236,8 +245,9 @@ void TsQzSpinEdit::TextChanged() {
 }
 
 void TsQzSpinEdit::ExitEdit() {
-    const int value = Value();
-    if (Clamp(value) != value) {
+    // An entry left with no digit shows the value it had before.
+    const int value = hasDigit(Text()) ? Value() : FLastGoodValue;
+    if (Clamp(value) != value || !hasDigit(Text())) {
         FLastGoodValue = Clamp(value);
         SetText(QString::number(FLastGoodValue) + FAddChar);
     }
@@ -317,7 +327,7 @@ void TsQzDecimalSpinEdit::TextChanged() {
 
 void TsQzDecimalSpinEdit::ExitEdit() {
     const double value = Value();
-    if (Clamp(value) != value) SetValue(value);
+    if (Clamp(value) != value || !hasDigit(Text())) SetValue(value);
 }
 
 void TsQzDecimalSpinEdit::WheelSteps(int Notches) {

@@ -6,6 +6,7 @@
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgGallery.h"
+#include "DoubleClickToButton.h"
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -391,6 +392,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         PointToComponents();
     });
     connect(BrowserStyles, &QListWidget::itemDoubleClicked, this, [this] { NextClick(); });
+    LabelPlaceholder->installEventFilter(new TDoubleClickToButton(this, ButtonLoadFile));
+    ImagePhoto->installEventFilter(new TDoubleClickToButton(this, ButtonSelectPhoto));
 
     Image32Map->OnMouseDown = [this](QMouseEvent* e, bool DoubleClick) {
         const QPoint pos = e->position().toPoint();

@@ -453,7 +453,6 @@ protected:
     void closeEvent(QCloseEvent* Event) override;
     void reject() override;
     void resizeEvent(QResizeEvent* Event) override;
-    void keyPressEvent(QKeyEvent* Event) override;
 
 public:
     // The tool bar's captions and the bottom bar follow the window's size

@@ -50,6 +50,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -798,16 +799,42 @@ TSlide* TFormEditor::GetCurrentSlide() const {
 
 // ---- keyboard ---------------------------------------------------------------------------
 
-void TFormEditor::keyPressEvent(QKeyEvent* Event) {
-    QWidget* focus = QApplication::focusWidget();
-    const bool editing = qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
-                         qobject_cast<QAbstractButton*>(focus);
-    if (Event->key() == Qt::Key_Space && isActiveWindow() && !editing) {
-        ButtonPlayClick(ButtonPlay);
-        return;
+namespace {
+
+// The window sees its keys before the focused control does, as the editor's
+// play key needs: Space plays wherever the focus is, except in a field that
+// takes typing or on a button, which keep their own Space. It also keeps
+// every push button of the window, the frames made later included, from
+// becoming the default button: Enter in the layer list must not click the
+// first button of the tool bar.
+class TEditorKeyPreview : public QObject {
+public:
+    explicit TEditorKeyPreview(TFormEditor* Editor) : QObject(Editor), E(Editor) {}
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        const QEvent::Type type = Event->type();
+        if (type != QEvent::KeyPress && type != QEvent::Polish) return false;
+        auto* widget = qobject_cast<QWidget*>(Watched);
+        if (!widget || widget->window() != E) return false;
+        if (type == QEvent::Polish) {
+            if (auto* button = qobject_cast<QPushButton*>(widget)) button->setAutoDefault(false);
+            return false;
+        }
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || !E->isActiveWindow())
+            return false;
+        QWidget* focus = QApplication::focusWidget();
+        if (qobject_cast<QLineEdit*>(focus) || qobject_cast<QPlainTextEdit*>(focus) ||
+            qobject_cast<QTextEdit*>(focus) || qobject_cast<QAbstractButton*>(focus))
+            return false;
+        if (!key->isAutoRepeat()) E->ButtonPlayClick(E->ButtonPlay);
+        return true;
     }
-    QDialog::keyPressEvent(Event);
-}
+
+private:
+    TFormEditor* E;
+};
+
+} // namespace
 
 // The undo, redo and delete commands of the window's menus by their usual
 // keys, wherever the focus is in the window. A field that takes typing (a
@@ -815,6 +842,7 @@ void TFormEditor::keyPressEvent(QKeyEvent* Event) {
 // Delete before a window shortcut sees them, so a layer is never deleted
 // from a text field. Delete in the key-frame list deletes the key frame.
 void TFormEditor::createCommandKeys() {
+    qApp->installEventFilter(new TEditorKeyPreview(this));
     const auto key = [this](QList<QKeySequence> Keys, std::function<void()> Command) {
         auto* action = new QAction(this);
         action->setShortcuts(Keys);

@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <mutex>
 
 using namespace kfui;
@@ -207,7 +208,7 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         tab(W.PageLayer, false);
         tab(W.PageAudio, false);
         W.PageControl->setCurrentWidget(W.PageAnimation);
-        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 150px; }"));
+        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 150px; }"));
         PanelShowHideParams->setVisible(false);
         ScrollBoxKeyFrames->setVisible(false);
         PanelAnimType->setVisible(false);
@@ -225,7 +226,9 @@ void TEditorKeyFrameArea::UpdateCameraModeControls(bool KeepPage) {
         tab(W.PageAudio, !W.IsEditTemplateMode);
         tab(W.PageAnimation, true);
         if (!KeepPage) W.PageControl->setCurrentWidget(W.PageSlide);
-        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: 85px; }"));
+        // Each tab as wide as its caption needs: a fixed width cut the longer
+        // translations ("Diapositive") and pushed the last tab out of the bar.
+        W.PageControl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { min-width: 40px; }"));
         if (auto* box = qobject_cast<QBoxLayout*>(W.PageAnimation->layout())) {
             box->removeWidget(PanelShowHideParams);
             box->insertWidget(box->indexOf(PanelListKeyFrames) + 1, PanelShowHideParams);
@@ -256,8 +259,9 @@ void TEditorKeyFrameArea::PanelPlayerTopResize() {
         QString text = b->property("kfCaption").toString();
         if (text.isEmpty()) text = b->text();
         b->setProperty("kfCaption", text);
-        b->setFixedWidth(wide ? width : narrow);
         b->setText(wide ? text : QString());
+        // A longer translation widens its button rather than touch its edges.
+        b->setFixedWidth(wide ? std::max(width, b->sizeHint().width()) : narrow);
         if (wide || b->toolTip().isEmpty() || b->toolTip() == b->property("kfHint").toString()) {
             b->setToolTip(wide ? QString() : text);
             b->setProperty("kfHint", b->toolTip());

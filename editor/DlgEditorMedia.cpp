@@ -12,6 +12,7 @@
 #include "DlgEditorKeyFramesUi.h"
 #include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
+#include "DoubleClickToButton.h"
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
 #include "LayerMask.h"
@@ -88,22 +89,6 @@ struct TBusyMark {
 int64_t microseconds(double Seconds) {
     return int64_t(std::llround(Seconds * 1000000.0));
 }
-
-// Double clicks on a page's picture run the page's replace button.
-class TDoubleClickToButton : public QObject {
-public:
-    TDoubleClickToButton(QObject* Owner, QPushButton* Button) : QObject(Owner), B(Button) {}
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonDblClick && B && B->isEnabled()) {
-            B->click();
-            return true;
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    QPushButton* B;
-};
 
 } // namespace
 

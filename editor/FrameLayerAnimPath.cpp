@@ -5,6 +5,7 @@
 #include "ActionsSkins.h"
 #include "DlgEditor.h"
 #include "DlgGallery.h"
+#include "DoubleClickToButton.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
 #include "LayerPageFrame.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 TFormLayerAnimPath* FormLayerAnimPath = nullptr;
@@ -59,26 +61,30 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
     auto* grid = new QGridLayout();
     for (int i = 0; i < 3; ++i) {
         const int tag = i + 1;
-        ButtonClear[size_t(i)] = new QPushButton(QStringLiteral("Очистить"), this);
-        ButtonClear[size_t(i)]->setObjectName(QStringLiteral("ButtonClear%1").arg(tag));
-        ButtonClear[size_t(i)]->setVisible(false);
         Image32Texture[size_t(i)] = new TImage32(this);
         Image32Texture[size_t(i)]->setObjectName(QStringLiteral("Image32Texture%1").arg(tag));
         Image32Texture[size_t(i)]->SetBitmapAlign(baCenter);
         Image32Texture[size_t(i)]->SetScaleMode(smResize);
         Image32Texture[size_t(i)]->setFixedSize(kRouteViewSide, kRouteViewSide);
+        // Over the picture, as its child: showing it moves nothing, and the
+        // pointer on it is still inside the view, which keeps it shown.
+        ButtonClear[size_t(i)] = new QPushButton(QStringLiteral("Очистить"), Image32Texture[size_t(i)]);
+        ButtonClear[size_t(i)]->setObjectName(QStringLiteral("ButtonClear%1").arg(tag));
+        ButtonClear[size_t(i)]->setVisible(false);
         LabelEmpty[size_t(i)] = new QLabel(QStringLiteral("(не выбран)"), this);
         LabelEmpty[size_t(i)]->setObjectName(QStringLiteral("LabelEmpty%1").arg(tag));
         LabelEmpty[size_t(i)]->setAlignment(Qt::AlignCenter);
         ButtonSelect[size_t(i)] = new QPushButton(QStringLiteral("Выбрать"), this);
         ButtonSelect[size_t(i)]->setObjectName(QStringLiteral("ButtonSelect%1").arg(tag));
-        grid->addWidget(ButtonClear[size_t(i)], 0, i);
-        grid->addWidget(Image32Texture[size_t(i)], 1, i, Qt::AlignCenter);
-        grid->addWidget(LabelEmpty[size_t(i)], 2, i);
-        grid->addWidget(ButtonSelect[size_t(i)], 3, i);
+        grid->addWidget(Image32Texture[size_t(i)], 0, i, Qt::AlignCenter);
+        grid->addWidget(LabelEmpty[size_t(i)], 1, i);
+        grid->addWidget(ButtonSelect[size_t(i)], 2, i);
         connect(ButtonSelect[size_t(i)], &QPushButton::clicked, this, [this, tag] { SelectPicture(tag); });
         connect(ButtonClear[size_t(i)], &QPushButton::clicked, this, [this, tag] { ClearPicture(tag); });
         Image32Texture[size_t(i)]->installEventFilter(this);
+        for (QWidget* w :
+             {static_cast<QWidget*>(Image32Texture[size_t(i)]), static_cast<QWidget*>(LabelEmpty[size_t(i)])})
+            w->installEventFilter(new TDoubleClickToButton(this, ButtonSelect[size_t(i)]));
     }
     root->addLayout(grid);
     ButtonSavePreset = new QPushButton(QStringLiteral("Запомнить текстуры как пресет"), this);
@@ -163,8 +169,15 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         if (!UpdatingComponents) EditWidth->SetValue(v);
     });
     connect(TimerUpdateLayerPath, &QTimer::timeout, this, [this] { ApplyWidth(); });
+    // Leaving an edit refills the controls; a width typed just before still
+    // waits for its timer and is taken first, or the refill would drop it.
     for (QLineEdit* e : {EditTimeRun->Edit(), EditTimePause->Edit(), EditWidth->Edit()})
-        connect(e, &QLineEdit::editingFinished, this, [this] { LayerAnimPathToComponents(); });
+        connect(e, &QLineEdit::editingFinished, this, [this] {
+            if (TimerUpdateLayerPath->isActive())
+                ApplyWidth();
+            else
+                LayerAnimPathToComponents();
+        });
 
     TranslateForm(this, QStringLiteral("VERSION2200"));
     ApplySkinIfAny(this);
@@ -316,7 +329,14 @@ void TFormLayerAnimPath::ClearPicture(int Tag) {
 bool TFormLayerAnimPath::eventFilter(QObject* Watched, QEvent* Event) {
     for (size_t i = 0; i < Image32Texture.size(); ++i) {
         if (Watched != Image32Texture[i]) continue;
-        if (Event->type() == QEvent::Enter) ButtonClear[i]->setVisible(!Image32Texture[i]->Bitmap().Empty());
+        if (Event->type() == QEvent::Enter) {
+            QPushButton* b = ButtonClear[i];
+            const QSize hint = b->sizeHint();
+            const int side = Image32Texture[i]->width(), w = std::min(hint.width(), side - 4);
+            b->setGeometry((side - w) / 2, Image32Texture[i]->height() - hint.height() - 2, w, hint.height());
+            b->setVisible(!Image32Texture[i]->Bitmap().Empty());
+            b->raise();
+        }
         if (Event->type() == QEvent::Leave) ButtonClear[i]->setVisible(false);
     }
     return QWidget::eventFilter(Watched, Event);

@@ -1,5 +1,6 @@
 #include "TravelMapBuild.h"
 
+#include "InterfaceTexts.h"
 #include "KeyFrameRects.h"
 #include "KeyFrames.h"
 #include "LayerFactories.h"
@@ -104,7 +105,12 @@ TTravelMapResult AddMapLayersToSlide(int GpuNum, TSlide* Slide, const TTravelMap
             fadeIn(layer, start, length);
             return layer;
         };
-        if (!p.MarkerBitmap.isNull()) addPicture(p.MarkerFileName, p.LastRect);
+        // The marker is named after its stop, as the wizard's list shows it,
+        // not after the marker picture that every stop may share.
+        if (!p.MarkerBitmap.isNull())
+            if (TVeyLayerImage* marker = addPicture(p.MarkerFileName, p.LastRect))
+                marker->UserName =
+                    QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QString::number(i + 1));
         if (!p.PhotoBitmap.isNull()) {
             if (TVeyLayerImage* photo = addPicture(p.PhotoFileName, p.LastPhotoRect)) {
                 if (photo->mKeyFrames.Count() > 0) {

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -229,6 +230,42 @@ TEST(FormEffects, AShippedPresetKeepsTheStrength) {
     const QString before = form.EffectsQt->SaveToString();
     form.ApplyEffectsPreset(form.Presets.size());
     EXPECT_EQ(form.EffectsQt->SaveToString(), before);
+}
+
+// "-40" typed over the selected saturation, or after clearing it, and left
+// at once with Tab is stored as -40: the change handler reading the value
+// while the text is only "-" does not write the old value back.
+TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = 25; });
+    TFormEffects form;
+    ASSERT_TRUE(form.SetEffectsAndCropData(data));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    TsQzSpinEdit* edit = form.QtEdits[3];
+    for (QPushButton* tab : form.TabButtons)
+        if (!edit->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+    ASSERT_TRUE(edit->isVisible());
+    for (const bool clear : {false, true}) {
+        SCOPED_TRACE(clear ? "after clearing" : "over the selection");
+        edit->Edit()->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return edit->Edit()->hasFocus(); }));
+        edit->Edit()->selectAll();
+        if (clear) QTest::keyClick(edit->Edit(), Qt::Key_Backspace);
+        QTest::keyClicks(edit->Edit(), QStringLiteral("-40"));
+        EXPECT_EQ(edit->Text(), QStringLiteral("-40%"));
+        QTest::keyClick(edit->Edit(), Qt::Key_Tab);
+        EXPECT_EQ(form.EffectsQt->Saturation, -40);
+        EXPECT_EQ(form.QtTrackBars[3]->value(), -40);
+        EXPECT_EQ(edit->Text(), QStringLiteral("-40%"));
+        edit->SetValue(25);
+        form.TimerUpdatePreviewTimer();
+        ASSERT_EQ(form.EffectsQt->Saturation, 25);
+    }
 }
 
 TEST(PhotoEffectsPresets, TheListIsReadFromTheLanguageSectionAndStaysInsideItsFolder) {

@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -203,7 +204,7 @@ TEST_F(GalleryFixture, CaptionsComeFromNamesDatInTheInterfaceLanguage) {
     };
     const Case cases[] = {
         {5, true, {QStringLiteral("Сердце"), QStringLiteral("Moon")}},
-        {2, true, {QStringLiteral("Heart"), QStringLiteral("Moon")}}, // no German section
+        {2, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}}, // no German section: English
         {-1, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}},
         {999, true, {QStringLiteral("Heart shape"), QStringLiteral("Moon")}}, // a user's own
         {5, false, {QString(), QString()}}};
@@ -219,6 +220,49 @@ TEST_F(GalleryFixture, CaptionsComeFromNamesDatInTheInterfaceLanguage) {
             return 2;
         };
         EXPECT_EQ(gallery.ShowModal(), 2);
+    }
+}
+
+// Each gallery window names what it shows, in the user's language, whatever
+// separators and letter case its folder is given with.
+TEST(GalleryTitles, EachGalleryIsTitledByWhatItShows) {
+    const auto forget = qScopeGuard([] {
+        GalleryAnswer() = {};
+        GalleryCategoryAnswer() = {};
+    });
+    const struct {
+        const char* Folder;
+        bool Category;
+        const char *English, *German;
+    } cases[] = {
+        {"Masks", false, "Masks", "Masken"},
+        {"Clipart", true, "Clipart", "Cliparts"},
+        {"Images\\Sunlight", true, "Light leaks", "Lichtreflexe"},
+        {"Resources\\Shapes", false, "Other shapes", "Weitere Formen"},
+        {"Resources/MapAnimPath/Maps", false, "Map collection", "Kartensammlung"},
+        {"resources/mapanimpath/textures/2", false, "Route elements", "Routenelemente"},
+    };
+    for (const auto& [language, german] : {std::pair{0, false}, std::pair{2, true}}) {
+        wctest::LanguageScope scope(language);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.Folder) + (german ? " de" : " en"));
+            QString title;
+            if (c.Category) {
+                runCategory(QLatin1String(c.Folder), QString(), [&](TFormGalleryCategory& g) {
+                    title = g.windowTitle();
+                    return 2;
+                });
+            } else {
+                TFormGallery gallery;
+                gallery.GalleryFolderName = QLatin1String(c.Folder);
+                GalleryAnswer() = [&](TFormGallery& g) {
+                    title = g.windowTitle();
+                    return 2;
+                };
+                gallery.ShowModal();
+            }
+            EXPECT_EQ(title, QString::fromUtf8(german ? c.German : c.English));
+        }
     }
 }
 
@@ -404,6 +448,25 @@ TEST(GalleryContent, TheBuildDrawsEveryGalleryIntoTheProgramFolder) {
         EXPECT_FALSE(
             QImage(shipped(QStringLiteral("Resources/Transitions/Particles/%1.png").arg(n))).isNull())
             << n;
+}
+
+// Every name a shipped gallery shows has its row in every language's section.
+TEST(GalleryContent, EveryShippedNameHasARowInEveryLanguage) {
+    const char* languages[] = {"English", "Russian", "French", "German", "Italian",
+                               "Polish",  "Spanish", "Czech",  "Dutch",  "Portuguese"};
+    for (const char* file : {"Resources/MapAnimPath/Maps/Names.dat", "Resources/Shapes/Names.dat"}) {
+        SCOPED_TRACE(file);
+        QString text;
+        ASSERT_TRUE(ReadTextFile(shipped(QLatin1String(file)), &text));
+        TLangIniFile ini;
+        ini.LoadFromText(text);
+        const QStringList names = ini.Keys(QStringLiteral("English"));
+        ASSERT_FALSE(names.isEmpty());
+        for (const char* language : languages)
+            for (const QString& name : names)
+                EXPECT_FALSE(ini.ReadString(QLatin1String(language), name, QString()).isEmpty())
+                    << language << " " << name.toStdString();
+    }
 }
 
 // The shipped masks' gallery as it opens (the first thumbnail framed, OK

@@ -155,6 +155,71 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
 }
 
+// A half-made entry ("", "-", "1.", "-0") stays as typed while a change
+// handler reads the value on every keystroke (as the windows' handlers do),
+// so "-40" typed over a selected or cleared value becomes -40; leaving an
+// entry with no digit shows the last value again.
+TEST_F(SpinEdits, HalfTypedEntriesStayWhileTypingAndSettleOnLeaving) {
+    QWidget window;
+    auto* integer = new TsQzSpinEdit(&window);
+    integer->SetMinValue(-100);
+    integer->SetMaxValue(100);
+    auto* percent = new TsQzSpinEdit(&window);
+    percent->SetMinValue(-100);
+    percent->SetMaxValue(100);
+    percent->SetAddChar(QStringLiteral("%"));
+    auto* decimal = new TsQzDecimalSpinEdit(&window);
+    decimal->SetMinValue(-10);
+    decimal->SetMaxValue(10);
+    auto* other = new QLineEdit(&window);
+    integer->move(0, 0);
+    percent->move(0, 30);
+    decimal->move(0, 60);
+    other->move(0, 90);
+    // What the windows do on every change: read the value.
+    QStringList seen;
+    for (TsBaseSpinEdit* e : std::initializer_list<TsBaseSpinEdit*>{integer, percent, decimal})
+        QObject::connect(e->Edit(), &QLineEdit::textChanged, e, [&seen, integer, percent, decimal, e] {
+            seen << QString::number(e == integer   ? double(integer->Value())
+                                    : e == percent ? double(percent->Value())
+                                                   : decimal->Value());
+        });
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, wctest::waitBoundMs()));
+
+    const struct {
+        TsBaseSpinEdit* Edit;
+        bool Clear; // Backspace after selecting all, before typing
+        const char* Typed;
+        const char* WhileTyping; // the text before leaving
+        const char* Left;        // the text after leaving
+    } cases[] = {
+        {integer, false, "-40", "-40", "-40"},   {integer, true, "-40", "-40", "-40"},
+        {integer, false, "-", "-", "25"},        {integer, true, "", "", "25"},
+        {integer, false, "-0", "-0", "-0"},      {percent, false, "-40", "-40%", "-40%"},
+        {percent, true, "-40", "-40%", "-40%"},  {percent, false, "-", "-%", "25%"},
+        {decimal, false, "1.", "1.", "1."},      {decimal, false, "-", "-", "2.50"},
+        {decimal, true, "-2.5", "-2.5", "-2.5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + (c.Clear ? " after clearing" : " over a selection"));
+        integer->SetValue(25);
+        percent->SetValue(25);
+        decimal->SetValue(2.5);
+        c.Edit->Edit()->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return c.Edit->Edit()->hasFocus(); }));
+        c.Edit->Edit()->selectAll();
+        if (c.Clear) QTest::keyClick(c.Edit->Edit(), Qt::Key_Backspace);
+        QTest::keyClicks(c.Edit->Edit(), QLatin1String(c.Typed));
+        EXPECT_EQ(c.Edit->Text(), QLatin1String(c.WhileTyping));
+        QTest::keyClick(c.Edit->Edit(), Qt::Key_Tab);
+        ASSERT_TRUE(wctest::waitFor([&] { return !c.Edit->Edit()->hasFocus(); }));
+        EXPECT_EQ(c.Edit->Text(), QLatin1String(c.Left));
+    }
+    EXPECT_FALSE(seen.isEmpty());
+}
+
 namespace {
 
 // Turns the wheel over Edit the way the window system delivers it (the line

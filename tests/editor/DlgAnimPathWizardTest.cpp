@@ -200,6 +200,44 @@ TEST_F(AnimPathWizard, MouseAddsKeepsAndDeletesStops) {
     EXPECT_EQ(w->MapPoints().CountPoints(), 0);
 }
 
+// A double click on the placeholder that stands for the map while none is
+// loaded opens the file dialog, and on the stop's photo view the picture
+// dialog, as their buttons do.
+TEST_F(AnimPathWizard, DoubleClicksOnThePlaceholderAndThePhotoViewOpenTheirDialogs) {
+    auto w = wizard();
+    int opened = 0;
+    const QString photoFile = dir.file(QStringLiteral("photo.png"));
+    {
+        QImage photo(80, 60, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        photo.save(photoFile);
+    }
+    QString answerWith = mapFile;
+    w->OpenPictureDialog = [&] {
+        ++opened;
+        return answerWith;
+    };
+    ASSERT_TRUE(wctest::waitFor([&] { return w->LabelPlaceholder->isVisible(); }));
+    QTest::mouseDClick(w->LabelPlaceholder, Qt::LeftButton, {}, w->LabelPlaceholder->rect().center());
+    EXPECT_EQ(opened, 1);
+    EXPECT_FALSE(w->Image32Map->Map.isNull()) << "the chosen map is loaded";
+
+    auto edit = withThreeStopsOnTheEditPage();
+    edit->OpenPictureDialog = [&] {
+        ++opened;
+        return answerWith;
+    };
+    answerWith = photoFile;
+    ASSERT_TRUE(
+        wctest::waitFor([&] { return edit->ImagePhoto->isVisible() && edit->ImagePhoto->isEnabled(); }));
+    QTest::mouseDClick(edit->ImagePhoto, Qt::LeftButton, {}, edit->ImagePhoto->rect().center());
+    EXPECT_EQ(opened, 2);
+    const TMapPoint* stop = edit->MapPoints().GetPoint(edit->MapPoints().LastSelectMapPoint);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_EQ(stop->PhotoFileName, photoFile);
+    EXPECT_FALSE(edit->ImagePhoto->pixmap().isNull()) << "the photo shows in the view";
+}
+
 TEST_F(AnimPathWizard, FewerThanTwoStopsKeepTheWizardOnEveryPage) {
     auto w = onAddPage();
     QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, 0.2, 0.3));
@@ -438,6 +476,7 @@ TEST_F(AnimPathWizard, StylePageCaptionedInEnglishAndGerman) {
 #include "MaskData.h"
 #include "PosBar.h"
 #include "SceneLock.h"
+#include "TImage32.h"
 #include "VeyEffectLayers.h"
 
 #include <QApplication>
@@ -551,6 +590,15 @@ TEST_F(AnimPathFromEditor, WizardBuildsTheMapOnTheSlideAndUndoRemovesIt) {
     EXPECT_TRUE(route->AnimPathData->FileName3.endsWith(QStringLiteral("Textures/3/Plane.png")));
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     EXPECT_TRUE(e.IsModified);
+    // Each stop's marker is named after the stop, not after its picture.
+    QStringList names;
+    for (TLayer* l : slide->Layers())
+        if (!l->UserName.isEmpty()) names << l->UserName;
+    names.sort();
+    EXPECT_EQ(
+        names,
+        (QStringList{QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QStringLiteral("1")),
+                     QString(CAPTION_MAP_MARKER_NAME).replace(QStringLiteral("%d"), QStringLiteral("2"))}));
     // The route is selected and its page is open, not an empty Layer tab.
     EXPECT_EQ(slide->GetCurrentLayer(), route);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
@@ -712,6 +760,81 @@ TEST_F(AnimPathFromEditor, RouteFrameStopListFollowsTheArrowKeys) {
     EXPECT_EQ(list->viewport()->cursor().shape(), Qt::ArrowCursor);
 }
 
+// The route frame's pictures and width through the mouse and the keys:
+// "Очистить" shows over a picture while the pointer is on it, moves nothing,
+// stays when the pointer goes onto it and clears that picture; a double click
+// on a picture view or its label opens the gallery; a width typed and left at
+// once (Tab, a click on a stop) is taken before the refill that leaving does.
+TEST_F(AnimPathFromEditor, RouteFramePicturesHoverDoubleClickAndWidthTypedAndLeft) {
+    TVeyLayerAnimPath* route = nullptr;
+    TFormLayerAnimPath* frame = openOnRoute(route);
+    ASSERT_NE(frame, nullptr);
+    TFormEditor& e = *editor;
+    TFormLayerAnimPath& f = *frame;
+    route->AnimPathData->FileName1 = picture(QStringLiteral("dot.png"), QColor(200, 30, 30));
+    f.LayerAnimPathToComponents();
+    ASSERT_TRUE(showRoutePage(e, f));
+    TImage32* view = f.Image32Texture[0];
+    QPushButton* clear = f.ButtonClear[0];
+    ASSERT_FALSE(view->Bitmap().Empty());
+    const QPoint viewAt = view->pos();
+    EXPECT_FALSE(f.ButtonSelect[0]->autoDefault()) << "Enter elsewhere must not click it";
+
+    QTest::mouseMove(view, QPoint(view->width() / 2, 4));
+    ASSERT_TRUE(waitFor([&] { return clear->isVisible(); }));
+    EXPECT_EQ(clear->parentWidget(), view) << "over the picture";
+    EXPECT_TRUE(view->rect().contains(clear->geometry()));
+    EXPECT_EQ(view->pos(), viewAt) << "showing it moves nothing";
+    wctest::saveScreenshot(f.grab().toImage(), QStringLiteral("route-frame-clear-over-picture"));
+    QTest::mouseMove(clear, clear->rect().center());
+    EXPECT_TRUE(clear->isVisible()) << "the pointer on the button";
+    const int records = e.HistoryManager->Count();
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    EXPECT_TRUE(route->AnimPathData->FileName1.isEmpty());
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1);
+    EXPECT_TRUE(view->Bitmap().Empty());
+    EXPECT_FALSE(clear->isVisible());
+    QTest::mouseMove(f.ListBoxPoints->viewport(), QPoint(4, 4));
+    QTest::mouseMove(view, QPoint(view->width() / 2, 4));
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
+
+    // Double clicks on the second view and on the third's label.
+    QStringList folders;
+    const QString chosen = picture(QStringLiteral("line.png"), QColor(30, 30, 200));
+    f.ChoosePicture = [&](const QString& Folder, const QString&) {
+        folders << Folder;
+        return chosen;
+    };
+    QTest::mouseDClick(f.Image32Texture[1], Qt::LeftButton, {}, f.Image32Texture[1]->rect().center());
+    ASSERT_TRUE(f.LabelEmpty[2]->isVisible());
+    QTest::mouseDClick(f.LabelEmpty[2], Qt::LeftButton, {}, f.LabelEmpty[2]->rect().center());
+    EXPECT_EQ(folders, (QStringList{QStringLiteral("Resources/MapAnimPath/Textures/2"),
+                                    QStringLiteral("Resources/MapAnimPath/Textures/3")}));
+    EXPECT_EQ(route->AnimPathData->FileName2, chosen);
+    EXPECT_EQ(route->AnimPathData->FileName3, chosen);
+
+    // A width typed and left at once, by Tab and by a click on a stop.
+    QLineEdit* width = f.EditWidth->Edit();
+    for (const bool byTab : {true, false}) {
+        SCOPED_TRACE(byTab ? "Tab" : "a click on a stop");
+        const QString typed = byTab ? QStringLiteral("60") : QStringLiteral("70");
+        width->setFocus();
+        ASSERT_TRUE(waitFor([&] { return width->hasFocus(); }));
+        width->selectAll();
+        QTest::keyClicks(width, typed);
+        ASSERT_TRUE(f.TimerUpdateLayerPath->isActive()) << "left before the timer";
+        if (byTab)
+            QTest::keyClick(width, Qt::Key_Tab);
+        else
+            QTest::mouseClick(f.ListBoxPoints->viewport(), Qt::LeftButton, {},
+                              f.ListBoxPoints->visualItemRect(f.ListBoxPoints->item(0)).center());
+        EXPECT_FALSE(width->hasFocus());
+        EXPECT_FLOAT_EQ(route->mCurveWidth, typed.toFloat() / 100.0f);
+        EXPECT_EQ(f.EditWidth->Text(), typed + QLatin1Char('%'));
+        EXPECT_EQ(f.TrackBarWidth->value(), typed.toInt());
+    }
+}
+
 // The route frame as the user sees it in English and German, at the
 // editor's minimum and default size: markers, "Point N", the delete icon on
 // the selected row, and no Russian letter under English.
@@ -719,7 +842,7 @@ TEST_F(AnimPathFromEditor, RouteFrameInEnglishAndGerman) {
     TSlide* slide = slideWithBackground(10.0);
     TVeyLayerAnimPath* route = routeWithThreeStops(slide);
     ASSERT_NE(route, nullptr);
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         SCOPED_TRACE(code);
         wctest::LanguageScope scope(language);
         TFormEditor& e = open();

@@ -16,6 +16,7 @@
 #include "MaskData.h"
 #include "PanelEngine3D.h"
 #include "ProgramFolder.h"
+#include "QzSpinEdit.h"
 #include "Registry.h"
 #include "RenderThread.h"
 #include "SharedSettingsKey.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -266,6 +268,44 @@ TEST_F(EditorPlayback, PlayAtTheEndRestartsAndPlayingPastTheEndPausesThere) {
     EXPECT_LT(clockTime(), slide->mTimeLength + 0.5) << "the clock does not run on";
     EXPECT_GE(e.TrackBar->Position(), e.TrackBar->Max() - 1);
     EXPECT_FALSE(e.ButtonPlay->Down());
+}
+
+// The window sees Space before the focused control: with the layer list
+// focused Space plays and pauses; a field keeps its Space. Enter in the list
+// clicks no button of the window (none is a default button), so it does not
+// turn the camera mode on.
+TEST_F(EditorPlayback, SpaceInTheLayerListPlaysAndEnterThereClicksNoButton) {
+    TSlide* slide = slideWithBackground(4.0);
+    TFormEditor& e = open();
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+    e.PageControl->setCurrentWidget(e.PageSlide);
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    list->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+    for (QPushButton* b : e.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        if (b->isVisible()) {
+            EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+        }
+    }
+
+    QTest::keyClick(list, Qt::Key_Return);
+    QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(slide->UseCamera.load()) << "Enter clicked the camera button";
+    EXPECT_TRUE(e.isVisible());
+
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_TRUE(e.IsPlaying());
+    QTest::keyClick(list, Qt::Key_Space);
+    EXPECT_FALSE(e.IsPlaying());
+
+    QLineEdit* field = e.EditDurationSlide->Edit();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_FALSE(e.IsPlaying()) << "a field keeps its Space";
 }
 
 TEST_F(EditorPlayback, TakingTheBarPausesFollowsAndResumes) {

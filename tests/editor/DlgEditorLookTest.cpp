@@ -316,6 +316,33 @@ TEST_F(EditorLook, BarsShowWholeCaptionsOrGlyphsAtTheSmallestAndTheDefaultSize) 
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
 }
 
+// The page tabs and the tool bar's captions fit in English, German and
+// French ("Diapositive", "Effets de diapositive") at the smallest and the
+// default size.
+TEST_F(EditorLook, TabsAndToolBarCaptionsFitInEnglishGermanAndFrench) {
+    slideWithBackground(4.0);
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
+        wctest::LanguageScope scope(language);
+        TFormEditor& e = open();
+        for (const QSize& size : {QSize(920, 724), QSize(1300, 724)}) {
+            resizeTo(e, size);
+            const QString at =
+                QStringLiteral("%1 %2x%3").arg(QLatin1String(code)).arg(size.width()).arg(size.height());
+            expectWholeOrGlyph(e.PanelPlayerTop->findChildren<QPushButton*>(), at);
+            const QTabBar* bar = e.PageControl->tabBar();
+            for (int i = 0; i < bar->count(); ++i) {
+                if (!bar->isTabVisible(i)) continue;
+                EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)) + 8)
+                    << qPrintable(at) << " tab " << qPrintable(bar->tabText(i));
+                EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << qPrintable(at) << " tab " << i;
+            }
+            shoot(e, QStringLiteral("tabs-%1-%2")
+                         .arg(QLatin1String(code),
+                              size.width() > 1000 ? QStringLiteral("default") : QStringLiteral("min")));
+        }
+    }
+}
+
 TEST_F(EditorLook, TheAnimationPageFitsItsWidth) {
     slideWithBackground(4.0);
     TFormEditor& e = open();

@@ -354,12 +354,28 @@ void drawShapes() {
     save(maskOf(circle, s), QStringLiteral("Resources/Shapes/Circle.jpg"));
     save(maskOf(polygon({{128, 12}, {244, 128}, {128, 244}, {12, 128}}), s),
          QStringLiteral("Resources/Shapes/Rhombus.jpg"));
-    saveText({QStringLiteral("[English]"), QStringLiteral("Heart=Heart"),
-              QStringLiteral("Rounded=Rounded rectangle"), QStringLiteral("Circle=Circle"),
-              QStringLiteral("Rhombus=Rhombus"), QStringLiteral("[Russian]"), QStringLiteral("Heart=Сердце"),
-              QStringLiteral("Rounded=Скругленный прямоугольник"), QStringLiteral("Circle=Круг"),
-              QStringLiteral("Rhombus=Ромб")},
-             QStringLiteral("Resources/Shapes/Names.dat"));
+    // A section for every interface language, named as its language file.
+    const char* shapes[4] = {"Heart", "Rounded", "Circle", "Rhombus"};
+    const char* captions[][5] = {
+        {"English", "Heart", "Rounded rectangle", "Circle", "Rhombus"},
+        {"Russian", "Сердце", "Скругленный прямоугольник", "Круг", "Ромб"},
+        {"French", "Cœur", "Rectangle arrondi", "Cercle", "Losange"},
+        {"German", "Herz", "Abgerundetes Rechteck", "Kreis", "Raute"},
+        {"Italian", "Cuore", "Rettangolo arrotondato", "Cerchio", "Rombo"},
+        {"Polish", "Serce", "Zaokrąglony prostokąt", "Koło", "Romb"},
+        {"Spanish", "Corazón", "Rectángulo redondeado", "Círculo", "Rombo"},
+        {"Czech", "Srdce", "Zaoblený obdélník", "Kruh", "Kosočtverec"},
+        {"Dutch", "Hart", "Afgeronde rechthoek", "Cirkel", "Ruit"},
+        {"Portuguese", "Coração", "Retângulo arredondado", "Círculo", "Losango"},
+    };
+    QStringList lines;
+    for (const auto& language : captions) {
+        lines << QStringLiteral("[%1]").arg(QString::fromUtf8(language[0]));
+        for (int i = 0; i < 4; ++i)
+            lines << QStringLiteral("%1=%2").arg(QLatin1String(shapes[i]),
+                                                 QString::fromUtf8(language[i + 1]));
+    }
+    saveText(lines, QStringLiteral("Resources/Shapes/Names.dat"));
 }
 
 // One frame of a video background: T runs from 0 to 1 over the clip.

@@ -147,8 +147,21 @@ void drawMaps() {
     const char* names[3] = {"Islands", "Coast", "Lakes"};
     for (int i = 0; i < 3; ++i)
         save(drawMap(i), QStringLiteral("Resources/MapAnimPath/Maps/%1.jpg").arg(QLatin1String(names[i])));
-    const QString text = QStringLiteral("[English]\r\nIslands=Islands\r\nCoast=Coast\r\nLakes=Lakes\r\n"
-                                        "[Russian]\r\nIslands=Острова\r\nCoast=Побережье\r\nLakes=Озёра\r\n");
+    // A section for every interface language, named as its language file.
+    const char* captions[][4] = {
+        {"English", "Islands", "Coast", "Lakes"}, {"Russian", "Острова", "Побережье", "Озёра"},
+        {"French", "Îles", "Côte", "Lacs"},       {"German", "Inseln", "Küste", "Seen"},
+        {"Italian", "Isole", "Costa", "Laghi"},   {"Polish", "Wyspy", "Wybrzeże", "Jeziora"},
+        {"Spanish", "Islas", "Costa", "Lagos"},   {"Czech", "Ostrovy", "Pobřeží", "Jezera"},
+        {"Dutch", "Eilanden", "Kust", "Meren"},   {"Portuguese", "Ilhas", "Costa", "Lagos"},
+    };
+    QString text;
+    for (const auto& language : captions) {
+        text += QStringLiteral("[%1]\r\n").arg(QString::fromUtf8(language[0]));
+        for (int i = 0; i < 3; ++i)
+            text +=
+                QStringLiteral("%1=%2\r\n").arg(QLatin1String(names[i]), QString::fromUtf8(language[i + 1]));
+    }
     saveBytes(QByteArray("\xEF\xBB\xBF") + text.toUtf8(),
               QStringLiteral("Resources/MapAnimPath/Maps/Names.dat"));
 }
