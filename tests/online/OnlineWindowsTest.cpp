@@ -1,3 +1,4 @@
+#include "../support/ForgedPictures.h"
 #include "ControlArt.h"
 #include "DlgFeedback.h"
 #include "DlgUpdates2.h"
@@ -220,6 +221,46 @@ TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
     EXPECT_EQ(check("28.0\r\n01.04.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
 }
 
+// A banner the site serves is decoded by the checking thread, and one that
+// claims more than a banner window can be (16000 x 16000 from a few KB of
+// any coding) is left out there: the update check ends in its failure view
+// and the news is not shown, with no gigabyte decoded on the way.
+TEST_F(OnlineWindows, ForgedBannersAreLeftOut) {
+    online();
+    site.set("/updates2.txt", utf16("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,100,40)\r\n"));
+    site.set("/noadv/noadv.dat",
+             utf16("Active=1\r\nNewsID=4\r\nButtonsCountA=1\r\nButtonA1_URL=https://a.test\r\n"));
+    bool newsShown = false;
+    wctest::whenModalShown([&newsShown](QWidget* w) {
+        if (!qobject_cast<TFormNews2*>(w)) return false;
+        newsShown = true;
+        w->close();
+        return true;
+    });
+    for (const wctest::TForgedPicture& c : wctest::ForgedPictures()) {
+        SCOPED_TRACE(c.name);
+        site.set("/updates-full-1.png", c.bytes);
+        site.set("/noadv/noadv_a.png", c.bytes);
+        TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
+        wctest::whenModalShown([&](QWidget* w) {
+            auto* form = qobject_cast<TFormUpdate2*>(w);
+            if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+            view = form->View();
+            form->ButtonCancelClick();
+            return true;
+        });
+        ShowUpdateDialog(&main);
+        EXPECT_EQ(view, TFormUpdate2::TView::Result);
+        ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+
+        main.activateWindow();
+        ASSERT_TRUE(wctest::waitFor([&] { return QApplication::activeWindow() == &main; }));
+        StartCheckNews();
+        ASSERT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));
+        EXPECT_FALSE(newsShown);
+    }
+}
+
 TEST_F(OnlineWindows, ALateResultChangesNothing) {
     online();
     site.set("/updates2.txt", utf16("26.0\r\nd\r\n1\r\nButtonClose|||(0,0,5,5)\r\n"));
@@ -242,7 +283,7 @@ TEST_F(OnlineWindows, ALateResultChangesNothing) {
 TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
     online();
     TFormUpdate2 form(&main);
-    ASSERT_TRUE(form.ShowBanner(png(200, 100),
+    ASSERT_TRUE(form.ShowBanner(QImage::fromData(png(200, 100)),
                                 {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
                                  ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
                                 "utm_source=b"));
@@ -478,7 +519,8 @@ TEST_F(OnlineWindows, Look) {
         settled(update,
                 [](const QImage& shot) { return QColor(shot.pixel(3, 3)) == QColor(0xf4, 0xf5, 0xf7); }),
         "online-update-failed");
-    ASSERT_TRUE(update.ShowBanner(png(420, 180), {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
+    ASSERT_TRUE(update.ShowBanner(QImage::fromData(png(420, 180)),
+                                  {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
     const QImage banner = settled(update, [](const QImage& shot) {
         return QColor(shot.pixel(shot.width() - 2, shot.height() - 2)) == QColor(30, 120, 200);
     });
