@@ -149,11 +149,12 @@ inline QByteArray RleBmp(int width, int height, bool genuine) {
 
 // A drawing that states Width x Height, about Bytes long.
 inline QByteArray Drawing(int width, int height, int bytes = 4000) {
-    QByteArray svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
-                                    "viewBox=\"0 0 100 100\"><rect width=\"100\" height=\"100\" fill=\"#2060c0\"/>")
-                         .arg(width)
-                         .arg(height)
-                         .toLatin1();
+    QByteArray svg =
+        QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\" "
+                       "viewBox=\"0 0 100 100\"><rect width=\"100\" height=\"100\" fill=\"#2060c0\"/>")
+            .arg(width)
+            .arg(height)
+            .toLatin1();
     for (int i = 0; svg.size() < bytes - 80; ++i)
         svg += QStringLiteral("<circle cx=\"%1\" cy=\"%2\" r=\"3\" fill=\"#e0a020\"/>")
                    .arg(10 + i * 7 % 80)
