@@ -5,6 +5,8 @@
 #include "DlgVeyNews2.h"
 #include "FeedbackPosts.h"
 #include "ImageButton.h"
+#include "ImageUtils.h"
+#include "LanguageScope.h"
 #include "LocalHttpServer.h"
 #include "OnlineHost.h"
 #include "Registry.h"
@@ -567,6 +569,47 @@ TEST_F(OnlineWindows, Look) {
                                    }),
                            "online-survey");
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
+}
+
+// The banner windows with a banner as the checking thread decodes it, in
+// English and German. Both are of fixed size (the banner's own, the title and
+// the bottom bar added for the news): their minimum is their default.
+TEST_F(OnlineWindows, BannerLook) {
+    QImage art(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            art.setPixel(x, y, qRgb(30 + x / 4, 90 + y / 5, 180));
+    const QImage banner = ReadPictureBytes(wctest::forged::written(art, "jpeg"), kLargestBanner);
+    ASSERT_EQ(banner.size(), QSize(400, 300));
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TFormNews2 news(&main);
+        // A news ID of its own each time: the window remembers the one it showed.
+        ASSERT_TRUE(news.FillNews({"Active=1", QStringLiteral("NewsID=%1").arg(10 + language),
+                                   "Title=Spring offer", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
+                                  banner, false, {}));
+        EXPECT_EQ(news.minimumSize(), news.size());
+        // Ready once the title and the bottom bar are drawn over the banner.
+        const auto panelsDrawn = [](const QImage& shot) {
+            const QColor panel(0x26, 0x32, 0x38);
+            return QColor(shot.pixel(6, 6)) == panel && QColor(shot.pixel(6, shot.height() - 6)) == panel;
+        };
+        wctest::saveScreenshot(settled(news, panelsDrawn),
+                               QStringLiteral("online-news-banner-") + QLatin1String(tag));
+        news.hide();
+        TFormUpdate2 update(&main); // no site: the failure view once shown, then the banner
+        update.show();
+        ASSERT_TRUE(wctest::waitFor([&] { return update.View() == TFormUpdate2::TView::Result; }));
+        ASSERT_TRUE(update.ShowBanner(banner, {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
+        EXPECT_EQ(update.minimumSize(), QSize(400, 300));
+        const QRgb corner = banner.pixel(397, 297);
+        wctest::saveScreenshot(settled(update,
+                                       [corner](const QImage& shot) {
+                                           return shot.pixel(shot.width() - 3, shot.height() - 3) == corner;
+                                       }),
+                               QStringLiteral("online-update-banner-") + QLatin1String(tag));
+        update.hide();
+    }
 }
 
 TEST_F(OnlineWindows, NewsWindowBehaviour) {
