@@ -14,7 +14,6 @@
 #include "WebLinks.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -146,14 +145,10 @@ void TFormUpdate2::ShowUpToDate() {
     resultLayout(LangText("VERSION1700", "CAPTION_UPDATES_LATEST", "Вы используете самую последнюю версию."));
 }
 
-bool TFormUpdate2::ShowBanner(const QByteArray& Picture, const TButtonInfoDynArray& NewButtons,
+bool TFormUpdate2::ShowBanner(const QImage& Picture, const TButtonInfoDynArray& NewButtons,
                               const QString& Utm) {
-    QByteArray bytes = Picture;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    if (Picture.isEmpty() || !LoadPictureToBitmap32(&Image32Client->Bitmap(), &buffer, -1, -1).isEmpty() ||
-        Image32Client->Bitmap().Empty())
-        return false;
+    if (Picture.isNull()) return false;
+    Image32Client->Bitmap().LoadFromImage(Picture);
     Buttons = NewButtons;
     UTMMarkAB = Utm;
     FView = TView::Banner;
@@ -268,6 +263,9 @@ void TCheckUpdatesThread::Execute() {
         }
         if (TextStream.size() < 2) TextStream.clear();
         if (ImageStream.size() < 2) ImageStream.clear();
+        // Decoded here, not in the window: a large or forged picture must
+        // not hold up the interface.
+        if (!ImageStream.isEmpty() && !Terminated()) Picture = ReadPictureBytes(ImageStream, kLargestBanner);
         while (!Terminated()) {
             bool ready = false;
             Synchronize([&] {
@@ -316,7 +314,7 @@ void TCheckUpdatesThread::resultStep() {
     }
     form->NewVersionStr = v;
     form->NewVersionDate = d.SiteVersionDate;
-    if (!form->ShowBanner(ImageStream, d.Buttons, d.UTMMarkAB)) form->ShowFailure();
+    if (!form->ShowBanner(Picture, d.Buttons, d.UTMMarkAB)) form->ShowFailure();
 }
 
 int RunningUpdateChecks() {

@@ -8,6 +8,7 @@
 #include "Threads.h"
 
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 #include <atomic>
@@ -40,8 +41,9 @@ public:
     // The failure view and the up-to-date view.
     void ShowFailure();
     void ShowUpToDate();
-    // The banner window for a newer version; false when the picture does not load.
-    bool ShowBanner(const QByteArray& Picture, const TButtonInfoDynArray& NewButtons, const QString& Utm);
+    // The banner window for a newer version, the picture as the check decoded
+    // it (ReadPictureBytes); false when there is none.
+    bool ShowBanner(const QImage& Picture, const TButtonInfoDynArray& NewButtons, const QString& Utm);
     // Runs a banner button's command.
     void RunCommand(const TButtonInfo& Button);
     // Banner mouse handling, in banner pixels (the view's handlers call them).
@@ -72,6 +74,7 @@ public:
     QPointer<TFormUpdate2> OwnerForm;
     TUpdateDescriptor Descriptor;
     QByteArray TextStream, ImageStream;
+    QImage Picture; // the banner, decoded by the thread
     bool FCheckFromHandleOk = false;
 
 protected:

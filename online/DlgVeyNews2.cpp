@@ -278,6 +278,9 @@ void TThreadCheckNews::Execute() {
         if (GIFStream.size() < 2) GIFStream.clear();
         HasText = !TextStream.isEmpty();
         if (!HasText) return;
+        // Decoded here, not when the window is made: a large or forged
+        // picture must not hold up the interface.
+        if (!ImageStream.isEmpty()) Picture = ReadPictureBytes(ImageStream, kLargestBanner);
         while (!Terminated()) {
             Synchronize([this] { IsNewsReady = OnlineMainWindowReady(); });
             if (IsNewsReady) break;
@@ -293,16 +296,10 @@ void TThreadCheckNews::showNews() {
     if (!HasText || !IsNewsReady) return;
     try {
         const QStringList lines = DescriptorLines(TextStream);
-        TBitmap32 bitmap;
-        if (!ImageStream.isEmpty()) {
-            QBuffer buffer(&ImageStream);
-            buffer.open(QIODevice::ReadOnly);
-            LoadPictureToBitmap32(&bitmap, &buffer, -1, -1);
-        }
         delete gNewsForm.data();
         gNewsForm = new TFormNews2(QApplication::activeWindow());
         const QPointer<TFormNews2> form = gNewsForm;
-        if (form->FillNews(lines, bitmap.Empty() ? QImage() : bitmap.ToImage(), IsBTest, GIFStream)) {
+        if (form->FillNews(lines, Picture, IsBTest, GIFStream)) {
             if (QWidget* main = OnlineMainWindow())
                 form->move(main->geometry().center() - QPoint(form->width() / 2, form->height() / 2));
             form->exec();

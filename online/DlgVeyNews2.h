@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QDialog>
+#include <QImage>
 #include <QPointer>
 
 #include <memory>
@@ -74,6 +75,8 @@ public:
 
     bool IsBTest = false;
     QByteArray TextStream, ImageStream, GIFStream;
+    QImage Picture; // the banner, decoded by the thread
+
     bool HasText = false;
     std::atomic<bool> IsNewsReady{false};
 

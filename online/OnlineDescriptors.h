@@ -37,6 +37,11 @@ bool IsWebAddress(const QString& Link);
 // anything else.
 int ReadTemplateCount(const QByteArray& Body);
 
+// The largest banner picture (news or update) the site may serve. A banner
+// is shown at its own size in a window of that size, so one stating more is
+// left out rather than decoded (ReadPictureBytes, on the checking thread).
+inline constexpr QSize kLargestBanner{1920, 1200};
+
 // ---- news ------------------------------------------------------------------
 
 // "(left,top,right,bottom)": the area, or Default when the text is anything else.

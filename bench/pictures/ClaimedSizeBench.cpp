@@ -1,24 +1,27 @@
 // Loading a 16000 x 16000 JPEG whole (LoadPictureToBitmap32 without a size
-// hint), twice: a real photo-like picture, and a forged one (a small noisy
-// JPEG of a few KB whose frame header was made to claim 16000 x 16000).
-// Each is measured against libjpeg-turbo decoding the same file whole with
-// tjDecompress2 in the same run. The real one should cost about what the
-// peer does; the forged one is refused from its headers, so it costs what its
-// few KB can hold, not what the peer spends filling 256 megapixels.
+// hint): a real photo-like picture against forged ones of every coding whose
+// header claims the same size from a few KB (a Huffman JPEG of noise, and the
+// files of tests/support/ForgedPictures.h: arithmetic-coded JPEG, RLE BMP,
+// a drawing, a progressive JPEG padded after its end, TIFFs whose strips
+// share one blob or hold noise). The real one is measured against
+// libjpeg-turbo decoding the same file whole with tjDecompress2 in the same
+// run, and each forged load against the real one: a forged file is refused
+// from its headers (or, a drawing, rendered within 32 megapixels), so it
+// costs what its few KB can hold, not what filling 256 megapixels costs.
 #include "ImageUtils.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "../../tests/support/ForgedPictures.h"
 #include "BenchRatio.h"
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace {
@@ -63,25 +66,8 @@ QByteArray realJpeg() {
 
 // A 128 x 128 JPEG of noise whose frame header claims kSide x kSide.
 QByteArray forgedJpeg() {
-    QImage image(128, 128, QImage::Format_RGB32);
-    uint32_t noise = 777;
-    for (int row = 0; row < 128; ++row)
-        for (int x = 0; x < 128; ++x) {
-            noise = noise * 1103515245u + 12345u;
-            image.setPixel(x, row, QRgb(noise >> 8) | 0xFF000000u);
-        }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.write(image);
-    const int sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
-    if (sof < 0) return QByteArray();
-    for (int at : {sof + 5, sof + 7}) {
-        bytes[at] = char(kSide >> 8);
-        bytes[at + 1] = char(kSide & 0xFF);
-    }
-    return bytes;
+    return wctest::ClaimingJpeg(wctest::forged::written(wctest::forged::noisePicture(128, 128, 777), "jpeg"),
+                                kSide, kSide);
 }
 
 void load(benchmark::State& state, const QString& file) {
@@ -150,6 +136,21 @@ int main(int argc, char** argv) {
     }
     std::printf("real picture: %lld bytes; forged picture: %lld bytes\n", static_cast<long long>(real.size()),
                 static_cast<long long>(forged.size()));
+    // Each coding's forgery, loaded as the real picture is.
+    const std::vector<wctest::TForgedPicture> codings = wctest::ForgedPictures();
+    std::vector<std::string> names;
+    for (size_t i = 0; i < codings.size(); ++i) {
+        const QString file =
+            dir.filePath(QStringLiteral("forged-%1.").arg(i) + QLatin1String(codings[i].suffix));
+        if (!writeFile(file, codings[i].bytes)) return 1;
+        std::printf("forged %s: %lld bytes\n", codings[i].name,
+                    static_cast<long long>(codings[i].bytes.size()));
+        names.push_back("BM_LoadForged/" + std::to_string(i));
+        benchmark::RegisterBenchmark(names.back().c_str(),
+                                     [file](benchmark::State& state) { load(state, file); })
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(0.5);
+    }
     benchmark::Initialize(&argc, argv);
     TRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -160,6 +161,13 @@ int main(int argc, char** argv) {
                  peer = reporter.time("BM_TurboJpegForgedPicture");
     if (ours > 0 && peer > 0)
         std::printf("ratio LoadPictureToBitmap32 / libjpeg-turbo, forged 16000 x 16000: %.2g\n", ours / peer);
+    const double realLoad = reporter.time("BM_LoadRealPicture");
+    for (size_t i = 0; i < codings.size(); ++i) {
+        const double forgedLoad = reporter.time(names[i]);
+        if (forgedLoad > 0 && realLoad > 0)
+            std::printf("ratio forged %s / real JPEG, both 16000 x 16000: %.2g\n", codings[i].name,
+                        forgedLoad / realLoad);
+    }
     benchmark::Shutdown();
     return 0;
 }

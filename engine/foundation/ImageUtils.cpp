@@ -151,8 +151,13 @@ private:
     qint64 mStart = 0;
 };
 
-// An uncompressed BMP must hold every row. Empty when the header is not one
-// whose rows can be counted (run-length rows may be shorter).
+// An uncompressed BMP must hold every row. A run-length coded one (RLE8,
+// RLE4) must hold a run for every 255 pixels of each row, two bytes each:
+// the best ratio of its runs. Its escapes that leave pixels unset (the rest
+// of a row or of the picture, a jump) are not counted: encoders write runs
+// for a picture's pixels, and a forged header would otherwise have its
+// whole claim drawn from two bytes. Empty when the header is not one whose
+// rows can be counted.
 std::optional<bool> bmpHoldsRows(QIODevice& device, const QSize& stored, qint64 start, int64_t bytes) {
     TByteWindow window(device);
     const uchar* h = window.at(start, 34);
@@ -163,11 +168,46 @@ std::optional<bool> bmpHoldsRows(QIODevice& device, const QSize& stored, qint64 
     if (infoSize < 40) return std::nullopt; // the old 12-byte header: sides of 16 bits
     const int bits = littleEndian16(head + 28);
     const uint32_t compression = littleEndian32(head + 30);
+    const int64_t pixelBytes = bytes - dataOffset;
+    if (compression == 1 || compression == 2)
+        return 2 * int64_t(stored.height()) * ((int64_t(stored.width()) + 254) / 255) <= pixelBytes;
     // Plain rows (BI_RGB, BI_BITFIELDS, BI_ALPHABITFIELDS).
     if (compression != 0 && compression != 3 && compression != 6) return std::nullopt;
     const int64_t stride = (int64_t(stored.width()) * bits + 31) / 32 * 4;
     // The last row's padding may be missing.
-    return stride * (stored.height() - 1) + (int64_t(stored.width()) * bits + 7) / 8 <= bytes - dataOffset;
+    return stride * (stored.height() - 1) + (int64_t(stored.width()) * bits + 7) / 8 <= pixelBytes;
+}
+
+// The most pixels a picture may claim where its coding can describe any
+// number of them in a few bytes (arithmetic-coded JPEG, whose adaptive coder
+// codes a blank block in a thousandth of a bit), so that the claim cannot be
+// checked against the bytes: 32 megapixels, far more than such files hold
+// in practice, a fraction of what a forged header asks.
+constexpr int64_t kMaxUncheckablePixels = int64_t(1) << 25;
+
+// The bytes of a JPEG's entropy-coded segment that starts at At, up to the
+// next marker (left in At): stuffed zeros and restart markers are no data.
+int64_t entropyBytes(TByteWindow& window, qint64& at) {
+    int64_t count = 0;
+    for (;;) {
+        const uchar* b = window.at(at, 1);
+        if (!b) return count; // the file ends inside the data
+        if (*b != 0xFF) {
+            ++count, ++at;
+            continue;
+        }
+        const uchar* next = window.at(at + 1, 1);
+        if (!next) return count;
+        if (*next == 0x00) {
+            ++count, at += 2;
+        } else if (*next >= 0xD0 && *next <= 0xD7) {
+            at += 2;
+        } else if (*next == 0xFF) {
+            ++at; // fill before a marker
+        } else {
+            return count;
+        }
+    }
 }
 
 // A JPEG's entropy-coded data holds every 8 x 8 block of every component:
@@ -176,20 +216,16 @@ std::optional<bool> bmpHoldsRows(QIODevice& device, const QSize& stored, qint64 
 // a 1-bit code, never a shorter one); in a progressive file each block of
 // each component first appears in a DC scan, at least one bit (the AC
 // scans' end-of-band runs may then cover thousands of blocks with a code).
-// The component with the fewest blocks (chroma sampled at a quarter, say)
-// sets the least data a genuine file of the stated size carries; the bytes
-// after the first scan header must hold at least that many bits. An
-// arithmetic-coded file can describe a blank block in a small fraction of a
-// bit, so it is held only to the general bound. Empty when the headers are
-// not understood (the decoder then refuses the file itself) or the coding
-// has no bound of its own.
-std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start, int64_t fileBytes) {
+// Only the scans' own data counts: not the headers and tables between them,
+// nor what follows the end-of-image marker. An arithmetic-coded file gives
+// no such bound and is held to kMaxUncheckablePixels. Empty when the headers
+// are not understood (the decoder then refuses the file itself).
+std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start) {
     TByteWindow window(device);
     const uchar* soi = window.at(start, 2);
     if (!soi || soi[0] != 0xFF || soi[1] != 0xD8) return std::nullopt;
     int bitsPerBlock = -1;
-    int width = 0, height = 0, components = 0;
-    int h[4] = {}, v[4] = {};
+    int64_t neededBits = 0, dataBits = 0;
     qint64 at = start + 2;
     for (;;) {
         // The next marker as libjpeg finds it: bytes up to an 0xFF skipped,
@@ -201,31 +237,23 @@ std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start, int64_t fil
                 ++at;
             while ((b = window.at(at, 1)) && *b == 0xFF)
                 ++at;
-            if (!b) return std::nullopt;
+            if (!b) break;
             marker = *b;
             ++at;
         }
+        if (marker == 0 || marker == 0xD9) break; // the end of the file or of the picture
         if ((marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue; // no length
-        if (marker == 0xD8 || marker == 0xD9) return std::nullopt;          // no picture follows
+        if (marker == 0xD8) return std::nullopt;
         const uchar* lengthBytes = window.at(at, 2);
-        if (!lengthBytes) return std::nullopt;
+        if (!lengthBytes) break;
         const qint64 length = bigEndian16(lengthBytes);
         if (length < 2) return std::nullopt;
         if (marker == 0xDA) {
-            // No frame before the scan (refused by the decoder), or
-            // arithmetic coding.
-            if (bitsPerBlock <= 0) return std::nullopt;
-            const int64_t dataBytes = fileBytes - (at + length - start);
-            int hMax = 1, vMax = 1;
-            for (int c = 0; c < components; ++c)
-                hMax = std::max(hMax, h[c]), vMax = std::max(vMax, v[c]);
-            int64_t fewestBlocks = INT64_MAX;
-            for (int c = 0; c < components; ++c) {
-                const int64_t w = (int64_t(width) * h[c] + hMax - 1) / hMax;
-                const int64_t ht = (int64_t(height) * v[c] + vMax - 1) / vMax;
-                fewestBlocks = std::min(fewestBlocks, ((w + 7) / 8) * ((ht + 7) / 8));
-            }
-            return fewestBlocks * bitsPerBlock <= std::max<int64_t>(dataBytes, 0) * 8;
+            if (bitsPerBlock < 0) return std::nullopt; // no frame before the scan: refused by the decoder
+            at += length;
+            dataBits += entropyBytes(window, at) * 8;
+            if (dataBits >= neededBits) return true;
+            continue;
         }
         const bool frame =
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -234,6 +262,12 @@ std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start, int64_t fil
             // Baseline and extended sequential Huffman: two bits a block;
             // progressive Huffman: one; arithmetic coding: no bound here;
             // lossless and hierarchical frames: not decoded at all.
+            const uchar* f = window.at(at + 2, 6);
+            if (!f) return std::nullopt;
+            const int height = int(bigEndian16(f + 1));
+            const int width = int(bigEndian16(f + 3));
+            const int components = f[5];
+            if (components < 1 || components > 4 || width == 0 || height == 0) return std::nullopt;
             switch (marker) {
             case 0xC0:
             case 0xC1:
@@ -244,27 +278,32 @@ std::optional<bool> jpegHoldsBlocks(QIODevice& device, qint64 start, int64_t fil
                 break;
             case 0xC9:
             case 0xCA:
-                bitsPerBlock = 0;
-                break;
+                return int64_t(width) * height <= kMaxUncheckablePixels;
             default:
                 return std::nullopt;
             }
-            const uchar* f = window.at(at + 2, 6);
-            if (!f) return std::nullopt;
-            height = int(bigEndian16(f + 1));
-            width = int(bigEndian16(f + 3));
-            components = f[5];
-            if (components < 1 || components > 4 || width == 0 || height == 0) return std::nullopt;
             const uchar* list = window.at(at + 8, 3 * components);
             if (!list) return std::nullopt;
+            int h[4] = {}, v[4] = {};
+            int hMax = 1, vMax = 1;
             for (int c = 0; c < components; ++c) {
                 h[c] = list[3 * c + 1] >> 4;
                 v[c] = list[3 * c + 1] & 0x0F;
                 if (h[c] < 1 || h[c] > 4 || v[c] < 1 || v[c] > 4) return std::nullopt;
+                hMax = std::max(hMax, h[c]), vMax = std::max(vMax, v[c]);
+            }
+            // Each component's own blocks (an interleaved scan codes a few
+            // more, padding its last units).
+            for (int c = 0; c < components; ++c) {
+                const int64_t w = (int64_t(width) * h[c] + hMax - 1) / hMax;
+                const int64_t ht = (int64_t(height) * v[c] + vMax - 1) / vMax;
+                neededBits += ((w + 7) / 8) * ((ht + 7) / 8) * bitsPerBlock;
             }
         }
         at += length;
     }
+    if (bitsPerBlock < 0) return std::nullopt; // no frame: refused by the decoder
+    return dataBits >= neededBits;
 }
 
 // A PNG's rows are deflated, and deflate codes at most 258 bytes with two
@@ -299,10 +338,130 @@ std::optional<bool> pngHoldsRows(QIODevice& device, const QSize& stored, qint64 
     return rowBytes <= bytes * 1032;
 }
 
+// An unsigned number of Size bytes (1, 2, 4 or 8) in either byte order.
+uint64_t numberAt(const uchar* p, int size, bool little) {
+    uint64_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value |= uint64_t(p[little ? i : size - 1 - i]) << (8 * i);
+    return value;
+}
+
+// A TIFF's pixels are in its strips (or tiles), and what they can hold
+// depends on the compression: stored rows at least as many bytes, PackBits at
+// most 128 bytes from 2, LZW at most a 4096-byte string from a code of at
+// least 9 bits, deflate 1032 bytes from a byte, the fax codings at least a
+// bit a row; other codings at least a byte per kMaxPixelsPerFileByte pixels.
+// Only distinct bytes of the file count: strips that point at the same bytes
+// (or beyond the file) add nothing. The first directory is the picture read.
+// Empty when the structure is not understood (libtiff then refuses it).
+std::optional<bool> tiffHoldsStrips(QIODevice& device, const QSize& stored, qint64 start, int64_t bytes) {
+    TByteWindow window(device);
+    const uchar* head = window.at(start, 16);
+    if (!head || !((head[0] == 'I' && head[1] == 'I') || (head[0] == 'M' && head[1] == 'M')))
+        return std::nullopt;
+    const bool little = head[0] == 'I';
+    const uint64_t version = numberAt(head + 2, 2, little);
+    if (version != 42 && version != 43) return std::nullopt;
+    const bool big = version == 43; // BigTIFF: 8-byte counts and offsets
+    const int countSize = big ? 8 : 2, entrySize = big ? 20 : 12, valueSize = big ? 8 : 4;
+    const uint64_t directory = big ? numberAt(head + 8, 8, little) : numberAt(head + 4, 4, little);
+    if (directory >= uint64_t(bytes)) return std::nullopt;
+    const uchar* countBytes = window.at(start + qint64(directory), countSize);
+    if (!countBytes) return std::nullopt;
+    const uint64_t entries = numberAt(countBytes, countSize, little);
+    if (entries > 4096) return std::nullopt;
+    struct TArray {
+        uint64_t type = 0, count = 0, valueAt = 0; // where the values are, from the picture's start
+    } offsets, counts;
+    uint64_t compression = 1, samples = 1, bitsPerSample = 1;
+    for (uint64_t i = 0; i < entries; ++i) {
+        const qint64 entryAt = start + qint64(directory) + countSize + qint64(i) * entrySize;
+        const uchar* e = window.at(entryAt, entrySize);
+        if (!e) return std::nullopt;
+        const uint64_t tag = numberAt(e, 2, little), type = numberAt(e + 2, 2, little);
+        const uint64_t count = numberAt(e + 4, valueSize, little);
+        const int typeSize = type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0;
+        const bool inside = typeSize > 0 && count * typeSize <= uint64_t(valueSize);
+        const uint64_t valueAt = inside ? uint64_t(entryAt - start) + 4 + valueSize
+                                        : numberAt(e + 4 + valueSize, valueSize, little);
+        const uint64_t first =
+            typeSize > 0 && count >= 1 && inside ? numberAt(e + 4 + valueSize, typeSize, little) : 0;
+        switch (tag) {
+        case 258: // bits per sample, the first sample's (they are alike in readable files)
+            if (inside)
+                bitsPerSample = first;
+            else if (const uchar* p = window.at(start + qint64(valueAt), typeSize); p && typeSize == 2)
+                bitsPerSample = numberAt(p, 2, little);
+            break;
+        case 259:
+            compression = first;
+            break;
+        case 277:
+            samples = first;
+            break;
+        case 273:
+        case 324:
+            offsets = TArray{type, count, valueAt};
+            break;
+        case 279:
+        case 325:
+            counts = TArray{type, count, valueAt};
+            break;
+        default:
+            break;
+        }
+    }
+    const auto size = [](uint64_t type) { return type == 3 ? 2 : type == 4 ? 4 : type == 16 ? 8 : 0; };
+    if (offsets.count == 0 || offsets.count != counts.count || offsets.count > (uint64_t(1) << 22) ||
+        size(offsets.type) == 0 || size(counts.type) == 0 || samples < 1 || samples > 16 ||
+        bitsPerSample < 1 || bitsPerSample > 64)
+        return std::nullopt;
+    // The strips' byte ranges within the file, overlaps merged.
+    std::vector<std::pair<uint64_t, uint64_t>> ranges;
+    ranges.reserve(size_t(offsets.count));
+    for (uint64_t i = 0; i < offsets.count; ++i) {
+        const uchar* o =
+            window.at(start + qint64(offsets.valueAt + i * size(offsets.type)), size(offsets.type));
+        const uchar* n = window.at(start + qint64(counts.valueAt + i * size(counts.type)), size(counts.type));
+        if (!o || !n) return std::nullopt;
+        const uint64_t from = numberAt(o, size(offsets.type), little);
+        const uint64_t to =
+            from + std::min<uint64_t>(numberAt(n, size(counts.type), little), uint64_t(bytes));
+        if (from < uint64_t(bytes)) ranges.emplace_back(from, std::min<uint64_t>(to, uint64_t(bytes)));
+    }
+    std::sort(ranges.begin(), ranges.end());
+    int64_t held = 0;
+    uint64_t reached = 0;
+    for (const auto& [from, to] : ranges) {
+        const uint64_t begin = std::max(from, reached);
+        if (to > begin) held += int64_t(to - begin), reached = to;
+    }
+    const int64_t pixels = int64_t(stored.width()) * stored.height();
+    const int64_t rowBytes = (int64_t(stored.width()) * int64_t(samples * bitsPerSample) + 7) / 8;
+    const int64_t pixelBytes = rowBytes * stored.height();
+    switch (compression) {
+    case 1:
+        return pixelBytes <= held;
+    case 32773:
+        return pixelBytes <= held * 64;
+    case 5:
+        return pixelBytes <= held * 4096;
+    case 8:
+    case 32946:
+        return pixelBytes <= held * 1032;
+    case 2:
+    case 3:
+    case 4:
+        return stored.height() <= held * 8;
+    default:
+        return pixels <= held * kMaxPixelsPerFileByte;
+    }
+}
+
 // Whether the file is big enough for the pixels its header claims, looked at
 // before the reader allocates its canvas: by what the picture's own format
-// can hold per byte where that is known (BMP, JPEG, PNG), else at least a
-// byte per kMaxPixelsPerFileByte pixels.
+// can hold per byte where that is known (BMP, JPEG, PNG, TIFF), else at least
+// a byte per kMaxPixelsPerFileByte pixels.
 bool holdsClaimedPixels(QIODevice* device, const QByteArray& format, const QSize& stored, qint64 start) {
     if (!device || !stored.isValid() || device->isSequential() || !device->isOpen()) return true;
     const int64_t bytes = device->size() - start;
@@ -314,18 +473,45 @@ bool holdsClaimedPixels(QIODevice* device, const QByteArray& format, const QSize
     if (format == "bmp")
         held = bmpHoldsRows(*device, stored, start, bytes);
     else if (format == "jpeg")
-        held = jpegHoldsBlocks(*device, start, bytes);
+        held = jpegHoldsBlocks(*device, start);
     else if (format == "png")
         held = pngHoldsRows(*device, stored, start, bytes);
+    else if (format == "tiff")
+        held = tiffHoldsStrips(*device, stored, start, bytes);
     return held.value_or(true);
 }
 
+bool isVector(const QByteArray& format) {
+    return format == "svg" || format == "svgz";
+}
+
+// The size a drawing is rendered at: its stated size is no cost of its own
+// (a few bytes may state 16000 x 16000), so it is drawn no larger than what
+// covers Width x Height, or without them no larger than
+// kMaxUncheckablePixels; proportions kept, never enlarged.
+QSize vectorRenderSize(const QSize& stated, int width, int height) {
+    if (!stated.isValid() || stated.isEmpty()) return stated;
+    double scale = 1;
+    if (width > 0 && height > 0)
+        scale = std::max(double(width) / stated.width(), double(height) / stated.height());
+    else if (int64_t(stated.width()) * stated.height() > kMaxUncheckablePixels)
+        scale = std::sqrt(double(kMaxUncheckablePixels) / (double(stated.width()) * stated.height()));
+    if (scale >= 1) return stated;
+    return QSize(std::max(1, int(stated.width() * scale)), std::max(1, int(stated.height() * scale)));
+}
+
 // Readies the reader: false when the claimed size is above the load budget
-// or more than the file can hold; else applies the size hint (only JPEG
-// pictures are decoded smaller).
+// or more than the file can hold; else applies the size hint (JPEG pictures
+// are decoded at a smaller built-in scale, drawings rendered at the size
+// asked).
 bool prepareRead(QImageReader& reader, int width, int height) {
     const qint64 start = reader.device() && reader.device()->isOpen() ? reader.device()->pos() : 0;
     const QSize stored = reader.size();
+    if (isVector(reader.format())) {
+        const QSize rendered = vectorRenderSize(stored, width, height);
+        if (rendered != stored) reader.setScaledSize(rendered);
+        return true;
+    }
     if (stored.isValid() && int64_t(stored.width()) * stored.height() > kMaxLoadPicturePixels) return false;
     if (!holdsClaimedPixels(reader.device(), reader.format(), stored, start)) return false;
     if (width <= 0 || height <= 0) return true;
@@ -593,6 +779,24 @@ QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, i
     }
 }
 
+QImage ReadPictureBytes(const QByteArray& Bytes, const QSize& Largest) {
+    try {
+        QBuffer buffer;
+        buffer.setData(Bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (gifCanvasTooLarge(buffer)) return QImage();
+        QImageReader reader(&buffer);
+        reader.setAutoTransform(false);
+        if (!prepareRead(reader, 0, 0)) return QImage();
+        const QSize stated = reader.size();
+        if (!stated.isValid() || stated.width() > Largest.width() || stated.height() > Largest.height())
+            return QImage();
+        return managedColours(reader.read());
+    } catch (const std::exception&) {
+        return QImage();
+    }
+}
+
 QString LoadPictureToIEBitmap(QImage* IEBitmap, const QString& FileName, bool Thumbnail, int Width,
                               int Height) {
     if (!IEBitmap) return kBitmapNil;
@@ -822,6 +1026,10 @@ QString rotateOther(const QString& source, const QString& temporary, int code) {
     if (!screenGif(reader, source)) return kLoadTooLarge;
     reader.setAutoTransform(false);
     const QByteArray format = reader.format();
+    // Written back in its own format: one that cannot be written (a drawing)
+    // is not decoded at all.
+    if (!format.isEmpty() && !QImageWriter::supportedImageFormats().contains(format))
+        return QStringLiteral("cannot write ") + QString::fromLatin1(format);
     // The header's size, before anything is decoded.
     const QSize size = reader.size();
     if (!withinPixelBudget(size.width(), size.height()))

@@ -48,6 +48,10 @@ QString LoadPictureToBitmap32(QImageReader& Reader, TBitmap32* Bitmap, const QSt
                               int Height, bool Thumbnail);
 // Loads a picture from the start of a stream (format from its content).
 QString LoadPictureToBitmap32(TBitmap32* Bitmap, QIODevice* Stream, int Width, int Height);
+// A picture from bytes (format from the content) as it is shown at its own
+// size: null when it does not decode, states no size, states more than
+// Largest on either side, or more than its bytes can hold. Any thread.
+QImage ReadPictureBytes(const QByteArray& Bytes, const QSize& Largest);
 // Whether the bytes at the device's position are a GIF whose stated canvas is
 // beyond the decoding budget (GifCanvas.h): such bytes must not reach Qt's
 // GIF reader, not even to ask its size. The device stays where it was.

@@ -20,7 +20,7 @@ constexpr qint64 kRotatePixelBudget = qint64(4096) * 4096;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kExtensions[] = {"jpg",  "png", "gif", "bmp",  "webp", "tiff", "ico",  "tga",
                                               "ppm",  "pbm", "xpm", "wbmp", "mng",  "icns", "mask", "qvxp",
-                                              "jpeg", "xbm", "pgm", "cur",  "wmf",  "emf"};
+                                              "jpeg", "xbm", "pgm", "cur",  "wmf",  "emf",  "svg"};
     static bool initialised = [] {
         InitImageIO();
         // The reader's own limit is raised for panoramas; the fuzzer runs

@@ -4,6 +4,7 @@
 // Inputs that start with choice bytes (see each harness) get them here too.
 #include "FuzzSupport.h"
 
+#include "../support/ForgedPictures.h"
 #include "../support/MetafileBytes.h"
 
 #include "ActionsEffects.h"
@@ -271,6 +272,19 @@ void pictureSeeds(const QString& scratch) {
     put("picture", QStringLiteral("emf"), prefixed({21, 0, 0}, wctest::TwoColourEmf()));
     put("picture", QStringLiteral("wmf-cut"), prefixed({20, 0, 0}, wctest::TwoColourWmf().left(60)));
     put("picture", QStringLiteral("emf-cut"), prefixed({21, 0, 0}, wctest::TwoColourEmf().left(120)));
+    // Forged claims of 16000 x 16000 in every coding, by their extension's
+    // choice (a drawing asked at 160 x 96: it renders at the size asked).
+    const std::vector<wctest::TForgedPicture> forgeries = wctest::ForgedPictures();
+    for (size_t i = 0; i < forgeries.size(); ++i) {
+        const QLatin1String suffix(forgeries[i].suffix);
+        const uint8_t choice = suffix == QLatin1String("jpg")    ? 0
+                               : suffix == QLatin1String("bmp")  ? 3
+                               : suffix == QLatin1String("tiff") ? 5
+                                                                 : 22;
+        put("picture", QStringLiteral("forged-%1-").arg(i) + suffix,
+            prefixed({choice, uint8_t(choice == 22 ? 20 : 0), uint8_t(choice == 22 ? 12 : 0)},
+                     forgeries[i].bytes));
+    }
 
     const QString png = scratch + QStringLiteral("/heic-source.png");
     image.save(png);

@@ -1,9 +1,12 @@
+#include "../support/ForgedPictures.h"
 #include "ControlArt.h"
 #include "DlgFeedback.h"
 #include "DlgUpdates2.h"
 #include "DlgVeyNews2.h"
 #include "FeedbackPosts.h"
 #include "ImageButton.h"
+#include "ImageUtils.h"
+#include "LanguageScope.h"
 #include "LocalHttpServer.h"
 #include "OnlineHost.h"
 #include "Registry.h"
@@ -220,6 +223,46 @@ TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
     EXPECT_EQ(check("28.0\r\n01.04.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
 }
 
+// A banner the site serves is decoded by the checking thread, and one that
+// claims more than a banner window can be (16000 x 16000 from a few KB of
+// any coding) is left out there: the update check ends in its failure view
+// and the news is not shown, with no gigabyte decoded on the way.
+TEST_F(OnlineWindows, ForgedBannersAreLeftOut) {
+    online();
+    site.set("/updates2.txt", utf16("26.5\r\n01.02.2027\r\n1\r\nButtonDownload|||(0,0,100,40)\r\n"));
+    site.set("/noadv/noadv.dat",
+             utf16("Active=1\r\nNewsID=4\r\nButtonsCountA=1\r\nButtonA1_URL=https://a.test\r\n"));
+    bool newsShown = false;
+    wctest::whenModalShown([&newsShown](QWidget* w) {
+        if (!qobject_cast<TFormNews2*>(w)) return false;
+        newsShown = true;
+        w->close();
+        return true;
+    });
+    for (const wctest::TForgedPicture& c : wctest::ForgedPictures()) {
+        SCOPED_TRACE(c.name);
+        site.set("/updates-full-1.png", c.bytes);
+        site.set("/noadv/noadv_a.png", c.bytes);
+        TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
+        wctest::whenModalShown([&](QWidget* w) {
+            auto* form = qobject_cast<TFormUpdate2*>(w);
+            if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+            view = form->View();
+            form->ButtonCancelClick();
+            return true;
+        });
+        ShowUpdateDialog(&main);
+        EXPECT_EQ(view, TFormUpdate2::TView::Result);
+        ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+
+        main.activateWindow();
+        ASSERT_TRUE(wctest::waitFor([&] { return QApplication::activeWindow() == &main; }));
+        StartCheckNews();
+        ASSERT_TRUE(wctest::waitFor([] { return RunningNewsChecks() == 0; }));
+        EXPECT_FALSE(newsShown);
+    }
+}
+
 TEST_F(OnlineWindows, ALateResultChangesNothing) {
     online();
     site.set("/updates2.txt", utf16("26.0\r\nd\r\n1\r\nButtonClose|||(0,0,5,5)\r\n"));
@@ -242,7 +285,7 @@ TEST_F(OnlineWindows, ALateResultChangesNothing) {
 TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
     online();
     TFormUpdate2 form(&main);
-    ASSERT_TRUE(form.ShowBanner(png(200, 100),
+    ASSERT_TRUE(form.ShowBanner(QImage::fromData(png(200, 100)),
                                 {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
                                  ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
                                 "utm_source=b"));
@@ -478,7 +521,8 @@ TEST_F(OnlineWindows, Look) {
         settled(update,
                 [](const QImage& shot) { return QColor(shot.pixel(3, 3)) == QColor(0xf4, 0xf5, 0xf7); }),
         "online-update-failed");
-    ASSERT_TRUE(update.ShowBanner(png(420, 180), {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
+    ASSERT_TRUE(update.ShowBanner(QImage::fromData(png(420, 180)),
+                                  {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
     const QImage banner = settled(update, [](const QImage& shot) {
         return QColor(shot.pixel(shot.width() - 2, shot.height() - 2)) == QColor(30, 120, 200);
     });
@@ -525,6 +569,47 @@ TEST_F(OnlineWindows, Look) {
                                    }),
                            "online-survey");
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
+}
+
+// The banner windows with a banner as the checking thread decodes it, in
+// English and German. Both are of fixed size (the banner's own, the title and
+// the bottom bar added for the news): their minimum is their default.
+TEST_F(OnlineWindows, BannerLook) {
+    QImage art(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            art.setPixel(x, y, qRgb(30 + x / 4, 90 + y / 5, 180));
+    const QImage banner = ReadPictureBytes(wctest::forged::written(art, "jpeg"), kLargestBanner);
+    ASSERT_EQ(banner.size(), QSize(400, 300));
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TFormNews2 news(&main);
+        // A news ID of its own each time: the window remembers the one it showed.
+        ASSERT_TRUE(news.FillNews({"Active=1", QStringLiteral("NewsID=%1").arg(10 + language),
+                                   "Title=Spring offer", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
+                                  banner, false, {}));
+        EXPECT_EQ(news.minimumSize(), news.size());
+        // Ready once the title and the bottom bar are drawn over the banner.
+        const auto panelsDrawn = [](const QImage& shot) {
+            const QColor panel(0x26, 0x32, 0x38);
+            return QColor(shot.pixel(6, 6)) == panel && QColor(shot.pixel(6, shot.height() - 6)) == panel;
+        };
+        wctest::saveScreenshot(settled(news, panelsDrawn),
+                               QStringLiteral("online-news-banner-") + QLatin1String(tag));
+        news.hide();
+        TFormUpdate2 update(&main); // no site: the failure view once shown, then the banner
+        update.show();
+        ASSERT_TRUE(wctest::waitFor([&] { return update.View() == TFormUpdate2::TView::Result; }));
+        ASSERT_TRUE(update.ShowBanner(banner, {ReadButtonInfo("ButtonClose|||(0,0,40,40)")}, {}));
+        EXPECT_EQ(update.minimumSize(), QSize(400, 300));
+        const QRgb corner = banner.pixel(397, 297);
+        wctest::saveScreenshot(settled(update,
+                                       [corner](const QImage& shot) {
+                                           return shot.pixel(shot.width() - 3, shot.height() - 3) == corner;
+                                       }),
+                               QStringLiteral("online-update-banner-") + QLatin1String(tag));
+        update.hide();
+    }
 }
 
 TEST_F(OnlineWindows, NewsWindowBehaviour) {

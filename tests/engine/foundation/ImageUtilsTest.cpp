@@ -1,5 +1,6 @@
 #include "ImageUtils.h"
 
+#include "../../support/ForgedPictures.h"
 #include "../../support/MetafileBytes.h"
 #include "GifCanvas.h"
 #include "HeicLoader.h"
@@ -211,30 +212,6 @@ QByteArray pictureBytes(const QImage& image, const char* format, bool progressiv
     return bytes;
 }
 
-// A picture of noise: a few KB compressed, as much as a forged header comes
-// with (a claim of 16000 x 16000 from 4 KB was within the general bound of a
-// byte per 65536 pixels).
-QImage noise(int w, int h) {
-    QImage image(w, h, QImage::Format_RGB32);
-    uint32_t state = 12345;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            state = state * 1103515245u + 12345u;
-            image.setPixel(x, y, QRgb(state >> 8) | 0xFF000000u);
-        }
-    return image;
-}
-
-// A JPEG's frame header (SOF0 or SOF2) made to claim Width x Height.
-QByteArray claimingJpeg(QByteArray jpeg, int width, int height) {
-    int sof = jpeg.indexOf(QByteArray("\xFF\xC0", 2));
-    if (sof < 0) sof = jpeg.indexOf(QByteArray("\xFF\xC2", 2));
-    if (sof < 0) return QByteArray();
-    jpeg[sof + 5] = char(height >> 8), jpeg[sof + 6] = char(height & 0xFF);
-    jpeg[sof + 7] = char(width >> 8), jpeg[sof + 8] = char(width & 0xFF);
-    return jpeg;
-}
-
 uint32_t crc32Of(const QByteArray& bytes) {
     uint32_t crc = 0xFFFFFFFFu;
     for (const char byte : bytes) {
@@ -274,15 +251,22 @@ TEST_F(ImageUtilsTest, CompressedClaimsBeyondWhatTheFormatHoldsAreRefused) {
         bool refused;
     } cases[] = {
         {"baseline JPEG claiming 16000 x 16000", "jpg",
-         claimingJpeg(pictureBytes(noise(128, 128), "jpeg"), 16000, 16000), true},
+         wctest::ClaimingJpeg(pictureBytes(wctest::forged::noisePicture(128, 128, 12345), "jpeg"), 16000,
+                              16000),
+         true},
         {"progressive JPEG claiming 16000 x 16000", "jpg",
-         claimingJpeg(pictureBytes(noise(128, 128), "jpeg", true), 16000, 16000), true},
+         wctest::ClaimingJpeg(pictureBytes(wctest::forged::noisePicture(128, 128, 12345), "jpeg", true),
+                              16000, 16000),
+         true},
         {"grey baseline JPEG claiming 16000 x 16000", "jpg",
-         claimingJpeg(pictureBytes(noise(128, 128).convertToFormat(QImage::Format_Grayscale8), "jpeg"), 16000,
-                      16000),
+         wctest::ClaimingJpeg(
+             pictureBytes(
+                 wctest::forged::noisePicture(128, 128, 12345).convertToFormat(QImage::Format_Grayscale8),
+                 "jpeg"),
+             16000, 16000),
          true},
-        {"PNG claiming 16000 x 16000", "png", claimingPng(pictureBytes(noise(48, 48), "png"), 16000, 16000),
-         true},
+        {"PNG claiming 16000 x 16000", "png",
+         claimingPng(pictureBytes(wctest::forged::noisePicture(48, 48, 12345), "png"), 16000, 16000), true},
         {"blank baseline JPEG", "jpg", pictureBytes(blank, "jpeg"), false},
         {"blank progressive JPEG", "jpg", pictureBytes(blank, "jpeg", true), false},
         {"blank grey progressive JPEG", "jpg", pictureBytes(blankGrey, "jpeg", true), false},
@@ -312,6 +296,123 @@ TEST_F(ImageUtilsTest, CompressedClaimsBeyondWhatTheFormatHoldsAreRefused) {
             EXPECT_EQ(bitmap.Width(), c.suffix == QLatin1String("jpg") ? 256 : 2048);
         }
     }
+}
+
+// Forged files of the codings whose bytes used not to be weighed (each
+// claims 16000 x 16000 from 4 to 63 KB, and used to cost 1-2 GB and seconds
+// a load): every load refuses them or draws them small, and turning refuses
+// them without writing anything; a banner reader leaves them out.
+TEST_F(ImageUtilsTest, ForgedClaimsOfEveryCodingAreRefusedOrDrawnSmall) {
+    const QString tooLarge = QStringLiteral("The picture is too large");
+    for (const wctest::TForgedPicture& c : wctest::ForgedPictures()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_LT(c.bytes.size(), 64 * 1024);
+        const QString name = dir.file(QStringLiteral("forged.") + QLatin1String(c.suffix));
+        ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
+        ASSERT_EQ(QImageReader(name).size(), QSize(16000, 16000)) << "the header itself is sound";
+        const bool drawing = c.suffix == QLatin1String("svg");
+        // Refused, or (a drawing) rendered no larger than asked, or within
+        // 32 megapixels without a size asked.
+        const auto small = [&](const QString& error, const QSize& size, int most) {
+            if (!drawing) return error == tooLarge && size.isEmpty();
+            return error.isEmpty() && size.width() == size.height() && size.width() <= most;
+        };
+        TBitmap32 bitmap;
+        QString error = LoadPictureToBitmap32(&bitmap, name, 0, 0);
+        EXPECT_TRUE(small(error, QSize(bitmap.Width(), bitmap.Height()), 5793)) << error.toStdString();
+        error = LoadPictureToBitmap32(&bitmap, name, 154, 88);
+        EXPECT_TRUE(small(error, QSize(bitmap.Width(), bitmap.Height()), 160)) << error.toStdString();
+        QBuffer stream;
+        stream.setData(c.bytes);
+        error = LoadPictureToBitmap32(&bitmap, &stream, 154, 88);
+        EXPECT_TRUE(small(error, QSize(bitmap.Width(), bitmap.Height()), 160)) << error.toStdString();
+        QImage picture;
+        error = LoadPictureToIEBitmap(&picture, name, false, 320, 240);
+        EXPECT_TRUE(small(error, picture.size(), 330)) << error.toStdString();
+        EXPECT_TRUE(ReadPictureBytes(c.bytes, QSize(1920, 1200)).isNull());
+        EXPECT_TRUE(ReadPictureFile(name).isNull() || (drawing && ReadPictureFile(name).width() <= 5793));
+        // Turning refuses through its own error, and the file stays as it was.
+        EXPECT_TRUE(RotateImageFile(name, 6).startsWith(QStringLiteral("Error write file"))) << c.name;
+        EXPECT_EQ(QFileInfo(name).size(), c.bytes.size());
+    }
+}
+
+// The same codings in genuine pictures still load at their size (and a
+// drawing at the size asked): the bounds are what the coders can reach at
+// best, so blank pictures, the most compressible there are, pass them too.
+TEST_F(ImageUtilsTest, GenuinePicturesOfEveryCodingStillLoad) {
+    QImage photo = wctest::forged::noisePicture(640, 480, 11);
+    for (int y = 0; y < 480; ++y) // smooth areas with the noise
+        for (int x = 0; x < 320; ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 320, y * 255 / 480, 90));
+    QImage blank(2000, 2000, QImage::Format_RGB32);
+    blank.fill(qRgb(48, 128, 192));
+    const auto tiffBy = [&](const QString& compression, const QString& source) {
+        const QString out = dir.file(QStringLiteral("ffmpeg-") + compression + QStringLiteral(".tiff"));
+        if (!wctest::makeWithFfmpeg({QStringLiteral("-i"), source, QStringLiteral("-compression_algo"),
+                                     compression, QStringLiteral("-pix_fmt"), QStringLiteral("rgb24")},
+                                    out))
+            return QByteArray();
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString blankPng = dir.file("blank-source.png");
+    ASSERT_TRUE(blank.save(blankPng));
+    const QString photoPng = dir.file("photo-source.png");
+    ASSERT_TRUE(photo.save(photoPng));
+    QByteArray lzwTiff;
+    {
+        QBuffer buffer(&lzwTiff);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "tiff");
+        writer.setCompression(1);
+        ASSERT_TRUE(writer.write(blank));
+    }
+    using wctest::forged::written;
+    const struct {
+        const char* name;
+        const char* suffix;
+        QByteArray bytes;
+        QSize size;
+    } cases[] = {
+        {"baseline JPEG", "jpg", written(photo, "jpeg"), QSize(640, 480)},
+        {"progressive JPEG", "jpg", written(photo, "jpeg", true), QSize(640, 480)},
+        {"blank progressive JPEG", "jpg", written(blank, "jpeg", true), QSize(2000, 2000)},
+        {"grey progressive JPEG", "jpg",
+         written(photo.convertToFormat(QImage::Format_Grayscale8), "jpeg", true), QSize(640, 480)},
+        {"arithmetic-coded JPEG within 32 megapixels", "jpg", wctest::ArithmeticJpeg(1200, 900, false),
+         QSize(1200, 900)},
+        {"blank PNG", "png", written(blank, "png"), QSize(2000, 2000)},
+        {"BMP", "bmp", written(photo, "bmp"), QSize(640, 480)},
+        {"RLE BMP", "bmp", wctest::RleBmp(2000, 1500, true), QSize(2000, 1500)},
+        {"TIFF", "tiff", written(photo, "tiff"), QSize(640, 480)},
+        {"blank LZW TIFF", "tiff", lzwTiff, QSize(2000, 2000)},
+        {"blank deflated TIFF", "tiff", tiffBy(QStringLiteral("deflate"), blankPng), QSize(2000, 2000)},
+        {"blank PackBits TIFF", "tiff", tiffBy(QStringLiteral("packbits"), blankPng), QSize(2000, 2000)},
+        {"deflated TIFF", "tiff", tiffBy(QStringLiteral("deflate"), photoPng), QSize(640, 480)},
+        {"drawing", "svg", wctest::Drawing(320, 200), QSize(320, 200)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.isEmpty());
+        const QString name = dir.file(QStringLiteral("genuine.") + QLatin1String(c.suffix));
+        ASSERT_TRUE(wctest::writeFileBytes(name, c.bytes));
+        TBitmap32 bitmap;
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, name, 0, 0), QString());
+        EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.size);
+        QBuffer stream;
+        stream.setData(c.bytes);
+        EXPECT_EQ(LoadPictureToBitmap32(&bitmap, &stream, 0, 0), QString());
+        EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), c.size);
+        EXPECT_EQ(ReadPictureBytes(c.bytes, QSize(2000, 2000)).size(), c.size);
+        EXPECT_TRUE(ReadPictureBytes(c.bytes, c.size - QSize(1, 0)).isNull()) << "wider than the largest";
+    }
+    // A drawing is rendered at the size shown, whatever it states.
+    TBitmap32 bitmap;
+    ASSERT_TRUE(wctest::writeFileBytes(dir.file("large.svg"), wctest::Drawing(16000, 8000)));
+    EXPECT_EQ(LoadPictureToBitmap32(&bitmap, dir.file("large.svg"), 400, 100), QString());
+    EXPECT_EQ(QSize(bitmap.Width(), bitmap.Height()), QSize(400, 200));
+    EXPECT_NE(bitmap.Pixel(200, 100), 0u);
 }
 
 // A WMF header states its longest record, and the metafile library makes a
