@@ -17,7 +17,6 @@
 #include "VeyOpenGLLayers.h"
 
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -37,41 +36,15 @@ int rounds() {
 
 class ReopenedTransitionWalk : public TransitionRoad {
 protected:
-    QStringList photos(int Count) {
-        QStringList files;
-        for (int i = 0; i < Count; ++i) {
-            QImage picture(320, 240, QImage::Format_RGB32);
-            picture.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-            QPainter p(&picture);
-            p.fillRect(40 + i * 5, 30, 120, 90, QColor::fromHsv((i * 53) % 360, 220, 120));
-            p.end();
-            files << dir.file(QStringLiteral("photo%1.jpg").arg(i));
-            EXPECT_TRUE(picture.save(files.back(), "JPG", 90));
-        }
-        return files;
-    }
-    QStringList clips(int Count) {
-        QStringList files;
-        for (int i = 0; i < Count; ++i) {
-            files << dir.file(QStringLiteral("clip%1.mp4").arg(i));
-            EXPECT_TRUE(
-                wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=320x240:r=25:d=%1").arg(3 + i),
-                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                       files.back()));
-        }
-        return files;
-    }
-
     // The transition "Walk": photos and a GIF, clips and snow through the Add
     // layer menu's items, a living photo through the document's factory (its
     // own editor is a window of its own), saved by the Save button.
     void makeTransition() {
-        QStringList pictures = photos(20);
+        QStringList pictures = editorsavetest::roadPhotos(dir, 20, {320, 240});
         const QString gif = dir.file(QStringLiteral("anim.gif"));
         ASSERT_TRUE(wctest::makeRgbGif(gif));
         pictures << gif;
-        const QStringList videos = clips(3);
+        const QStringList videos = editorsavetest::roadClips(dir, 3, {320, 240}, 4);
         const int result = inEditor(
             [&] { form->ButtonNewClick(); },
             [&](TFormEditor& e) {
