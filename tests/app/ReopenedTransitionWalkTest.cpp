@@ -98,72 +98,69 @@ TEST_F(ReopenedTransitionWalk, PositionBarThenAVideosNameRoundAfterRound) {
     for (int round = 0; round < total; ++round) {
         SCOPED_TRACE(round);
         editorMessages.clear();
-        inEditor(
-            [&] {
-                const QRect item = form->BrowserTransitions->ItemRect(0);
-                QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
-                QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
-            },
-            [&](TFormEditor& e) {
-                // The editor's questions come as real boxes, with their own
-                // event loop, answered by a click: a new key frame at the
-                // time chosen on some rounds, none on the others; any other
-                // question (keep the changes?) No.
-                const bool addKeyFrame = round % 4 == 3;
-                e.MessageBox = [&, addKeyFrame](const QString& Text, int Flags) {
-                    const bool keyFrame = Text == MSG_QUE_ADD_KEYFRAME;
-                    editorMessages << Text;
-                    seen.KeyFrameQuestions += keyFrame;
-                    if (!keyFrame && !addKeyFrame) seen.Unexpected << Text;
-                    wctest::whenModalShown([yes = keyFrame && addKeyFrame](QWidget* w) {
-                        auto* box = dynamic_cast<TMessageForm*>(w);
-                        if (!box) return false;
-                        auto* button =
-                            box->findChild<QPushButton*>(yes ? QStringLiteral("Yes") : QStringLiteral("No"));
-                        QTest::mouseClick(button ? button : box->DefaultButton, Qt::LeftButton);
-                        return true;
-                    });
-                    return ShowMessageBox(Text, Flags);
-                };
-                const std::vector<TVeyLayerVideo*> videos = layersOf<TVeyLayerVideo>(e);
-                if (round == 0) {
-                    seen.Layers = e.GetCurrentSlide() ? e.GetCurrentSlide()->Count() : 0;
-                    seen.Videos = int(videos.size());
-                    seen.Gifs = int(layersOf<TVeyLayerGIF>(e).size());
-                    seen.Living = int(layersOf<TVeyLayerAnimatedImage>(e).size());
-                    seen.Snow = int(layersOf<TVeyLayerSnow>(e).size());
-                }
-                if (videos.empty()) return;
-                // As the user did: at once on some rounds, once the
-                // transition has come to rest on others.
-                if (round % 2 == 1)
-                    waitFor([&] {
-                        return e.RenderThread->mWasAllLoaded.load() && e.RenderThread->mPause.load();
-                    });
-                // A press on the position bar, somewhere else each round.
-                const QRect bar = e.TrackBar->rect();
-                const int x = bar.left() + bar.width() * (1 + (round * 7) % 9) / 10;
-                QTest::mouseClick(e.TrackBar, Qt::LeftButton, {}, QPoint(x, bar.center().y()));
-                // Then a click on a video's name, once its row is listed.
-                TVeyLayerVideo* video = videos[size_t(round) % videos.size()];
-                if (!waitFor([&] { return rowOf(e, video) >= 0; })) {
-                    seen.Missed << QStringLiteral("round %1: no row of the video").arg(round);
-                    return;
-                }
-                QListWidget* list = e.LayerListArea.ListBoxLayers;
-                list->scrollToItem(list->item(rowOf(e, video)));
-                const QRect row = e.LayerListArea.ActionsPageSlide->RowRect(rowOf(e, video));
-                const int64_t frames = e.FramesToPanel();
-                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
-                const bool chosen = waitFor([&] {
-                    std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-                    return SlideContainer->GetSelectedLayer2() == video;
-                });
-                const bool drawn = waitFor([&] { return e.FramesToPanel() > frames; });
-                if (!chosen) seen.Missed << QStringLiteral("round %1: the video was not chosen").arg(round);
-                if (!drawn) seen.Missed << QStringLiteral("round %1: no frame after the click").arg(round);
-                seen.Walked += chosen && drawn;
-            });
+        inEditor([&] { clickEditFirst(); },
+                 [&](TFormEditor& e) {
+                     // The editor's questions come as real boxes, with their own
+                     // event loop, answered by a click: a new key frame at the
+                     // time chosen on some rounds, none on the others; any other
+                     // question (keep the changes?) No.
+                     const bool addKeyFrame = round % 4 == 3;
+                     e.MessageBox = [&, addKeyFrame](const QString& Text, int Flags) {
+                         const bool keyFrame = Text == MSG_QUE_ADD_KEYFRAME;
+                         editorMessages << Text;
+                         seen.KeyFrameQuestions += keyFrame;
+                         if (!keyFrame && !addKeyFrame) seen.Unexpected << Text;
+                         wctest::whenModalShown([yes = keyFrame && addKeyFrame](QWidget* w) {
+                             auto* box = dynamic_cast<TMessageForm*>(w);
+                             if (!box) return false;
+                             auto* button = box->findChild<QPushButton*>(yes ? QStringLiteral("Yes")
+                                                                             : QStringLiteral("No"));
+                             QTest::mouseClick(button ? button : box->DefaultButton, Qt::LeftButton);
+                             return true;
+                         });
+                         return ShowMessageBox(Text, Flags);
+                     };
+                     const std::vector<TVeyLayerVideo*> videos = layersOf<TVeyLayerVideo>(e);
+                     if (round == 0) {
+                         seen.Layers = e.GetCurrentSlide() ? e.GetCurrentSlide()->Count() : 0;
+                         seen.Videos = int(videos.size());
+                         seen.Gifs = int(layersOf<TVeyLayerGIF>(e).size());
+                         seen.Living = int(layersOf<TVeyLayerAnimatedImage>(e).size());
+                         seen.Snow = int(layersOf<TVeyLayerSnow>(e).size());
+                     }
+                     if (videos.empty()) return;
+                     // As the user did: at once on some rounds, once the
+                     // transition has come to rest on others.
+                     if (round % 2 == 1)
+                         waitFor([&] {
+                             return e.RenderThread->mWasAllLoaded.load() && e.RenderThread->mPause.load();
+                         });
+                     // A press on the position bar, somewhere else each round.
+                     const QRect bar = e.TrackBar->rect();
+                     const int x = bar.left() + bar.width() * (1 + (round * 7) % 9) / 10;
+                     QTest::mouseClick(e.TrackBar, Qt::LeftButton, {}, QPoint(x, bar.center().y()));
+                     // Then a click on a video's name, once its row is listed.
+                     TVeyLayerVideo* video = videos[size_t(round) % videos.size()];
+                     if (!waitFor([&] { return rowOf(e, video) >= 0; })) {
+                         seen.Missed << QStringLiteral("round %1: no row of the video").arg(round);
+                         return;
+                     }
+                     QListWidget* list = e.LayerListArea.ListBoxLayers;
+                     list->scrollToItem(list->item(rowOf(e, video)));
+                     const QRect row = e.LayerListArea.ActionsPageSlide->RowRect(rowOf(e, video));
+                     const int64_t frames = e.FramesToPanel();
+                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+                     const bool chosen = waitFor([&] {
+                         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                         return SlideContainer->GetSelectedLayer2() == video;
+                     });
+                     const bool drawn = waitFor([&] { return e.FramesToPanel() > frames; });
+                     if (!chosen)
+                         seen.Missed << QStringLiteral("round %1: the video was not chosen").arg(round);
+                     if (!drawn)
+                         seen.Missed << QStringLiteral("round %1: no frame after the click").arg(round);
+                     seen.Walked += chosen && drawn;
+                 });
     }
     EXPECT_GE(seen.Layers, 26);
     EXPECT_EQ(seen.Videos, 3);

@@ -152,11 +152,7 @@ TEST_F(SaveFrameRoad, AFrameAskedForWhileItsPicturesLoadIsPutOffWithItsOwnMessag
             QString Message;
         } seen;
         inEditor(
-            [&] {
-                const QRect item = form->BrowserTransitions->ItemRect(0);
-                QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
-                QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
-            },
+            [&] { clickEditFirst(); },
             [&](TFormEditor& e) {
                 seen.HeldBack = !e.RenderThread->mWasAllLoaded.load();
                 // While the frame is awaited (no dialog up) the pointer and

@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace editorsavetest {
@@ -124,6 +125,13 @@ protected:
         Launch();
         EXPECT_TRUE(ran) << "no slide editor opened";
         return result;
+    }
+
+    // The list's first transition clicked, then Edit, as a user opens it.
+    void clickEditFirst() {
+        const QRect item = form->BrowserTransitions->ItemRect(0);
+        QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
     }
 
     // A user transition "Wave" as the build's default transition, put there
