@@ -53,15 +53,16 @@ setsid bash -c '
     renice -n 19 -p $$ >/dev/null
     tsan=$1
     # (The normal build judges the warnings.)
-    # Beside the pure suites it builds one window suite: the road from
-    # "Create transition" through the Add layer menu, in a fresh home.
+    # Beside the pure suites it builds two window suites: the road from
+    # "Create transition" through the Add layer menu, in a fresh home, and the
+    # walk through a reopened transition of many layers that once crashed.
     # The drawn content comes from the normal build: the generators are for the
     # normal suites to check, and built and run again under the sanitizers
     # they only cost minutes of the two cores.
     # At -O0: a quarter less processor time to build than at -O1, and its
     # suites run barely slower (every memory access is checked at either level).
     env CC=clang CXX=clang++ ./scripts/build.sh build-asan -DWC_SANITIZE=ON -DWC_FUZZ=ON -DWC_SANITIZE_OPT=-O0 \
-        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug -DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest \
+        -DWC_WERROR=OFF -DCMAKE_BUILD_TYPE=Debug "-DWC_SANITIZE_GUI_TESTS=TransitionEditorRoadTest;ReopenedTransitionWalkTest" \
         "-DWC_CONTENT_FROM=$PWD/build/bin" -- pure_tests wctests_app_gui fuzz_replay
     # ThreadSanitizer: its own build folder, only the suites it runs and what
     # they link (the video library; the render and texture libraries).
@@ -122,9 +123,9 @@ cat "$sanitizer_log"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs" -L pure --timeout 600)
-# The editor's road under the sanitizers, on the software GL driver, with the
-# content the normal build laid out.
-(cd build-asan && WC_TEST_PROGRAM_DIR="$PWD/../build/bin" ctest --output-on-failure -R '^TransitionEditorRoadTest$' --timeout 900)
+# The editor's road and the walk under the sanitizers, on the software GL
+# driver, with the content the normal build laid out.
+(cd build-asan && WC_TEST_PROGRAM_DIR="$PWD/../build/bin" ctest --output-on-failure -R '^(TransitionEditorRoadTest|ReopenedTransitionWalkTest)$' --timeout 900)
 
 # Fuzz replay: every seed and every input that once crashed a loader, under
 # the sanitizers (seconds; real fuzzing is scripts/fuzz.sh).

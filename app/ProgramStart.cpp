@@ -2,6 +2,7 @@
 
 #include "AppWiring.h"
 #include "CommonUtils.h"
+#include "CrashTrace.h"
 #include "DlgCutMusic.h"
 #include "DlgDragDrop.h"
 #include "DlgWipecrafter.h"
@@ -19,6 +20,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -104,6 +106,21 @@ bool IsDebuggerAttached() {
     return TracerPidOf(status.readAll()) != 0;
 }
 
+void ReportUnexpectedEnd(const TProgramStartHooks& Hooks) {
+    if (!AppLog || AppLog->AppDataPath.isEmpty()) return;
+    const std::vector<TUnexpectedEnd> ends = TakeUnexpectedEnds(AppLog->AppDataPath);
+    if (ends.empty()) return;
+    for (const TUnexpectedEnd& end : ends)
+        AppLog->LogW(QStringLiteral("The run of process %1 ended unexpectedly (%2)")
+                         .arg(end.Pid)
+                         .arg(end.Cause.isEmpty() ? QStringLiteral("no report: killed") : end.Cause));
+    // One message, however many runs it was.
+    if (Hooks.MessageBox)
+        Hooks.MessageBox(QString(MSG_ERR_UNEXPECTED_END)
+                             .replace(QLatin1String("%s"), QDir::toNativeSeparators(AppLog->LogFileName())),
+                         MB_ICONWARNING, QString());
+}
+
 bool CheckInstallation(const QString& Folder) {
     return anyFileExists(Folder, {"PictavioPRO", "Vistaloom3D"}) &&
            anyFileExists(Folder, {"Castmill", "Castmill2"}) &&
@@ -117,6 +134,7 @@ int StartProgram(const TProgramStartHooks& Hooks) {
         if (Hooks.MessageBox) Hooks.MessageBox(MSG_ERR_BAD_WIPECRAFTER_PATH, MB_ICONINFORMATION, QString());
         return 1;
     }
+    ReportUnexpectedEnd(Hooks);
     ShowLoaderSplash();
     int exitCode = 0;
     {
@@ -150,6 +168,9 @@ int RunProgram(int& argc, char** argv) {
 }
 
 int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
+    // First of all, so that a crash anywhere later leaves its trace in the
+    // log; the run's marker goes at exit.
+    if (AppLog) InstallCrashTrace(AppLog->LogFileName(), AppLog->AppDataPath);
     // Fixed allocator thresholds instead of the adaptive ones: after a large
     // picture is freed the adaptive rule lets each thread's heap keep up to
     // 64 MB free at its end for good, which after an editing session stayed

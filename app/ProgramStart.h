@@ -41,8 +41,14 @@ struct TProgramStartHooks {
     std::function<int()> RunLoop;
 };
 
+// When a run before this one ended unexpectedly (crashed or was killed: its
+// marker is left, its process gone), says so once through the hooks' message
+// box with where the log is, and logs each such run.
+void ReportUnexpectedEnd(const TProgramStartHooks& Hooks);
+
 // After the application object exists: the installation check (on failure the
-// message, once, and exit code 1, before any start-up step), the splash's
+// message, once, and exit code 1, before any start-up step), the report of a
+// run before that ended unexpectedly, the splash's
 // start-up steps, then the windows (the transition editor window, the hidden
 // host window, the drag overlay) and the message loop until the transition
 // editor window closes. Returns the exit code.

@@ -33,7 +33,7 @@ struct TInterfaceTextRead {
 };
 // Every read in reading order (727 reads into 695 variables: a variable read
 // twice takes the newer section's text when the file has it).
-inline constexpr int InterfaceTextReadCount = 740;
+inline constexpr int InterfaceTextReadCount = 741;
 extern const TInterfaceTextRead InterfaceTextReads[InterfaceTextReadCount];
 
 // Sets the fixed texts above.

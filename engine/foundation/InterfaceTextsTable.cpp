@@ -763,8 +763,10 @@ QString MSG_ERR_OPEN_PICTURE =
 QString MSG_ERR_PREVIEW_FRAME = QStringLiteral("Предпросмотр не выдал кадр для эскиза.");
 QString MSG_ERR_FRAME_NOT_READY = QStringLiteral(
     "Стоп-кадр пока не сохранён: изображения ещё загружаются. Повторите попытку через несколько секунд.");
+QString MSG_ERR_UNEXPECTED_END = QStringLiteral(
+    "Программа в прошлый раз завершилась неожиданно. Что происходило перед этим, записано в журнале:\r\n%s");
 
-const TInterfaceTextRead InterfaceTextReads[740] = {
+const TInterfaceTextRead InterfaceTextReads[741] = {
     {"VERSION235", "CAPTION_CLOSE", &CAPTION_CLOSE},
     {"VERSION235", "CAPTION_ORIGINAL_1", &CAPTION_ORIGINAL_1},
     {"VERSION235", "CAPTION_ORIGINAL_2", &CAPTION_ORIGINAL_2},
@@ -1505,4 +1507,5 @@ const TInterfaceTextRead InterfaceTextReads[740] = {
     {"VERSION2600", "MSG_ERR_OPEN_PICTURE", &MSG_ERR_OPEN_PICTURE},
     {"VERSION2600", "MSG_ERR_PREVIEW_FRAME", &MSG_ERR_PREVIEW_FRAME},
     {"VERSION2600", "MSG_ERR_FRAME_NOT_READY", &MSG_ERR_FRAME_NOT_READY},
+    {"VERSION2600", "MSG_ERR_UNEXPECTED_END", &MSG_ERR_UNEXPECTED_END},
 };

@@ -7,6 +7,7 @@ list(APPEND WC_FOUNDATION_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VeyAppDataUtils.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VeyTempManager.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VeyLog.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/CrashTrace.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CommonUtils.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FormUtils.cpp)
 list(APPEND WC_FOUNDATION_PRIVATE_LIBS wc_curl)

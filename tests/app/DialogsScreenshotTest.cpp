@@ -7,6 +7,8 @@
 #include "DlgAbout.h"
 #include "DlgException.h"
 #include "DlgProgress.h"
+#include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "ScreenGrab.h"
 #include "VeyMessageDialog.h"
 #include "Waiting.h"
@@ -195,4 +197,41 @@ TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
     EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);
     EXPECT_GT(differing(aboutShot, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)), 0.02);
     about.close();
+}
+
+// The word at the start after a run that ended unexpectedly, in English and
+// German: the whole text and the log's place shown, nothing Russian under
+// English. The box has one fixed size (its default is its minimum).
+TEST(DialogsScreenshot, UnexpectedEndInEnglishAndGerman) {
+    const QString log = QStringLiteral("/home/anna/.local/share/VEY Software/PictavioPRO/Log.txt");
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        const wctest::LanguageScope language(index);
+        const QString text = QString(MSG_ERR_UNEXPECTED_END).replace(QLatin1String("%s"), log);
+        wctest::expectShownInLanguage(text);
+        EXPECT_TRUE(text.startsWith(index == 0 ? QStringLiteral("The program ended unexpectedly")
+                                               : QStringLiteral("Das Programm wurde")))
+            << text.toStdString();
+        std::unique_ptr<TMessageForm> form(BuildMessageForm(text, MsgDlgTypeOfFlags(MB_ICONWARNING),
+                                                            MsgDlgButtonsOfFlags(MB_OK), QString(), mbOK));
+        EXPECT_EQ(form->minimumSize(), form->size());
+        form->move(120, 100);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+        auto* ok = form->findChild<QPushButton*>(QStringLiteral("OK"));
+        ASSERT_TRUE(ok);
+        const QImage shot = grab(*form, 0, [&](const QImage& s) {
+            const QRgb plain = s.pixel(2, form->height() - 2);
+            return differing(s, ok->geometry(), plain) > 0.02 &&
+                   differing(s, form->Message->geometry(), plain) > 0.02;
+        });
+        save(shot, qPrintable(QStringLiteral("UnexpectedEnd-%1").arg(QLatin1String(code))));
+        // Every line of the text, the path whole among them, has its room.
+        const QLabel* message = form->Message;
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_TRUE(message->text().contains(log));
+        EXPECT_LE(message->geometry().right(), form->width());
+        EXPECT_GT(ok->y(), message->geometry().bottom());
+        form->close();
+    }
 }

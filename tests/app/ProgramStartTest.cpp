@@ -3,17 +3,24 @@
 // of the application object (through a probe program of its own).
 #include "ProgramStart.h"
 
+#include "CrashTrace.h"
 #include "DateText.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LoaderSplash.h"
 #include "ProgramFolder.h"
 #include "TestSupport.h"
 #include "VeyLog.h"
+#include "VeyMessageDialog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -25,6 +32,19 @@ void layOut(const wctest::TempDir& dir, const QStringList& entries) {
         else
             ASSERT_TRUE(wctest::writeFileBytes(dir.file(entry), "x"));
     }
+}
+
+// A run in a child process with the program's crash trace, that ends as Run
+// says; its wait status.
+int runChild(const std::function<void()>& Run) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        InstallCrashTrace(AppLog->LogFileName(), AppLog->AppDataPath);
+        Run();
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child ? status : -1;
 }
 
 } // namespace
@@ -127,4 +147,44 @@ TEST(ApplicationObject, ExceptionsOfEventDeliveryReachTheOneHook) {
     EXPECT_TRUE(output.contains(
         QStringLiteral("hook: EReadError - bad file\nhook: unknown\ndelivered: false\nalive")))
         << output.toStdString();
+}
+
+// The start after a run that crashed says so once, with where the log is; a
+// run that ended normally leaves nothing to say.
+TEST(UnexpectedEnd, TheStartAfterACrashSaysSoOnceWithTheLogsPlace) {
+    ASSERT_TRUE(AppLog && !AppLog->AppDataPath.isEmpty());
+    const auto english = wctest::BuiltProgramLanguage(0);
+    TakeUnexpectedEnds(AppLog->AppDataPath);
+    QStringList messages;
+    int flags = -1;
+    TProgramStartHooks hooks;
+    hooks.MessageBox = [&](const QString& text, int f, const QString&) {
+        wctest::expectShownInLanguage(text);
+        messages << text;
+        flags = f;
+        return 1;
+    };
+    EXPECT_EQ(runChild([] { EndCrashTrace(); }), 0);
+    ReportUnexpectedEnd(hooks);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('|').toStdString();
+
+    const qint64 logSize = QFileInfo(AppLog->LogFileName()).size();
+    const int status = runChild([] { std::raise(SIGSEGV); });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
+    ReportUnexpectedEnd(hooks);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("The program ended unexpectedly")))
+        << messages[0].toStdString();
+    EXPECT_TRUE(messages[0].endsWith(AppLog->LogFileName())) << messages[0].toStdString();
+    EXPECT_EQ(flags, MB_ICONWARNING);
+    QFile log(AppLog->LogFileName());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(logSize);
+    const QByteArray added = log.readAll();
+    EXPECT_TRUE(added.contains("FATAL: SIGSEGV")) << added.toStdString();
+    EXPECT_TRUE(added.contains("ended unexpectedly (SIGSEGV)")) << added.toStdString();
+
+    // Said once: the next start after that has nothing to say.
+    ReportUnexpectedEnd(hooks);
+    EXPECT_EQ(messages.size(), 1);
 }

@@ -24,7 +24,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -37,32 +36,8 @@ using editorsavetest::TransitionRoad;
 
 class SaveFrameRoad : public TransitionRoad {
 protected:
-    // Photos of distinct colours, as a camera's but smaller.
-    QStringList photos(int Count) {
-        QStringList files;
-        for (int i = 0; i < Count; ++i) {
-            QImage picture(800, 600, QImage::Format_RGB32);
-            picture.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
-            QPainter p(&picture);
-            p.fillRect(100 + i * 10, 80, 200, 150, QColor::fromHsv((i * 53) % 360, 220, 120));
-            p.end();
-            files << dir.file(QStringLiteral("photo%1.jpg").arg(i));
-            EXPECT_TRUE(picture.save(files.back(), "JPG", 90));
-        }
-        return files;
-    }
-    QStringList clips(int Count) {
-        QStringList files;
-        for (int i = 0; i < Count; ++i) {
-            files << dir.file(QStringLiteral("clip%1.mp4").arg(i));
-            EXPECT_TRUE(
-                wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                        QStringLiteral("testsrc=s=1280x720:r=25:d=8"),
-                                        QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
-                                       files.back()));
-        }
-        return files;
-    }
+    QStringList photos(int Count) { return editorsavetest::roadPhotos(dir, Count, {800, 600}); }
+    QStringList clips(int Count) { return editorsavetest::roadClips(dir, Count, {1280, 720}, 8); }
     // A new transition Name holding Photos and Clips, each added through the
     // Add layer menu's items, saved by the Save button.
     void makeTransition(const QString& Name, const QStringList& Photos, const QStringList& Clips) {
@@ -177,11 +152,7 @@ TEST_F(SaveFrameRoad, AFrameAskedForWhileItsPicturesLoadIsPutOffWithItsOwnMessag
             QString Message;
         } seen;
         inEditor(
-            [&] {
-                const QRect item = form->BrowserTransitions->ItemRect(0);
-                QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
-                QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
-            },
+            [&] { clickEditFirst(); },
             [&](TFormEditor& e) {
                 seen.HeldBack = !e.RenderThread->mWasAllLoaded.load();
                 // While the frame is awaited (no dialog up) the pointer and

@@ -20,12 +20,44 @@
 
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace editorsavetest {
 
 using editortest::waitFor;
+
+// Photos of distinct colours in Dir, as a camera's but smaller.
+inline QStringList roadPhotos(wctest::TempDir& Dir, int Count, QSize Size) {
+    QStringList files;
+    const int w = Size.width(), h = Size.height();
+    for (int i = 0; i < Count; ++i) {
+        QImage picture(Size, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv((i * 37) % 360, 160, 200));
+        QPainter p(&picture);
+        p.fillRect(w / 8 + i * w / 80, h * 2 / 15, w / 4, h / 4, QColor::fromHsv((i * 53) % 360, 220, 120));
+        p.end();
+        files << Dir.file(QStringLiteral("photo%1.jpg").arg(i));
+        EXPECT_TRUE(picture.save(files.back(), "JPG", 90));
+    }
+    return files;
+}
+
+// Clips of the test pattern in Dir, Seconds long at 25 frames a second.
+inline QStringList roadClips(wctest::TempDir& Dir, int Count, QSize Size, int Seconds) {
+    QStringList files;
+    for (int i = 0; i < Count; ++i) {
+        files << Dir.file(QStringLiteral("clip%1.mp4").arg(i));
+        EXPECT_TRUE(wctest::makeWithFfmpeg(
+            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+             QStringLiteral("testsrc=s=%1x%2:r=25:d=%3").arg(Size.width()).arg(Size.height()).arg(Seconds),
+             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+            files.back()));
+    }
+    return files;
+}
 
 // The host window, the transition editor window and the host's stand-in, as
 // the program runs them; a fresh user folder per test.
@@ -93,6 +125,13 @@ protected:
         Launch();
         EXPECT_TRUE(ran) << "no slide editor opened";
         return result;
+    }
+
+    // The list's first transition clicked, then Edit, as a user opens it.
+    void clickEditFirst() {
+        const QRect item = form->BrowserTransitions->ItemRect(0);
+        QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {}, item.center());
+        QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
     }
 
     // A user transition "Wave" as the build's default transition, put there

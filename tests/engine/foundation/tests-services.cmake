@@ -8,3 +8,13 @@ wc_add_test(VeyLogTest.cpp PURE LIBS wc_foundation)
 wc_add_test(VeyFilesUtilsTest.cpp GUI LIBS wc_foundation)
 wc_add_test(CommonUtilsTest.cpp GUI LIBS wc_foundation)
 wc_add_test(FormUtilsTest.cpp GUI LIBS wc_foundation)
+# A fatal end's trace in the log and the next start's word of it, through a
+# probe that crashes as told.
+wc_add_test(CrashTraceTest.cpp PURE LIBS wc_foundation)
+if(TEST CrashTraceTest)
+    add_executable(CrashTraceProbe CrashTraceProbe.cpp)
+    target_link_libraries(CrashTraceProbe PRIVATE wc_foundation)
+    wc_warnings(CrashTraceProbe)
+    get_property(exe GLOBAL PROPERTY WC_TEST_EXE_CrashTraceTest)
+    add_dependencies(${exe} CrashTraceProbe)
+endif()
