@@ -20,6 +20,11 @@
 namespace {
 
 // The geometry animation whose parameters a transition kind starts from.
+// Not the same table as TransitionAnimationIndex in GeometryAnimationLists.cpp,
+// and on purpose: that one picks the mesh the renderer draws a kind with,
+// this one the defaults a new slide's parameters start from (the radar kinds
+// take the second circle's, the plain fade and the mask kinds none). Keep
+// them apart; merging them changes either what is drawn or what is stored.
 int AnimationOfKind(TSlideAnimation kind) {
     switch (kind) {
     case saLine:

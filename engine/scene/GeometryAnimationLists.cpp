@@ -104,6 +104,10 @@ int LayerAnimationIndex(TSlideAnimation kind) {
     }
 }
 
+// Not the same table as AnimationOfKind in document/TemplateInfo.cpp, and on
+// purpose: this one picks the mesh the renderer draws a kind with, that one
+// the defaults a new slide's parameters start from. Keep them apart; merging
+// them changes either what is drawn or what is stored.
 int TransitionAnimationIndex(TSlideAnimation kind) {
     switch (kind) {
     case saLine:
