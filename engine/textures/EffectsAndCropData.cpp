@@ -357,7 +357,9 @@ bool TEffectsAndCropData::IsFoundAlphaChannel() const {
 void TEffectsAndCropData::ReplaceImageFileName(const QString& NewFileName, const QString& NewCropData,
                                                bool ResetCrop, bool IgnoreFileName) {
     if (!QFileInfo(NewFileName).isFile()) return;
-    if (!IgnoreFileName && NewFileName.toLower() == FileName.toLower()) return;
+    // The same picture is the same file, however its path is spelled; names
+    // differing only in letter case are two pictures on Linux.
+    if (!IgnoreFileName && QFileInfo(NewFileName) == QFileInfo(FileName)) return;
     FileName = NewFileName;
     CropFileName.clear();
 

@@ -333,11 +333,17 @@ TEST_F(EffectsAndCropDataTest, ReplacingThePicture) {
     TEffectsAndCropData d;
     d.FileName = a;
     d.ImageCrop = TFloatRect{0.1f, 0.1f, 0.9f, 0.9f};
-    // The same file in another letter case changes nothing.
-    d.ReplaceImageFileName(
-        dir.file(QStringLiteral("a.jpg")).replace(QStringLiteral("a.jpg"), QStringLiteral("A.jpg")),
-        QString(), true, false);
+    // The same file, however its path is spelled, changes nothing.
+    d.ReplaceImageFileName(dir.path() + QStringLiteral("/./A.jpg"), QString(), true, false);
     EXPECT_EQ(d.ImageCrop, (TFloatRect{0.1f, 0.1f, 0.9f, 0.9f}));
+    EXPECT_EQ(d.FileName, a);
+    // A name differing only in letter case is another picture on Linux.
+    const QString lower = writeJpeg(dir, QStringLiteral("a.jpg"), halves(400, 300));
+    d.ReplaceImageFileName(lower, QString(), true, false);
+    EXPECT_EQ(d.FileName, lower);
+    EXPECT_EQ(d.ImageCrop, (TFloatRect{0, 0, 1, 1}));
+    d.FileName = a;
+    d.ImageCrop = TFloatRect{0.1f, 0.1f, 0.9f, 0.9f};
     // Another picture without crop information resets the crop.
     d.ReplaceImageFileName(b, QString(), true, false);
     EXPECT_EQ(d.FileName, b);
