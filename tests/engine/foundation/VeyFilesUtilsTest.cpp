@@ -47,6 +47,40 @@ TEST(FilesUtils, FileKindsByExtension) {
     EXPECT_TRUE(IsAudioFile(QStringLiteral("song.Wave")));
 }
 
+// Every extension of the three kinds, in capitals as cameras write them: a
+// name missing from a table would make the file dialogs and drops refuse it.
+TEST(FilesUtils, EveryKnownExtensionIsOneKindOnly) {
+    const QStringList pictures =
+        QStringLiteral(".jpg .jpeg .tif .gif .pcx .bmp .ico .cur .png .dcm .wmf .emf .tga "
+                       ".pxm .wbmp .jp2 .j2k .dcx .psd .iev .lyr .all .tiff .ani .heic .avif")
+            .split(QLatin1Char(' '));
+    const QStringList videos =
+        QStringLiteral(".3gp .asf .avi .avm .avs .flv .mkv .mov .mp4 .mpeg .mpg .nsv .ogm "
+                       ".rm .rmvb .tp .ts .vob .wmv .mts .m2ts .vro .dv .f4v .3g2 .m2t")
+            .split(QLatin1Char(' '));
+    const QStringList audio = QStringLiteral(".mp3 .wma .wav .wave .flac").split(QLatin1Char(' '));
+    ASSERT_EQ(pictures.size(), 26);
+    ASSERT_EQ(videos.size(), 26);
+    struct Kind {
+        const QStringList& exts;
+        bool picture, video, sound;
+    };
+    for (const Kind& k : {Kind{pictures, true, false, false}, Kind{videos, false, true, false},
+                          Kind{audio, false, false, true}})
+        for (const QString& ext : k.exts) {
+            const QString name = QStringLiteral("/m/CLIP") + ext.toUpper();
+            EXPECT_EQ(IsImageFile(name), k.picture) << qPrintable(name);
+            EXPECT_EQ(IsVideoFile(name), k.video) << qPrintable(name);
+            EXPECT_EQ(IsAudioFile(name), k.sound) << qPrintable(name);
+            EXPECT_EQ(IsHeicFile(name), ext == QLatin1String(".heic") || ext == QLatin1String(".avif"))
+                << qPrintable(name);
+        }
+    for (const char* other : {"a.jpe", "a.webp", "a.m4a", "a.ogg", "a.txt", "a.", "jpg"})
+        EXPECT_FALSE(IsImageFile(QLatin1String(other)) || IsVideoFile(QLatin1String(other)) ||
+                     IsAudioFile(QLatin1String(other)))
+            << other;
+}
+
 TEST(FilesUtils, NaturalOrder) {
     struct Case {
         const char* a;
