@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QImage>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -195,6 +197,54 @@ TEST(BackgroundData, TextureTilesWhateverTheStoredCount) {
     TBitmap32 empty;
     EXPECT_FALSE(d.DrawToBitmap32(&empty));
     EXPECT_FALSE(d.DrawToBitmap32(nullptr));
+}
+
+// A square photo whose top fifth is green and the rest red left, blue right.
+// Without a mask it covers the 16:9 picture (1024 x 576 inside the cover
+// rectangle (0, -224, 1024, 800)): the green band, photo rows 0..19 at 10.24
+// pixels each, lies wholly above the top edge. With a mask it is stretched
+// over 1024 x 768, so the band shows. Drawn into a 300 x 200 bitmap it covers
+// (0, -50, 300, 250): the band reaches 60 - 50 = 10 rows into the top.
+TEST(BackgroundData, PhotoCoversThePictureAndIsStretchedUnderAMask) {
+    wctest::TempDir dir;
+    AspectScope wide(2);
+    QImage photo(100, 100, QImage::Format_RGB32);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 100; ++x)
+            photo.setPixel(x, y, y < 20 ? qRgb(0, 255, 0) : x < 50 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const QString photoFile = dir.file(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(photoFile));
+    const auto is = [](uint32_t pixel, uint32_t rgb) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > 40) return false;
+        return true;
+    };
+    TBackgroundData d;
+    d.BackgroundType = btPhoto;
+    d.PhotoFile = photoFile;
+    const auto covered = d.CreateBitmap32(false, false);
+    ASSERT_EQ(QSize(covered->Width(), covered->Height()), QSize(1024, 576));
+    EXPECT_TRUE(is(covered->Pixel(10, 0), 0xFF0000)) << std::hex << covered->Pixel(10, 0);
+    EXPECT_TRUE(is(covered->Pixel(1013, 0), 0x0000FF));
+    EXPECT_TRUE(is(covered->Pixel(10, 575), 0xFF0000));
+    EXPECT_TRUE(is(covered->Pixel(1013, 575), 0x0000FF));
+
+    TBitmap32 target(300, 200);
+    ASSERT_TRUE(d.DrawToBitmap32(&target));
+    EXPECT_TRUE(is(target.Pixel(10, 3), 0x00FF00)) << std::hex << target.Pixel(10, 3);
+    EXPECT_TRUE(is(target.Pixel(10, 30), 0xFF0000));
+    EXPECT_TRUE(is(target.Pixel(290, 190), 0x0000FF));
+
+    QImage white(8, 8, QImage::Format_RGB32);
+    white.fill(Qt::white);
+    d.MaskFile = dir.file(QStringLiteral("mask.png"));
+    ASSERT_TRUE(white.save(d.MaskFile));
+    const auto stretched = d.CreateBitmap32(false, false);
+    ASSERT_EQ(QSize(stretched->Width(), stretched->Height()), QSize(1024, 768));
+    EXPECT_TRUE(is(stretched->Pixel(10, 40), 0x00FF00)) << std::hex << stretched->Pixel(10, 40);
+    EXPECT_TRUE(is(stretched->Pixel(10, 700), 0xFF0000));
+    EXPECT_TRUE(is(stretched->Pixel(1013, 700), 0x0000FF));
+    EXPECT_EQ(stretched->Pixel(10, 700) >> 24, 255u); // the white mask keeps it opaque
 }
 
 TEST(BackgroundData, MaskBrightnessBecomesAlpha) {

@@ -185,3 +185,53 @@ TEST(AnimPathData, StripSlotsAndNamesThatLeaveTheLibrary) {
     }
     SetProgramFolder(saved);
 }
+
+// The first and third pictures in their slots, each fitted keeping its
+// proportions and centred: a square in (48, 48)-(208, 208), a 2:1 picture in
+// the 240-pixel third slot as (8, 580)-(248, 700) of the texture's strip, or
+// (520, 68)-(760, 188) of the editor's. The texture's strip is upside down
+// (rows go to the GPU bottom first), the editor's is not.
+TEST(AnimPathData, FirstAndThirdPicturesFillTheirSlotsAndTheTexturesStripIsFlipped) {
+    wctest::TempDir dir;
+    const QString saved = ProgramFolder();
+    SetProgramFolder(dir.path() + QLatin1Char('/'));
+    QDir().mkpath(AnimPathLibraryFolder() + QStringLiteral("/Set"));
+    const auto redOverBlue = [](int w, int h) {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(Qt::blue);
+        for (int y = 0; y < h / 2; ++y)
+            for (int x = 0; x < w; ++x)
+                img.setPixel(x, y, qRgb(255, 0, 0));
+        return img;
+    };
+    ASSERT_TRUE(redOverBlue(100, 100).save(AnimPathLibraryFolder() + QStringLiteral("/Set/start.png")));
+    ASSERT_TRUE(redOverBlue(200, 100).save(AnimPathLibraryFolder() + QStringLiteral("/Set/end.png")));
+    TAnimPathData d;
+    d.FileName1 = AnimPathLibraryFolder() + QStringLiteral("/Set/start.png");
+    d.FileName3 = AnimPathLibraryFolder() + QStringLiteral("/Set/end.png");
+    const QRgb red = qRgba(255, 0, 0, 255), blue = qRgba(0, 0, 255, 255);
+
+    const QImage v = d.GetImage(nullptr, 0, false, false);
+    ASSERT_EQ(v.size(), QSize(256, 768));
+    EXPECT_EQ(v.pixel(128, 60), blue); // flipped: the picture's bottom on top
+    EXPECT_EQ(v.pixel(128, 200), red);
+    EXPECT_EQ(qAlpha(v.pixel(128, 40)), 0);
+    EXPECT_EQ(qAlpha(v.pixel(40, 128)), 0);
+    EXPECT_EQ(qAlpha(v.pixel(128, 384)), 0); // no second picture
+    EXPECT_EQ(qAlpha(v.pixel(128, 570)), 0); // above the fitted 2:1 picture
+    EXPECT_EQ(v.pixel(128, 590), blue);
+    EXPECT_EQ(v.pixel(128, 690), red);
+    EXPECT_EQ(v.pixel(12, 600), blue); // the wide picture reaches the slot's sides
+    EXPECT_EQ(qAlpha(v.pixel(4, 640)), 0);
+    EXPECT_EQ(qAlpha(v.pixel(128, 710)), 0);
+
+    const QImage h = d.GetImage(nullptr, 0, false, true);
+    ASSERT_EQ(h.size(), QSize(768, 256));
+    EXPECT_EQ(h.pixel(128, 60), red);
+    EXPECT_EQ(h.pixel(128, 200), blue);
+    EXPECT_EQ(h.pixel(640, 78), red);
+    EXPECT_EQ(h.pixel(640, 178), blue);
+    EXPECT_EQ(qAlpha(h.pixel(640, 60)), 0);
+    EXPECT_EQ(qAlpha(h.pixel(515, 128)), 0);
+    SetProgramFolder(saved);
+}
