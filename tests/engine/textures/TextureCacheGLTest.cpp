@@ -129,6 +129,56 @@ TEST_F(TextureCacheGL, ReleasedTextureIsRefilledAndTwoLayersTakeTurns) {
     });
 }
 
+// A picture released between its decode and its upload: the player drops it
+// and frees the slot for the next picture; the editor's context, which shows
+// a slide's pictures whatever the player holds, uploads it all the same.
+TEST_F(TextureCacheGL, PictureReleasedWhileWaitingIsDroppedOnlyOnThePlayer) {
+    const QString a = makePicture(dir, QStringLiteral("a.bmp"), 40, 30, Qt::red, Qt::red);
+    const QString b = makePicture(dir, QStringLiteral("b.bmp"), 40, 30, Qt::green, Qt::green);
+    wctest::runOnGLThread([&](wctest::GLTestContext&) {
+        for (const int gpu : {0, 1}) {
+            SCOPED_TRACE(gpu);
+            TTextureContainerGroup group;
+            initGL(group);
+            const TID ida = reg(group, a);
+            EXPECT_FALSE(group.load(ida, gpu)); // requests
+            ASSERT_TRUE(group.readImageThread());
+            ASSERT_EQ(group.mImageState.load(), 2);
+            group.Release(ida);
+            const TID idb = reg(group, b);
+            group.load(idb, gpu); // meets a's waiting buffer
+            EXPECT_EQ(group.wasLoad(ida), gpu == 1);
+            EXPECT_NE(group.mImageState.load(), 2);
+            ASSERT_TRUE(loadNow(group, idb, gpu));
+            ASSERT_TRUE(group.bind(idb));
+            EXPECT_EQ(readTexture(textureOf(group, idb))[1], 255); // green, B G R
+        }
+    });
+}
+
+// A description of one component made from a colour picture keeps the first
+// byte of every pixel (blue, in B G R order): masks are drawn in grey, where
+// every byte is the same.
+TEST_F(TextureCacheGL, OneComponentDescriptionTakesTheFirstByteOfEachPixel) {
+    const QString file =
+        makePicture(dir, QStringLiteral("m.bmp"), 8, 4, QColor(10, 20, 200), QColor(90, 60, 30));
+    wctest::runOnGLThread([&](wctest::GLTestContext&) {
+        TTextureContainerGroup group;
+        initGL(group);
+        Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
+        const TID id = group.loadTexture(file, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE,
+                                         false, 0, GL_ALPHA, w, h, w2, h2);
+        ASSERT_TRUE(IsValidID(id));
+        ASSERT_TRUE(loadNow(group, id));
+        TTexture* texture = textureOf(group, id);
+        ASSERT_NE(texture, nullptr);
+        ASSERT_EQ(texture->mColorNum, 1u);
+        const auto px = readTexture(texture);
+        EXPECT_EQ(px[0], 200);        // top row: blue of (10, 20, 200)
+        EXPECT_EQ(px[3 * 8 + 7], 30); // bottom row: blue of (90, 60, 30)
+    });
+}
+
 TEST_F(TextureCacheGL, DamagedPictureDoesNotBlockTheNextAndOnePixelPicturesUpload) {
     // A source that measures but never draws (damaged picture files fall
     // back to the placeholder, so a text mask stands in here).
@@ -202,8 +252,17 @@ TEST_F(TextureCacheGL, ReleaseAllIsBoundedAndHonouredByTheNextFrame) {
     loop.join();
     EXPECT_TRUE(group.load(later, 0)); // no references left: nothing to load on the player
     EXPECT_FALSE(group.load(later, 1));
+    // A picture registered after the release holds a reference: even the
+    // player waits for canBind before it is uploaded.
+    const TID fresh = reg(group, makePicture(dir, QStringLiteral("b.bmp"), 20, 10));
+    ASSERT_TRUE(IsValidID(fresh));
+    EXPECT_FALSE(group.load(fresh, 0));
     group.canBind();
     EXPECT_EQ(group.mReleaseAll.load(), 0);
+    wctest::runOnGLThread([&](wctest::GLTestContext&) {
+        EXPECT_TRUE(loadNow(group, fresh, 0));
+        EXPECT_TRUE(group.wasLoad(fresh));
+    });
 }
 
 TEST_F(TextureCacheGL, LoadThreadServesBothGroups) {
@@ -258,7 +317,20 @@ TEST(FrameRendererGL, DrawsIntoItsTexturesAndFreesThemWhenUnreferenced) {
         targets.BeforeRenderToTexture(id, 0);
         targets.AfterRenderToTexture(id, 0, false);
         EXPECT_EQ(target->Texture(0)->mWidth, 32u); // reallocated at the new size
+        EXPECT_EQ(target->Texture(1)->mWidth, 32u); // every texture of the target, not just the one drawn
         (void)before;
+
+        // A pending release of everything: nothing binds, and the next upkeep
+        // gives the textures back until the group may bind again.
+        targets.ReleaseAll();
+        EXPECT_FALSE(targets.BindTexture(id, 0));
+        targets.Frame();
+        EXPECT_FALSE(target->Texture(0)->isValid());
+        EXPECT_FALSE(target->Texture(1)->isValid());
+        targets.canBind();
+        targets.BeforeRenderToTexture(id, 0);
+        targets.AfterRenderToTexture(id, 0, false);
+        EXPECT_TRUE(targets.BindTexture(id, 0));
 
         targets.Release(id);
         targets.Release(id);

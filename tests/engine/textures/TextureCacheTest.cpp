@@ -19,6 +19,17 @@ namespace {
 
 using G = TTextureContainerGroup;
 
+// A clip of a given size registered on a group (the size given, so no back-end
+// measures it); aFormat and aTransparent as the layers pass them.
+TID registerClipOfSize(G& group, const QString& file, Cardinal width, Cardinal height,
+                       bool transparent = false, Cardinal format = 0) {
+    double length = 0;
+    bool sound = false;
+    Cardinal w = width, h = height, w2 = 0, h2 = 0;
+    return group.loadVideoTexture(file, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, transparent,
+                                  0, format, length, w, h, w2, h2, sound);
+}
+
 struct TGroupCase {
     const char* name;
     Cardinal w, h, c, minF, magF, wrap, type, format;
@@ -322,9 +333,7 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     EXPECT_EQ(G::getColorNum(gif.group), 4u);
     EXPECT_EQ(G::getFormat(gif.group), Cardinal(GL_BGRA));
 
-    const TID mask =
-        group.loadVideoTexture(QStringLiteral("/clips/mask.mp4"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                               GL_UNSIGNED_BYTE, true, 0, GL_ALPHA, length, w, h, w2, h2, sound);
+    const TID mask = registerClipOfSize(group, QStringLiteral("/clips/mask.mp4"), 16, 16, true, GL_ALPHA);
     ASSERT_TRUE(IsValidID(mask));
     EXPECT_TRUE(G::isInvertedGroup(mask.group));
     EXPECT_FALSE(G::getTransparent(mask.group));
@@ -335,6 +344,61 @@ TEST(TextureCacheVideoFrames, MasksAndGifsGetTheirKinds) {
     const std::vector<uint8_t> frame(16 * 16 * 3, 10);
     ASSERT_TRUE(VideoFrameReady(mask.ID, mask.group, 0, frame.data(), 16, 16, 24));
     EXPECT_EQ(group.mVideoImage[slot].mBytes[0], 245);
+}
+
+// What the callback stores per pixel: 16-bit frames are YUY2 turned into BGR
+// at the top left (coefficients of the BT.601 studio range, each channel
+// clamped and truncated), and a one-component clip that is not an inverted
+// mask keeps the second byte (green) of each pixel. The position of the first
+// frame is kept until asked once.
+TEST(TextureCacheVideoFrames, YuyFramesAndMaskBytesAndTheFirstFramesPosition) {
+    TTextureContainerGroup group;
+    group.mMaxTextureSize = 4096;
+    const wctest::TextureGroupsInUse inUse(&group);
+    const TID clip = registerClipOfSize(group, QStringLiteral("/clips/yuv.mp4"), 40, 20);
+    ASSERT_TRUE(IsValidID(clip));
+    EXPECT_EQ(group.GetLastTimeForVideoID(clip), -1.0); // no slot yet
+    group.loadVideo(clip, 0, 0, 1, 1);
+    ASSERT_EQ(group.mVideoId[0].load(), int(clip.ID));
+    group.mVideoState[0] = 1;
+    // Two rows of two pairs: (Y0 100, U 150, Y1 200, V 100) and (16, 128, 235, 128).
+    const uint8_t row[8] = {100, 150, 200, 100, 16, 128, 235, 128};
+    std::vector<uint8_t> frame(row, row + 8);
+    frame.insert(frame.end(), row, row + 8);
+    ASSERT_TRUE(VideoFrameReady(clip.ID, clip.group, 0, frame.data(), 4, 2, 16));
+    const auto& bytes = group.mVideoImage[0].mBytes;
+    const auto bgr = [&](size_t y, size_t x) {
+        const uint8_t* p = &bytes[(y * 64 + x) * 3];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // U' = 22, V' = -28. Y 100: 1.164383 * 84 = 97.81; B = 97.81 + 2.017232 * 22 = 142.19,
+    // G = 97.81 - 0.391762 * 22 + 0.812968 * 28 = 111.95, R = 97.81 - 1.596027 * 28 = 53.12.
+    EXPECT_EQ(bgr(0, 0), (std::array{142, 111, 53}));
+    // Y 200: 214.25 gives B 258.6 (clamped), G 228.39, R 169.56.
+    EXPECT_EQ(bgr(0, 1), (std::array{255, 228, 169}));
+    EXPECT_EQ(bgr(0, 2), (std::array{0, 0, 0}));       // Y 16 without colour
+    EXPECT_EQ(bgr(0, 3), (std::array{254, 254, 254})); // 1.164383 * 219 = 254.99988, truncated
+    EXPECT_EQ(bgr(1, 0), (std::array{142, 111, 53}));  // row 1 at its own row, not centred
+    EXPECT_EQ(bgr(1, 4), (std::array{0, 0, 0}));
+
+    // The first frame's position is kept (no decoder plays this key, so the
+    // back-end reports none and it is 0); asked again with no frame in
+    // between, there is none.
+    EXPECT_EQ(group.GetLastTimeForVideoID(clip), 0.0);
+    EXPECT_EQ(group.GetLastTimeForVideoID(clip), -1.0);
+
+    const TID mask = registerClipOfSize(group, QStringLiteral("/clips/matte.mp4"), 16, 16, false, GL_ALPHA);
+    ASSERT_TRUE(IsValidID(mask));
+    EXPECT_FALSE(G::isInvertedGroup(mask.group));
+    group.loadVideo(mask, 0, 0, 1, 1);
+    ASSERT_EQ(group.mVideoId[1].load(), int(mask.ID));
+    group.mVideoState[1] = 1;
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 16 * 16; ++i)
+        pixels.insert(pixels.end(), {10, 20, 30});
+    ASSERT_TRUE(VideoFrameReady(mask.ID, mask.group, 0, pixels.data(), 16, 16, 24));
+    EXPECT_EQ(group.mVideoImage[1].mBytes[0], 20);
+    EXPECT_EQ(group.mVideoImage[1].mBytes[255], 20);
 }
 
 TEST(TextureCacheVideoFrames, FileNamesReachTheBackEndWhole) {
