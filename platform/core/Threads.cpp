@@ -96,23 +96,6 @@ void closeQueue() {
     ThreadStateBell().ring();
 }
 
-// What watchApplication hooked into the application. A shared library that
-// links this code has a copy of its own and may be unloaded before the
-// application ends: its copy's hooks go with it (a library's statics are
-// destroyed when it is unloaded), or Qt would call into unloaded code.
-struct TApplicationHooks {
-    QMetaObject::Connection quit;
-    ~TApplicationHooks() {
-        QObject::disconnect(quit);
-        qRemovePostRoutine(closeQueue);
-    }
-};
-
-TApplicationHooks& applicationHooks() {
-    static TApplicationHooks hooks;
-    return hooks;
-}
-
 // A new application object opens the queue again and watches its loop.
 void watchApplication() {
     QCoreApplication* app = QCoreApplication::instance();
@@ -122,8 +105,7 @@ void watchApplication() {
         q.closed = false;
         q.uiThread = std::this_thread::get_id();
     }
-    applicationHooks().quit = QObject::connect(
-        app, &QCoreApplication::aboutToQuit, app, [] { closeQueue(); }, Qt::DirectConnection);
+    QObject::connect(app, &QCoreApplication::aboutToQuit, app, [] { closeQueue(); }, Qt::DirectConnection);
     qAddPostRoutine(closeQueue);
 }
 
