@@ -168,10 +168,11 @@ void TThreadPreview::Execute() {
         try {
             // The chosen item is copied out on the user-interface thread: the
             // worker never reads what a new listing rewrites.
+            // A dropped hand-over (the program's loop has ended) ends the
+            // thread: nothing would show its pictures.
             TPreviewJob job;
             bool nothing = false;
-            if (live())
-                Synchronize([&] {
+            if (live() && !Synchronize([&] {
                     if (!live()) return;
                     FindNextItem();
                     if (FirstIndex < 0) nothing = !FindNextItemFromStart();
@@ -183,13 +184,14 @@ void TThreadPreview::Execute() {
                     }
                     job = TPreviewJob{FirstIndex,           FirstFile, FirstFolder, NoLoadImage,
                                       PreviewFolderDefault, {}};
-                });
+                }))
+                return;
             if (nothing || job.Index < 0) continue;
             if (live()) job.Picture = MakeItemPreview(job);
-            if (live())
-                Synchronize([&] {
+            if (live() && !Synchronize([&] {
                     if (live()) ApplyItemPreview(job);
-                });
+                }))
+                return;
         } catch (const std::exception& e) {
             // One item's failure never ends the thread: later folders still get pictures.
             LogWarning(QStringLiteral("Folder preview: %1").arg(QString::fromLocal8Bit(e.what())));

@@ -451,3 +451,16 @@ macro(wc_include_areas prefix)
         include(${_wc_area_file})
     endforeach()
 endmacro()
+
+# A plug-in the program loads carries no copy of the threads' hand-over
+# (platform/core/Threads.cpp): a copy is a second queue in the process, hooked
+# into the application by code that goes when the plug-in is unloaded. Such a
+# plug-in links wc_platform_files, never wc_platform_core; the built library's
+# symbols are checked after every link.
+#   wc_plugin_without_thread_code(<target>)
+function(wc_plugin_without_thread_code target)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DLIBRARY=$<TARGET_FILE:${target}>
+                -P ${CMAKE_SOURCE_DIR}/cmake/CheckNoThreadCode.cmake
+        VERBATIM)
+endfunction()

@@ -291,11 +291,16 @@ bool TPreviewLayersThread::DrawPreview(QPainter& Canvas, const QRect& Target, co
 
 void TPreviewLayersThread::RunPass() {
     try {
-        Synchronize([this] { UpdateLayersList(); });
+        // A dropped hand-over (the program's loop has ended) left the list
+        // unread: the thread stops rather than draw the old one.
+        if (!Synchronize([this] { UpdateLayersList(); })) {
+            Terminate();
+            return;
+        }
         bool changed = false;
         for (auto it = ListLayers.rbegin(); it != ListLayers.rend() && !Terminated(); ++it)
             if ((*it)->UpdatePreview()) changed = true;
-        if (changed) Synchronize([this] { RepaintLayersList(); });
+        if (changed && !Synchronize([this] { RepaintLayersList(); })) Terminate();
     } catch (const std::exception& e) {
         if (AppLog) AppLog->LogE(e);
     } catch (...) {

@@ -213,7 +213,8 @@ void TThreadGenerateArrays::Execute() {
             Succeeded = false;
         }
     }
-    Synchronize([this] { SendFinish(); });
+    // The last act: dropped only once the program's loop has ended.
+    static_cast<void>(Synchronize([this] { SendFinish(); }));
 }
 
 void TThreadGenerateArrays::SendFinish() {

@@ -7,14 +7,11 @@
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
 
-#include "LibraryPages.h"
-
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
 
 #include <functional>
-#include <thread>
 
 #include <malloc.h>
 
@@ -23,8 +20,6 @@ namespace {
 // Runs the editor MakeEditor makes as a modal window, then hands back what
 // the session leaves behind.
 int runModal(const std::function<TFormEditor*()>& MakeEditor) {
-    // Taken before the editor exists: its making loads code too.
-    auto libraryPagesBefore = TResidentLibraryPages::Take();
     // The window may go with its owner while it runs; the guard sees that.
     QPointer<TFormEditor> guard(MakeEditor());
     int result = 0;
@@ -38,15 +33,8 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
-    // editor worked on after this returns. The code the session ran (the
-    // media libraries, the driver's shader compiler) stays mapped, but its
-    // pages are let go until something runs it again.
-    QTimer::singleShot(0, [libraryPagesBefore = std::move(libraryPagesBefore)]() mutable {
-        malloc_trim(0);
-        // Some ten thousand pages take tens of milliseconds to let go, which
-        // the user-interface thread need not wait for.
-        std::thread([pages = std::move(libraryPagesBefore)] { pages.ReleasePagesBroughtInSince(); }).detach();
-    });
+    // editor worked on after this returns.
+    QTimer::singleShot(0, [] { malloc_trim(0); });
     return result;
 }
 

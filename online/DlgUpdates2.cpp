@@ -248,13 +248,15 @@ void TCheckUpdatesThread::Execute() {
         const std::shared_ptr<const TWebLinks> links = CurrentWebLinks();
         if (!HttpGetToStream((*links)[TWebLink::Updates2Txt], TextStream, stopped)) TextStream.clear();
         if (TextStream.size() > 1 && !UpdatesDialogCancelled) {
-            Descriptor =
-                ReadUpdateDescriptor(DescriptorLines(TextStream), ProgramVersionText, [](const QString& v) {
-                    bool b = false;
-                    // The settings belong to the user-interface thread.
-                    Synchronize([&] { b = ChooseUpdateVariant(v); });
-                    return b;
-                });
+            // The settings belong to the user-interface thread. Dropped: the
+            // program's loop has ended, and the check with it.
+            const auto chooseVariant = [this](const QString& v) {
+                bool b = false;
+                if (!Synchronize([&] { b = ChooseUpdateVariant(v); })) Terminate();
+                return b;
+            };
+            Descriptor = ReadUpdateDescriptor(DescriptorLines(TextStream), ProgramVersionText, chooseVariant);
+            if (Terminated()) return;
             if (!(Descriptor.AppVersion >= Descriptor.SiteVersion) &&
                 !HttpGetToStream(
                     (*links)[Descriptor.VariantB ? TWebLink::UpdatesFull1AB : TWebLink::UpdatesFull1],
@@ -268,17 +270,20 @@ void TCheckUpdatesThread::Execute() {
         if (!ImageStream.isEmpty() && !Terminated()) Picture = ReadPictureBytes(ImageStream, kLargestBanner);
         while (!Terminated()) {
             bool ready = false;
-            Synchronize([&] {
-                FCheckFromHandleOk = OnlineMainWindowReady(OwnerForm.data()) ||
-                                     (OwnerForm && QApplication::activeWindow() == OwnerForm.data());
-                QWidget* main = OnlineMainWindow();
-                ready = FCheckFromHandleOk && !(main && main->isMinimized());
-            });
+            // Dropped: the program's loop has ended; no window will be ready.
+            if (!Synchronize([&] {
+                    FCheckFromHandleOk = OnlineMainWindowReady(OwnerForm.data()) ||
+                                         (OwnerForm && QApplication::activeWindow() == OwnerForm.data());
+                    QWidget* main = OnlineMainWindow();
+                    ready = FCheckFromHandleOk && !(main && main->isMinimized());
+                }))
+                return;
             if (ready) break;
             for (int i = 0; i < 10 && !Terminated(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (!Terminated()) Synchronize([this] { resultStep(); });
+        // The last act: dropped only once the program's loop has ended.
+        if (!Terminated()) static_cast<void>(Synchronize([this] { resultStep(); }));
     } catch (...) {
     }
 }

@@ -282,7 +282,8 @@ void TThreadCheckNews::Execute() {
         // picture must not hold up the interface.
         if (!ImageStream.isEmpty()) Picture = ReadPictureBytes(ImageStream, kLargestBanner);
         while (!Terminated()) {
-            Synchronize([this] { IsNewsReady = OnlineMainWindowReady(); });
+            // Dropped: the program's loop has ended; the news will not show.
+            if (!Synchronize([this] { IsNewsReady = OnlineMainWindowReady(); })) return;
             if (IsNewsReady) break;
             for (int i = 0; i < 20 && !Terminated(); ++i)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -271,17 +271,21 @@ void TThreadCheckNewTemplates::Execute() {
     try {
         if (offerWholeDays(FirstCheckDate, now) >= 3) {
             if (!Showing3DaysDialog) {
-                Synchronize([now] {
-                    {
-                        TFormBuyTemplates form(QApplication::activeWindow());
-                        form.exec();
-                    }
-                    TRegistry registry;
-                    if (OpenSharedSettingsKey(&registry)) registry.WriteDateTime(kFormThanksDay3, now);
-                });
+                // Dropped, or run as the program's loop ends: the offer waits
+                // for the next start.
+                if (!Synchronize([now] {
+                        if (EventLoopEnded()) return;
+                        {
+                            TFormBuyTemplates form(QApplication::activeWindow());
+                            form.exec();
+                        }
+                        TRegistry registry;
+                        if (OpenSharedSettingsKey(&registry)) registry.WriteDateTime(kFormThanksDay3, now);
+                    }))
+                    return;
             } else if (!failed && count > LastCountTemplates) {
                 LastCountTemplates = count;
-                Synchronize([this, count] { newTemplatesOffer(count); });
+                if (!Synchronize([this, count] { newTemplatesOffer(count); })) return;
             }
         }
     } catch (...) {
@@ -289,17 +293,19 @@ void TThreadCheckNewTemplates::Execute() {
     LastCheckDate = now;
     if (!failed) LastCountTemplates = count;
     try {
-        Synchronize([this] {
+        // The last act: dropped only once the program's loop has ended.
+        static_cast<void>(Synchronize([this] {
             TRegistry registry;
             if (!OpenSharedSettingsKey(&registry)) return;
             registry.WriteInteger(kLastCountTemplates, LastCountTemplates);
             registry.WriteDateTime(kLastCheckNewTemplates, LastCheckDate);
-        });
+        }));
     } catch (...) {
     }
 }
 
 void TThreadCheckNewTemplates::newTemplatesOffer(int Count) {
+    if (EventLoopEnded()) return;
     try {
         const QString catalogue = WebLink(TWebLink::NewTemplates3Run);
         OpenOwnLink(catalogue);

@@ -551,9 +551,11 @@ void TVeyEventsDownloadThread::Execute() {
             auto pictures = std::make_shared<std::vector<std::tuple<QString, QString, QImage>>>();
             for (const auto& [id, file] : FPictures)
                 if (!Terminated()) pictures->emplace_back(id, file, ReadNoticePicture(file));
-            Synchronize([alive, list, pictures] {
-                if (*alive) list->TakePictures(*pictures);
-            });
+            // Dropped: the program's loop has ended; nothing is left to fetch for.
+            if (!Synchronize([alive, list, pictures] {
+                    if (*alive) list->TakePictures(*pictures);
+                }))
+                return;
         }
     } catch (...) {
     }
@@ -575,16 +577,18 @@ void TVeyEventsDownloadThread::Execute() {
                 if (DownloadFileToPath(AppEventsFolderURL + name, DstFolder + name))
                     e->LoadPicture(DstFolder);
             }
-            Synchronize([alive, list, selection] {
-                if (*alive) list->TakeFeed(std::move(*selection));
-            });
+            if (!Synchronize([alive, list, selection] {
+                    if (*alive) list->TakeFeed(std::move(*selection));
+                }))
+                return;
         }
     } catch (...) {
     }
     try {
-        Synchronize([alive, list] {
+        // The last act: dropped only once the program's loop has ended.
+        static_cast<void>(Synchronize([alive, list] {
             if (*alive) list->InitInternalEvents();
-        });
+        }));
     } catch (...) {
     }
 }

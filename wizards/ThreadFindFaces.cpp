@@ -35,13 +35,14 @@ void TThreadFindFaces::Execute() {
             if (!sleepFor(kPausedSleep)) break;
             continue;
         }
-        Synchronize([this] { pickPhoto(); });
+        // Dropped: the program's loop has ended, and the photo was not picked.
+        if (!Synchronize([this] { pickPhoto(); })) break;
         if (mPhotoFileName.isEmpty() || !mImageView) {
             if (!sleepFor(kIdleSleep)) break;
             continue;
         }
         searchPhoto();
-        Synchronize([this] { applyPoint(); });
+        if (!Synchronize([this] { applyPoint(); })) break;
         if (!sleepFor(kBetweenPhotos)) break;
     }
 }

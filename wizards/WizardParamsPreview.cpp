@@ -107,7 +107,8 @@ TThreadUpdatePreviewParams::~TThreadUpdatePreviewParams() = default;
 void TThreadUpdatePreviewParams::Execute() {
     while (!Terminated()) {
         Modified = false;
-        Synchronize([this] { readSettings(); });
+        // Dropped: the program's loop has ended, and the settings were not read.
+        if (!Synchronize([this] { readSettings(); })) break;
         ParamsPreview::LoadSource(FSource, FileName, CropParams, VideoPreview, PanelW, PanelH);
         if (Modified && !Terminated()) {
             if (FLink.RenderStarted) FLink.RenderStarted();
@@ -118,7 +119,7 @@ void TThreadUpdatePreviewParams::Execute() {
                 // A failed drawing shows nothing new; the next change draws again.
                 PreviewBitmap.SetSize(0, 0);
             }
-            Synchronize([this] { showResult(); });
+            if (!Synchronize([this] { showResult(); })) break;
         }
         // Short naps so that the end of the wizard ends the thread at once.
         for (int slept = 0; slept < kPassMs && !Terminated(); slept += 10)

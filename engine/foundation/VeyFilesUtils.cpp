@@ -99,10 +99,12 @@ void TDownloadFileThread::updateBar() {
     const int position = RoundInt(ProgressData.MinProgress +
                                   percent / 100.0 * (ProgressData.MaxProgress - ProgressData.MinProgress));
     TProgressBarIntf* bar = ProgressData.ProgressBar;
-    // A bar whose dialog went is left alone.
-    Synchronize([this, bar, position] {
-        if (!ProgressData.Holder || mHolder) bar->SetPosition(position);
-    });
+    // A bar whose dialog went is left alone. A dropped hand-over (the
+    // program's loop has ended) stops the download: nothing shows it now.
+    if (!Synchronize([this, bar, position] {
+            if (!ProgressData.Holder || mHolder) bar->SetPosition(position);
+        }))
+        Terminate();
 }
 
 void TDownloadFileThread::pollHolder(int PollMs) {
@@ -112,9 +114,11 @@ void TDownloadFileThread::pollHolder(int PollMs) {
                               .count();
     if (PollMs > 0 && nowMs - mLastPollMs < PollMs) return;
     mLastPollMs = nowMs;
-    Synchronize([this] {
-        if (!mHolder || (ProgressData.IsStop && ProgressData.IsStop->load())) mHolderStop = true;
-    });
+    // Dropped: the program's loop has ended, and the holder with it.
+    if (!Synchronize([this] {
+            if (!mHolder || (ProgressData.IsStop && ProgressData.IsStop->load())) mHolderStop = true;
+        }))
+        mHolderStop = true;
 }
 
 bool TDownloadFileThread::StopRequested() {

@@ -195,9 +195,11 @@ void TRenderThread::finishNotification() {
     if (!FVideoMode || !mExportRequested.load() || mSaveVideo.load() || FinishCalled.load()) return;
     FinishCalled = true;
     const bool ok = !mExportFailed.load();
-    TThread::Synchronize([this, ok] {
+    // Dropped only once the program's loop has ended, when nobody is left
+    // to tell.
+    static_cast<void>(TThread::Synchronize([this, ok] {
         if (OnFinishEvent) OnFinishEvent(this, ok);
-    });
+    }));
 }
 
 // ---- text to texture ---------------------------------------------------------------------

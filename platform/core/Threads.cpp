@@ -17,8 +17,6 @@ struct TSyncCall {
     // for done, whatever happens to the queue meanwhile.
     bool taken = false;
     bool done = false;
-    // Nobody will run the call: the event loop ended before it ran.
-    bool dropped = false;
     std::exception_ptr error;
 };
 
@@ -30,8 +28,9 @@ struct TSyncQueue {
     std::condition_variable changed;
     std::deque<std::shared_ptr<TSyncCall>> calls;
     // Set when the application's event loop ended (or the application object
-    // went without one): from then on only a WaitFor of the user-interface
-    // thread serves calls, and a worker's call that finds none is dropped.
+    // went without one), once the calls pending then were taken to run: from
+    // then on only a WaitFor of the user-interface thread serves calls, and a
+    // worker's call that finds none is dropped.
     bool closed = false;
     // WaitFor calls of the user-interface thread that serve the queue now.
     int serving = 0;
@@ -80,37 +79,37 @@ bool enqueue(const std::shared_ptr<TSyncCall>& call) {
     return true;
 }
 
-// The event loop ended: every pending call is dropped and its caller
-// released, and later calls of workers are dropped unless a WaitFor serves.
+// Runs a call the user-interface thread took, and releases its caller.
+void runTaken(const std::shared_ptr<TSyncCall>& call) {
+    try {
+        call->method();
+    } catch (...) {
+        call->error = std::current_exception();
+    }
+    TSyncQueue& q = syncQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    call->done = true;
+    q.changed.notify_all();
+}
+
+// The event loop ended, on the user-interface thread: the calls pending now
+// still have it and run here, and later calls of workers are dropped unless a
+// WaitFor serves. Taken in the same step as the close, so that no waiting
+// caller mistakes its call for one nobody will run.
 void closeQueue() {
     TSyncQueue& q = syncQueue();
-    std::deque<std::shared_ptr<TSyncCall>> dropped;
+    std::deque<std::shared_ptr<TSyncCall>> pending;
     {
         std::lock_guard<std::mutex> guard(q.lock);
         q.closed = true;
-        dropped.swap(q.calls);
-        for (const auto& call : dropped)
-            call->dropped = true;
+        pending.swap(q.calls);
+        for (const auto& call : pending)
+            call->taken = true;
         q.changed.notify_all();
     }
+    for (const auto& call : pending)
+        runTaken(call);
     ThreadStateBell().ring();
-}
-
-// What watchApplication hooked into the application. A shared library that
-// links this code has a copy of its own and may be unloaded before the
-// application ends: its copy's hooks go with it (a library's statics are
-// destroyed when it is unloaded), or Qt would call into unloaded code.
-struct TApplicationHooks {
-    QMetaObject::Connection quit;
-    ~TApplicationHooks() {
-        QObject::disconnect(quit);
-        qRemovePostRoutine(closeQueue);
-    }
-};
-
-TApplicationHooks& applicationHooks() {
-    static TApplicationHooks hooks;
-    return hooks;
 }
 
 // A new application object opens the queue again and watches its loop.
@@ -122,7 +121,7 @@ void watchApplication() {
         q.closed = false;
         q.uiThread = std::this_thread::get_id();
     }
-    applicationHooks().quit = QObject::connect(
+    QObject::connect(
         app, &QCoreApplication::aboutToQuit, app, [] { closeQueue(); }, Qt::DirectConnection);
     qAddPostRoutine(closeQueue);
 }
@@ -197,6 +196,12 @@ bool SynchronizePending() {
     return !q.calls.empty();
 }
 
+bool EventLoopEnded() {
+    TSyncQueue& q = syncQueue();
+    std::lock_guard<std::mutex> guard(q.lock);
+    return q.closed;
+}
+
 bool CheckSynchronize() {
     if (!IsMainThread()) return false;
     TSyncQueue& q = syncQueue();
@@ -210,39 +215,33 @@ bool CheckSynchronize() {
             q.calls.pop_front();
             call->taken = true;
         }
-        try {
-            call->method();
-        } catch (...) {
-            call->error = std::current_exception();
-        }
+        runTaken(call);
         ran = true;
-        std::lock_guard<std::mutex> guard(q.lock);
-        call->done = true;
-        q.changed.notify_all();
     }
     return ran;
 }
 
-void TThread::Synchronize(const std::function<void()>& method) {
+bool TThread::Synchronize(const std::function<void()>& method) {
     const TRoute route = routeOfCall();
     if (route == TRoute::RunHere) {
         method();
-        return;
+        return true;
     }
-    if (route == TRoute::Drop) return;
+    if (route == TRoute::Drop) return false;
     auto call = std::make_shared<TSyncCall>();
     call->method = method;
-    if (!enqueue(call)) return;
+    if (!enqueue(call)) return false;
     TSyncQueue& q = syncQueue();
     std::unique_lock<std::mutex> guard(q.lock);
-    q.changed.wait(guard, [&] { return call->done || call->dropped || (!call->taken && !servedLocked(q)); });
-    if (!call->done && !call->dropped) {
+    q.changed.wait(guard, [&] { return call->done || (!call->taken && !servedLocked(q)); });
+    if (!call->done) {
         // The loop ended and the WaitFor that served the queue returned: the
         // call would wait for good.
         q.calls.erase(std::remove(q.calls.begin(), q.calls.end(), call), q.calls.end());
-        return;
+        return false;
     }
     if (call->error) std::rethrow_exception(call->error);
+    return true;
 }
 
 void TThread::Queue(std::function<void()> method) {
@@ -297,7 +296,9 @@ void TThread::Run() {
     }
     if (OnTerminate) {
         try {
-            Synchronize([this] { OnTerminate(this); });
+            // Dropped only when nothing serves the user-interface thread any
+            // more: the thread ends either way.
+            static_cast<void>(Synchronize([this] { OnTerminate(this); }));
         } catch (...) {
             // Nothing may escape a thread.
         }

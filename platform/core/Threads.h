@@ -8,11 +8,11 @@
 // user-interface thread that stops a worker which is itself inside
 // Synchronize never deadlocks.
 //
-// Once the application's event loop has ended (or its object went without
-// one), nothing serves the calls any more but a WaitFor of the user-interface
-// thread: a worker's call made while none runs is dropped (Synchronize
-// returns without running it), and so is every call still pending when the
-// loop ends. A worker whose last act is a Synchronize, such as OnTerminate,
+// When the application's event loop ends (or its object goes without one),
+// the user-interface thread runs the calls still pending there and then. From
+// then on nothing serves the calls but a WaitFor of the user-interface
+// thread: a worker's call made while none runs is dropped, and Synchronize
+// says so. A worker whose last act is a Synchronize, such as OnTerminate,
 // thus never waits for good, and the program's exit never waits for it.
 //
 // Without a QCoreApplication (tools, some tests) there is no user-interface
@@ -39,6 +39,10 @@ bool CheckSynchronize();
 
 // Whether a Synchronize/Queue call waits for the user-interface thread.
 bool SynchronizePending();
+
+// Whether the application's event loop has ended: a call run as it ends
+// opens no window and no link then, as the user has just closed the program.
+bool EventLoopEnded();
 
 // Rung when a Synchronize/Queue call is queued, when a thread ends, and by
 // worker threads whose state another thread waits for: a waiter that polls
@@ -96,9 +100,12 @@ public:
     // Not for a thread that frees itself.
     int WaitFor();
 
-    // Synchronize on the user-interface thread; an exception raised by the
-    // function is raised again in the caller.
-    static void Synchronize(const std::function<void()>& method);
+    // Runs method on the user-interface thread and waits for it; an exception
+    // raised by the function is raised again in the caller. True when it ran;
+    // false when it was dropped because nothing serves the user-interface
+    // thread any more (the event loop ended): that is for good, so a worker
+    // that depends on the call stops instead of going on with what it had.
+    [[nodiscard]] static bool Synchronize(const std::function<void()>& method);
     // Queue on the user-interface thread without waiting; on the
     // user-interface thread itself the method runs at once. An exception of a
     // queued call is swallowed (nothing waits for it).

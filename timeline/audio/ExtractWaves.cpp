@@ -136,7 +136,9 @@ void TThreadExtractWaves::Execute() {
         // Read before the search: a ring during it is not slept through.
         const uint64_t seen = mBell.count();
         try {
-            Synchronize([this] { FindNextTrack(); });
+            // Dropped: the program's loop has ended, and FindTrack is still
+            // the track just done.
+            if (!Synchronize([this] { FindNextTrack(); })) break;
             found = FindTrack != nullptr;
         } catch (...) {
         }
@@ -150,10 +152,14 @@ void TThreadExtractWaves::Execute() {
         TWavePaintData& peaks = WorkTrack->WavePaintData;
         peaks.Clear();
         bool opened = false;
+        // A dropped partial hand-over stops the decoding.
         try {
             opened = DecodeWaveRange(
                 *FFDecoder, peaks, WorkTrack->FileName, true, WorkTrack->CutBegin, WorkTrack->CutEnd,
-                [this] { return Terminated(); }, [this] { Synchronize([this] { ApplyWave(); }); });
+                [this] { return Terminated(); },
+                [this] {
+                    if (!Synchronize([this] { ApplyWave(); })) Terminate();
+                });
         } catch (...) {
         }
         // Marked only when the file does not open or gives no peaks, so that
@@ -164,7 +170,7 @@ void TThreadExtractWaves::Execute() {
         }
         if (Terminated()) break;
         try {
-            Synchronize([this] { ApplyWave(); });
+            if (!Synchronize([this] { ApplyWave(); })) break;
         } catch (...) {
         }
     }
@@ -186,27 +192,30 @@ void TThreadExtractWaveForTrack::handOver() {
 
 void TThreadExtractWaveForTrack::Execute() {
     QString fileName;
-    Synchronize([this, &fileName] {
+    const bool read = Synchronize([this, &fileName] {
         IsComplete = false;
         WavePaintData.Init();
         TempWavePaintData.Assign(&WavePaintData);
         fileName = WavePaintData.FileName;
     });
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
+    if (!read || fileName.isEmpty() || !QFileInfo(fileName).isFile()) return;
     bool opened = false;
     if (!Terminated()) {
         try {
             opened = DecodeWaveRange(
                 *FFDecoder, TempWavePaintData, fileName, false, 0, 0, [this] { return Terminated(); },
-                [this] { Synchronize([this] { handOver(); }); });
+                [this] {
+                    if (!Synchronize([this] { handOver(); })) Terminate();
+                });
         } catch (...) {
         }
     }
     if (opened && !Terminated()) {
-        Synchronize([this] {
+        // The last hand-over: dropped only once the program's loop has ended.
+        static_cast<void>(Synchronize([this] {
             IsComplete = true;
             handOver();
-        });
+        }));
     }
     TempWavePaintData.Init();
 }

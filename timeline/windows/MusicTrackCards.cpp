@@ -107,13 +107,15 @@ void TThreadLoadCoverTracks::Execute() {
                 CoverLoaded[size_t(index)] = true;
             }
         }
-        Synchronize([this] {
-            std::function<void()> event;
-            {
-                std::lock_guard<std::mutex> guard(CriticalSection);
-                if (!Terminated()) event = OnLoadCover;
-            }
-            if (event) event();
-        });
+        // Dropped: the program's loop has ended, and no card shows a cover.
+        if (!Synchronize([this] {
+                std::function<void()> event;
+                {
+                    std::lock_guard<std::mutex> guard(CriticalSection);
+                    if (!Terminated()) event = OnLoadCover;
+                }
+                if (event) event();
+            }))
+            break;
     }
 }

@@ -205,12 +205,13 @@ protected:
         D->ErrMessage.replace(QLatin1Char('\n'), QLatin1Char(' '));
         if (Terminated()) return;
         std::shared_ptr<TDownload> d = D;
-        Synchronize([d] {
+        // The last act: dropped only once the program's loop has ended.
+        static_cast<void>(Synchronize([d] {
             try {
                 if (d->mFinal) d->mFinal(d.get(), d->StopRequested());
             } catch (...) {
             }
-        });
+        }));
     }
 
 private:
@@ -282,14 +283,16 @@ private:
             mShown = D->LastProgress;
             std::shared_ptr<TDownload> d = D;
             const int percent = D->LastProgress;
-            Synchronize([d, percent] {
-                bool stop = false;
-                try {
-                    if (d->mProgress) d->mProgress(d.get(), percent, stop);
-                } catch (...) {
-                }
-                if (stop) d->StopThread();
-            });
+            // Dropped: the program's loop has ended, and the transfer with it.
+            if (!Synchronize([d, percent] {
+                    bool stop = false;
+                    try {
+                        if (d->mProgress) d->mProgress(d.get(), percent, stop);
+                    } catch (...) {
+                    }
+                    if (stop) d->StopThread();
+                }))
+                Terminate();
         }
         return !(D->StopRequested() || Terminated());
     }

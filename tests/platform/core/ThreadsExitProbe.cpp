@@ -3,8 +3,11 @@
 // bound: a run that does not end within it hangs at exit.
 //
 //   ThreadsExitProbe synchronize-after-loop   a self-freeing worker with an
-//       OnTerminate calls Synchronize once the loop has ended; prints whether
-//       the call ran and on which thread
+//       OnTerminate hands over in a loop once the loop has ended; prints
+//       whether the call ran and how often the worker tried
+//   ThreadsExitProbe pending-at-quit          a worker's call waits in the
+//       queue when the loop ends; prints whether it ran, on which thread, by
+//       then, whether it saw the loop ended, and what the worker was told
 //   ThreadsExitProbe waitfor-after-loop       after the loop, WaitFor on the
 //       user-interface thread still serves a worker's OnTerminate
 //   ThreadsExitProbe exit-while-waiting       main returns while a worker
@@ -50,9 +53,14 @@ int main(int argc, char** argv) {
     if (mode == QLatin1String("synchronize-after-loop")) {
         endTheLoop(app);
         std::atomic<int> ran{0};
+        std::atomic<int> tries{0};
         std::atomic<bool> returned{false};
         auto* worker = new TProbeThread([&] {
-            TThread::Synchronize([&] { ran = onUserInterfaceThread() ? 1 : 2; });
+            // Goes on while its calls run, as the program's workers do: a
+            // dropped call that told "ran" would keep it here for good.
+            do
+                ++tries;
+            while (TThread::Synchronize([&] { ran = onUserInterfaceThread() ? 1 : 2; }) && tries < 1000);
             returned = true;
             ThreadStateBell().ring();
         });
@@ -63,7 +71,39 @@ int main(int argc, char** argv) {
         // main returns: that is the case that must not hang.
         WaitForThreadState([&] { return returned.load(); }, std::chrono::steady_clock::time_point::max(),
                            std::chrono::milliseconds(100));
-        std::printf("returned ran=%d\n", ran.load());
+        std::printf("returned ran=%d tries=%d\n", ran.load(), tries.load());
+        return 0;
+    }
+    if (mode == QLatin1String("pending-at-quit")) {
+        std::atomic<int> ran{0};
+        std::atomic<int> ended{0};
+        std::atomic<int> told{-1};
+        TProbeThread worker([&] {
+            const bool tellsRan = TThread::Synchronize([&] {
+                ran = onUserInterfaceThread() ? 1 : 2;
+                ended = EventLoopEnded() ? 1 : 0;
+            });
+            told = tellsRan ? 1 : 0;
+            ThreadStateBell().ring();
+        });
+        QTimer::singleShot(0, &app, [&] {
+            worker.Start();
+            // Looks only: the call stays in the queue.
+            WaitForThreadState([] { return SynchronizePending(); },
+                               std::chrono::steady_clock::time_point::max(), std::chrono::milliseconds(100));
+            // The loop's next turn would run it; without that turn only the
+            // end of the loop can.
+            QCoreApplication::removePostedEvents(&app, QEvent::MetaCall);
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        const int ranByTheEnd = ran.load();
+        // Nothing serves the queue here: the worker hears back only from the
+        // end of the loop.
+        WaitForThreadState([&] { return told.load() >= 0; }, std::chrono::steady_clock::time_point::max(),
+                           std::chrono::milliseconds(100));
+        worker.WaitFor();
+        std::printf("pending ran=%d ended=%d told=%d\n", ranByTheEnd, ended.load(), told.load());
         return 0;
     }
     if (mode == QLatin1String("waitfor-after-loop")) {

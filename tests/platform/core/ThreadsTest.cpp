@@ -39,9 +39,10 @@ TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
     std::atomic<bool> entering{false};
     std::atomic<bool> ranOnMain{false};
     std::atomic<bool> ran{false};
+    std::atomic<bool> told{false};
     TLambdaThread worker([&](TLambdaThread& self) {
         entering = true;
-        TThread::Synchronize([&] {
+        told = TThread::Synchronize([&] {
             ranOnMain = QThread::currentThread() == QCoreApplication::instance()->thread();
             ran = true;
         });
@@ -57,15 +58,17 @@ TEST(Threads, WaitForOnTheUserInterfaceThreadRunsTheWorkersPendingSynchronize) {
     worker.Terminate();
     EXPECT_EQ(worker.WaitFor(), 7);
     EXPECT_TRUE(ran.load());
+    EXPECT_TRUE(told.load()) << "the worker is told that its call ran";
     EXPECT_TRUE(ranOnMain.load());
     EXPECT_TRUE(worker.Finished());
 }
 
 TEST(Threads, StoppingAWorkerThatSynchronizesInALoop) {
     std::atomic<int> calls{0};
+    std::atomic<int> told{0};
     TLambdaThread worker([&](TLambdaThread& self) {
         while (!self.Terminated())
-            TThread::Synchronize([&] { ++calls; });
+            if (TThread::Synchronize([&] { ++calls; })) ++told;
     });
     worker.Start();
     while (calls.load() < 3)
@@ -73,6 +76,7 @@ TEST(Threads, StoppingAWorkerThatSynchronizesInALoop) {
     worker.Terminate();
     worker.WaitFor();
     EXPECT_TRUE(worker.Finished());
+    EXPECT_EQ(told.load(), calls.load()) << "every call that ran, and only those, told so";
 }
 
 // WaitFor sleeps on the queue's condition, not in polls: the worker's end
@@ -86,7 +90,7 @@ TEST(Threads, WaitersWakeForTheWorkersCallsAndItsEnd) {
         while (!release.load())
             std::this_thread::yield();
         for (int i = 0; i < 20; ++i)
-            TThread::Synchronize([&ran, i] { ran.push_back(i); });
+            if (!TThread::Synchronize([&ran, i] { ran.push_back(i); })) return;
         self.ReturnValue = 5;
     });
     worker.Start();
@@ -106,7 +110,7 @@ TEST(Threads, WaitersWakeForTheWorkersCallsAndItsEnd) {
 
 TEST(Threads, SynchronizeOnTheUserInterfaceThreadCallsDirectly) {
     bool called = false;
-    TThread::Synchronize([&] { called = true; });
+    EXPECT_TRUE(TThread::Synchronize([&] { called = true; }));
     EXPECT_TRUE(called);
 }
 
@@ -114,7 +118,7 @@ TEST(Threads, SynchronizeRaisesTheCallsExceptionInTheWorker) {
     QString caught;
     TLambdaThread worker([&](TLambdaThread&) {
         try {
-            TThread::Synchronize([] { throw EReadError(QStringLiteral("bad")); });
+            static_cast<void>(TThread::Synchronize([] { throw EReadError(QStringLiteral("bad")); }));
         } catch (const Exception& e) {
             caught = e.ClassName() + QLatin1Char(':') + e.Message();
         }
@@ -179,7 +183,8 @@ TEST(Threads, FreeOnTerminateThreadRunsOnTerminateOnTheUserInterfaceThreadAndDel
 // it only looks, and leaves the call pending for the test to see.
 TEST(Threads, TheTestsWaitServesSynchronizeUnlessAskedNotTo) {
     std::atomic<bool> ran{false};
-    TLambdaThread worker([&](TLambdaThread&) { TThread::Synchronize([&] { ran = true; }); });
+    TLambdaThread worker(
+        [&](TLambdaThread&) { static_cast<void>(TThread::Synchronize([&] { ran = true; })); });
     worker.Start();
     EXPECT_TRUE(wctest::waitFor([] { return SynchronizePending(); }, wctest::kWaitBoundMs,
                                 wctest::WhileWaiting::Nothing));
@@ -250,18 +255,21 @@ TEST(Threads, WaitingForAThreadStateEndsAtTheRingOrTheDeadline) {
         WaitForThreadState([] { return false; }, std::chrono::steady_clock::now(), std::chrono::hours(1)));
 }
 
-// After the event loop has ended nothing serves a worker's Synchronize but a
-// WaitFor of the user-interface thread: a call made without one is dropped,
-// and the program ends even with a worker still waiting on the threads' bell.
-// Each case is a program of its own (the loop ends once per process), which
-// must end within the bound: a hang is the fault.
+// The end of the event loop runs the calls still waiting for it, and their
+// workers hear that they ran. After it nothing serves a worker's Synchronize
+// but a WaitFor of the user-interface thread: a call made without one is
+// dropped and says so, which ends a worker's loop at once; and the program
+// ends even with a worker still waiting on the threads' bell. Each case is a
+// program of its own (the loop ends once per process), which must end within
+// the bound: a hang is the fault.
 TEST(Threads, AfterTheEventLoopEndedNoWorkerHoldsUpTheExit) {
     struct Case {
         const char* mode;
         const char* printed;
     };
     const Case cases[] = {
-        {"synchronize-after-loop", "returned ran=0"},
+        {"pending-at-quit", "pending ran=1 ended=1 told=1"},
+        {"synchronize-after-loop", "returned ran=0 tries=1"},
         {"waitfor-after-loop", "onterminate ran=1"},
         {"exit-while-waiting", "exiting"},
     };
