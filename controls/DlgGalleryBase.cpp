@@ -73,22 +73,29 @@ QString GalleryFolderKey(const QString& Folder) {
 
 void ShowGalleryTitle(QWidget& Gallery, const QString& Folder) {
     // Each gallery says what it shows: several windows open the same one.
+    // Each title is read where it is named, so the language tables' check
+    // finds every key.
     struct TTitle {
-        const char *Folder, *Key, *Text;
+        const char* Folder;
+        QString (*Text)();
     };
     static const TTitle titles[] = {
-        {"masks", "GALLERY_TITLE_MASKS", "Маски"},
-        {"clipart", "GALLERY_TITLE_CLIPART", "Клипарт"},
-        {"images\\sunlight", "GALLERY_TITLE_LIGHT_LEAKS", "Световые блики"},
-        {"resources\\shapes", "GALLERY_TITLE_SHAPES", "Другие фигуры"},
-        {"resources\\mapanimpath\\maps", "GALLERY_TITLE_MAPS", "Коллекция карт"},
-        {"resources\\mapanimpath\\textures", "GALLERY_TITLE_ROUTE_PICTURES", "Элементы пути"},
+        {"masks", [] { return LangText("VERSION2200", "GALLERY_TITLE_MASKS", "Маски"); }},
+        {"clipart", [] { return LangText("VERSION2200", "GALLERY_TITLE_CLIPART", "Клипарт"); }},
+        {"images\\sunlight",
+         [] { return LangText("VERSION2200", "GALLERY_TITLE_LIGHT_LEAKS", "Световые блики"); }},
+        {"resources\\shapes",
+         [] { return LangText("VERSION2200", "GALLERY_TITLE_SHAPES", "Другие фигуры"); }},
+        {"resources\\mapanimpath\\maps",
+         [] { return LangText("VERSION2200", "GALLERY_TITLE_MAPS", "Коллекция карт"); }},
+        {"resources\\mapanimpath\\textures",
+         [] { return LangText("VERSION2200", "GALLERY_TITLE_ROUTE_PICTURES", "Элементы пути"); }},
     };
     const QString key = GalleryFolderKey(Folder);
     for (const TTitle& t : titles) {
         const QString folder = QLatin1String(t.Folder);
         if (key == folder || key.startsWith(folder + QLatin1Char('\\'))) {
-            Gallery.setWindowTitle(LangText("VERSION2200", t.Key, t.Text));
+            Gallery.setWindowTitle(t.Text());
             return;
         }
     }
