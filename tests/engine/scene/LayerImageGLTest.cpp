@@ -182,6 +182,38 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
     });
 }
 
+// The motion path runs through the layer's middle from key frame to key frame,
+// also when the layer turns about its left edge.
+TEST(LayerImageGLTest, MotionPathFollowsTheMiddleOfTheLayer) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("path", kRed); // box 1.6 x 1.2 about 0
+        layer->mCenterPosX = 0;
+        layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueTranslateX] = -1;
+        layer->mKeyFrames[1]->time = 1;
+        layer->mKeyFrames[1]->KeyFrameValue[KeyFrameValueTranslateX] = 1;
+        layer->mKeyFrames.KeyFrameValue[KeyFrameValueTranslateX].mMode = em_Linear;
+        s.underlay = [&] {
+            glDisable(GL_TEXTURE_2D);
+            layer->renderTrajectory();
+        };
+        ASSERT_TRUE(s.drawn({}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        // Half the screen is 5 tan 25 = 2.33 units: x = -1 .. 1 is 0.285 .. 0.715
+        // of the width, on the middle row.
+        const auto greenAt = [&](double fx) {
+            for (int y = t.height() / 2 - 2; y <= t.height() / 2 + 1; ++y)
+                if (t.pixel(int(fx * t.width()), y).g > 200) return true;
+            return false;
+        };
+        for (double fx : {0.3, 0.5, 0.7})
+            EXPECT_TRUE(greenAt(fx)) << fx;
+        for (double fx : {0.1, 0.2, 0.8, 0.9})
+            EXPECT_FALSE(greenAt(fx)) << fx;
+        EXPECT_EQ(screenPixel(t, 0.5, 0.2), Rgba{});
+    });
+}
+
 TEST(LayerImageGLTest, ExposureBrightens) {
     wctest::runLayerScene([](LayerScene& s) {
         auto layer = solidLayer("grey", Rgba{100, 100, 100, 255});
