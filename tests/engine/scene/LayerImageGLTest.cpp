@@ -5,6 +5,8 @@
 #include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
+#include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using wctest::LayerScene;
@@ -179,6 +181,43 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
         ASSERT_TRUE(s.drawn({blurred.get()}, 0, 0, 0, 10));
         EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 8));
         EXPECT_GT(soft(), sharpSoft + 2);
+    });
+}
+
+// The renderer sorts see-through layers by what isTransparent says: the layer's
+// own opacity first, then the picture's description (a channel of alpha, or
+// loaded as see-through).
+TEST(LayerImageGLTest, TransparencyFollowsOpacityThenThePicture) {
+    wctest::runLayerScene([](LayerScene&) {
+        QImage rgb(32, 32, QImage::Format_RGB32); // a photograph: no alpha (every PNG counts as having it)
+        rgb.fill(Qt::red);
+        const QString rgbPath = QDir::temp().filePath(QStringLiteral("opaque-rgb.jpg"));
+        ASSERT_TRUE(rgb.save(rgbPath));
+        const auto load = [](TLayerImage& layer, const QString& path, bool transparent) {
+            EXPECT_TRUE(
+                layer.loadImage(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, transparent));
+            layer.createGeometry(true);
+        };
+
+        TLayerImage empty;
+        empty.update(0, 0, 10); // the key frame's opacity 1 on screen
+        EXPECT_FALSE(empty.isTransparent());
+        TLayerImage opaque;
+        load(opaque, rgbPath, false);
+        EXPECT_FALSE(opaque.isTransparent());
+        opaque.setGlobalAlpha(0.5);
+        EXPECT_TRUE(opaque.isTransparent());
+        opaque.setGlobalAlpha(1);
+        setValue(opaque, KeyFrameValueAlpha, 0.5);
+        opaque.update(0, 0, 10);
+        EXPECT_TRUE(opaque.isTransparent());
+
+        TLayerImage asked;
+        load(asked, rgbPath, true);
+        EXPECT_TRUE(asked.isTransparent());
+        TLayerImage withAlpha;
+        load(withAlpha, wctest::writePicture("alpha", 32, 32, [](int, int) { return kRed; }), false);
+        EXPECT_TRUE(withAlpha.isTransparent());
     });
 }
 
