@@ -1005,6 +1005,64 @@ TEST(GeometryAnimationSnow, FallWrapsAndReplays) {
     EXPECT_EQ(many.mParticles.size(), size_t(kMaxSnowParticles));
 }
 
+// One flake followed by hand: sway, fall, wind and spin from its drawn values,
+// then a swing between -30 and 30 degrees at 2.5 turns per five time units.
+TEST(GeometryAnimationSnow, AFlakeSwaysFallsWithTheWindAndTurns) {
+    TRandomSeedScope seed(9);
+    const TAABB2 b = box(-8, -4.5, 8, 4.5);
+    const auto corners = [](const TGeometryAnimationSnow& snow) {
+        std::array<TVector2, 4> c;
+        for (size_t k = 0; k < 4; ++k)
+            c[k] = {snow.mGeometry.vertices[k].position.x, snow.mGeometry.vertices[k].position.y};
+        return c;
+    };
+    // The turn of corner 0 about the flake's middle.
+    const auto turnOf = [](const std::array<TVector2, 4>& c) {
+        const double mx = (c[0].x + c[2].x) / 2, my = (c[0].y + c[2].y) / 2;
+        return std::atan2(c[0].y - my, c[0].x - mx) + 3 * M_PI / 4;
+    };
+    const auto sameAngle = [](double a, double b) {
+        return std::abs(std::remainder(a - b, 2 * M_PI)) < 1e-4;
+    };
+
+    TGeometryAnimationSnow snow;
+    snow._NumParticles = 1;
+    snow.createGeometry(b, 1, 1, 64, 64, 0);
+    const TSnowParticle p = snow.mParticles[0];           // as drawn
+    const double x = (0.5 - p.mTranslateY) / p.mVelocity; // half a unit below the middle: no wrap
+    const double py = p.mVelocity * x + p.mTranslateY;
+    ASSERT_GT(py, p.mStartY - 2 * p.mSize); // no wrap at this time
+    ASSERT_LT(py, p.mEndY + 2 * p.mSize);
+    snow.updateGeometry(0, x, b, 1, 1);
+    const double px =
+        std::sin(M_PI * p.mPeriod * 2 * x / p.mEndTime + p.mStartAngle) * p.mAmplitude + p.mStartX;
+    const double w = 30 * M_PI / 180;
+    const auto c = corners(snow);
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, std::cos(w) * px - std::sin(w) * py, 1e-4);
+    EXPECT_NEAR((c[0].y + c[2].y) / 2, std::sin(w) * px + std::cos(w) * py, 1e-4);
+    EXPECT_NEAR(std::hypot(c[2].x - c[0].x, c[2].y - c[0].y), p.mSize * std::sqrt(2.0), 1e-5);
+    EXPECT_TRUE(sameAngle(turnOf(c), std::abs(2 * M_PI * p.mRotVelocity * x / 5) + p.mStartAngle))
+        << turnOf(c);
+
+    TGeometryAnimationSnow swing;
+    swing._NumParticles = 1;
+    swing._UseMinMaxRot = true;
+    swing._MinRotVelocity = swing._MaxRotVelocity = 2.5f;
+    swing.createGeometry(b, 1, 1, 64, 64, 0);
+    const double a = -M_PI / 6, span = M_PI / 3;
+    const auto eased = [&](double tc) { return a + span * (1 - std::cos(M_PI * (tc - a) / span)) / 2; };
+    const struct {
+        double time, turn;
+    } steps[] = {{0.2, eased(a + 0.2 * M_PI)},         // rising from the lower limit
+                 {0.5, M_PI / 6},                      // past the upper limit: held there, turns back
+                 {0.6, eased(M_PI / 6 - 0.1 * M_PI)}}; // falling
+    for (const auto& step : steps) {
+        swing.updateGeometry(0, step.time, b, 1, 1);
+        EXPECT_TRUE(sameAngle(turnOf(corners(swing)), step.turn))
+            << step.time << " " << turnOf(corners(swing));
+    }
+}
+
 // ---- Lists ------------------------------------------------------------------------
 
 TEST(GeometryAnimationLists, EntriesOfBothListsAndTheKindTables) {
