@@ -391,3 +391,31 @@ TEST(LayerKindsGLTest, GifLayerShowsTheFrameOfTheWantedTimeWhilePaused) {
     });
     ContextTimers[0].reset();
 }
+
+// A mask video loops for as long as the layer lasts, and a copy of an inverted
+// video mask reopens its mask video inverted too.
+TEST(LayerKindsGLTest, VideoMaskLoopsAndItsCopyKeepsTheInversion) {
+    wctest::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("mask.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        {"-f", "lavfi", "-i", "color=c=white:s=64x48:r=25:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"},
+        clip));
+    wctest::runLayerScene([&](LayerScene& s) {
+        TLayerVideoMask mask;
+        mask.mMaskInvert = true;
+        EXPECT_FALSE(mask.mPovtor);
+        ASSERT_TRUE(mask.loadMask(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
+        EXPECT_TRUE(mask.mPovtor);
+        EXPECT_EQ(mask.mWidth, 64u);
+        EXPECT_TRUE(TTextureContainerGroup::isInvertedGroup(mask.mMaskId[0].group));
+        mask.addLayer(12345);
+
+        TLayerVideoMask copy;
+        copy.Copy(mask, true);
+        EXPECT_TRUE(copy.mMaskInvert);
+        EXPECT_TRUE(copy.containLayerMask(12345));
+        ASSERT_TRUE(IsValidID(copy.mMaskId[0]));
+        EXPECT_TRUE(TTextureContainerGroup::isInvertedGroup(copy.mMaskId[0].group));
+        s.release({&mask, &copy});
+    });
+}
