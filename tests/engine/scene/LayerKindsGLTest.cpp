@@ -203,6 +203,19 @@ TEST(LayerKindsGLTest, SnowIsKeptToTheWhiteOfItsMask) {
         const auto& t = s.gl();
         EXPECT_GT(litPixels(t, 0, 28), 100);
         EXPECT_LT(litPixels(t, 36, 64), 5);
+
+        // Without its mask one more pass renders the plain quad: the flakes fill both halves again.
+        snow->mMaskId.invalidate();
+        ASSERT_TRUE(s.frame(layers, 0, 1, 0, 10));
+        EXPECT_FALSE(snow->mMaskWasValid);
+        EXPECT_GT(litPixels(t, 36, 64), 100);
+
+        // Hidden before its show begins (half way through the slide), it draws nothing.
+        snow->ShowAnimationEnabled = true;
+        snow->ShowAnimationStart = 0.5;
+        ASSERT_TRUE(s.frame(layers, 0, 1, 0, 10));
+        EXPECT_TRUE(snow->mNotShow);
+        EXPECT_LT(litPixels(t, 0, 64), 5);
         s.release(layers);
     });
 }
