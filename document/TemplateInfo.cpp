@@ -20,6 +20,10 @@
 namespace {
 
 // The geometry animation whose parameters a transition kind starts from.
+// Not the mesh it is drawn with (TransitionAnimationIndex in
+// engine/scene/GeometryAnimationLists.cpp): the radars start from the circle's
+// parameters but are drawn on the alpha quad. The difference is deliberate;
+// keep the two tables apart.
 int AnimationOfKind(TSlideAnimation kind) {
     switch (kind) {
     case saLine:

@@ -104,6 +104,11 @@ int LayerAnimationIndex(TSlideAnimation kind) {
     }
 }
 
+// The mesh a transition is drawn with. The templates' table of the animation
+// whose parameters a kind starts from (document/TemplateInfo.cpp) differs on
+// purpose: there the radars take the circle's parameters, here they are drawn
+// on the alpha quad, and the gradient masks have a mesh but no template
+// defaults. Keep the two apart.
 int TransitionAnimationIndex(TSlideAnimation kind) {
     switch (kind) {
     case saLine:
