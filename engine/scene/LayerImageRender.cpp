@@ -706,20 +706,23 @@ void TLayerImage::renderBlurPasses(int32_t aGpuNum) {
 void TLayerImage::renderTrajectory() {
     if (mKeyFrames.Count() < 2) return;
     glColor4f(0, 1, 0, 1);
-    const TVector3 c = getCenter();
+    // The path is the one the layer's middle takes: the middle of its box
+    // moved by the translate pair, whatever pivot it turns about. A local
+    // evaluator leaves the list's own, which update uses, untouched.
+    const double mx = (aabb.min.x + aabb.max.x) / 2, my = (aabb.min.y + aabb.max.y) / 2;
+    const auto& easing = mKeyFrames.KeyFrameValue[KeyFrameValueTranslateX];
+    TRynPositionEasing path;
     glBegin(GL_POINTS);
     for (int k = 0; k + 1 < mKeyFrames.Count(); ++k) {
         const auto& a = mKeyFrames[k]->KeyFrameValue;
         const auto& b = mKeyFrames[k + 1]->KeyFrameValue;
+        path.Init(a[KeyFrameValueTranslateX], a[KeyFrameValueTranslateY], b[KeyFrameValueTranslateX],
+                  b[KeyFrameValueTranslateY]);
         for (int i = 0; i < 100; ++i) {
-            const double t = i / 99.0;
-            const auto& value = mKeyFrames.KeyFrameValue[KeyFrameValueTranslateX];
-            const double e = RynEasingCurve(value.mMode, t);
-            glVertex3d(c.x + a[KeyFrameValueTranslateX] +
-                           (b[KeyFrameValueTranslateX] - a[KeyFrameValueTranslateX]) * e,
-                       c.y + a[KeyFrameValueTranslateY] +
-                           (b[KeyFrameValueTranslateY] - a[KeyFrameValueTranslateY]) * e,
-                       z);
+            double x = 0, y = 0;
+            path.CallValue(easing.mMode, easing.mDirection, easing.mDirectionMultiNumber, i / 99.0, 0, 1, x,
+                           y);
+            glVertex3d(mx + x, my + y, z);
         }
     }
     glEnd();

@@ -210,6 +210,24 @@ TEST(GeometryAnimationGLTest, ParallaxAtTheEndLooksLikeTheFlatPicture) {
         for (const TCustomVertex& v : p.mGeometry.vertices)
             panelsAtDepth |= v.position.z < -5.5;
         EXPECT_TRUE(panelsAtDepth);
+        // No panel covers the middle quarter of the box: it stays on the
+        // background, so the middle of the picture never moves.
+        const double bw = b.max.x - b.min.x, bh = b.max.y - b.min.y;
+        const auto& flatAt = p.mBeginGeometry.vertices;
+        for (size_t q = 0; q + 3 < p.mGeometry.indices.size(); q += 4) {
+            if (p.mGeometry.indices[q] == 0) continue; // the background quad
+            double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+            for (size_t k = 0; k < 4; ++k) {
+                const TCustomVertex& v = flatAt[p.mGeometry.indices[q + k]];
+                x0 = std::min(x0, double(v.position.x));
+                x1 = std::max(x1, double(v.position.x));
+                y0 = std::min(y0, double(v.position.y));
+                y1 = std::max(y1, double(v.position.y));
+            }
+            const bool acrossX = x0 < b.min.x + 0.625 * bw && x1 > b.min.x + 0.375 * bw;
+            const bool acrossY = y0 < b.min.y + 0.625 * bh && y1 > b.min.y + 0.375 * bh;
+            EXPECT_FALSE(acrossX && acrossY) << q;
+        }
         for (const auto& [progress, equal] : {std::pair{0.0, false}, {1.0, true}}) {
             clearScene();
             glEnable(GL_TEXTURE_2D);
@@ -227,6 +245,9 @@ TEST(GeometryAnimationGLTest, ParallaxAtTheEndLooksLikeTheFlatPicture) {
                 EXPECT_LE(worst, 1) << progress;
             else
                 EXPECT_GT(worst, 4) << progress; // out of register before the end
+            const size_t middle = (size_t(t.height() / 2) * size_t(t.width()) + size_t(t.width() / 2)) * 4;
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_NEAR(got[middle + c], expected[middle + c], 2) << progress;
         }
         glDeleteTextures(1, &tex);
     });
@@ -265,6 +286,10 @@ TEST(GeometryAnimationGLTest, ContextZeroBatchDrawsAlikeOnContextOne) {
         TGeometryAnimationLine line;
         line.createGeometry(b, 1, 1, 1, 1, 0);
         TGeometryAnimationCircle circle;
+        clearScene(); // not built yet: there is nothing to draw
+        circle.render(0);
+        EXPECT_EQ(at(t, 0.5, 0.5), kNone);
+        EXPECT_EQ(wctest::GLTestContext::error(), 0u);
         circle.createGeometry(b, 1, 1, 1, 1, 0);
         const TGeometryBatch first = circle.mBatch;
         const Cardinal placed = (*GeometryContainers[0])[int(first.beginbuffer)]->Geometry->sizeOfVertices();

@@ -639,6 +639,67 @@ TEST(GeometryAnimationWave, GridsOfThinBoxesKeepTwoPointsEachWay) {
     }
 }
 
+// The ripple of single vertices worked out from the wave's definition with the
+// default parameters: height 0.5, period factor 0.5, phase travel 10 (Wave) or
+// the start corner (maxX, minY) (Wave2, entry 2 = 0).
+TEST(GeometryAnimationWave, RippleOfSingleVerticesFollowsTheWave) {
+    const TAABB2 b = box(-2, -1, 2, 1);
+    const double H = std::sqrt(5.0); // half the diagonal
+    TGeometryAnimationWave w;
+    build(w, b);
+    const size_t fx = size_t(w.mNumPointsFigureX), fy = size_t(w.mNumPointsFigureY);
+    const size_t probes[] = {fy / 2 * fx + fx / 2, fy / 3 * fx + fx / 5, (fy - 5) * fx + fx - 9};
+    // t = 0.25: amplitude 0.25 everywhere, wave number 0.75 pi, phase -2.5 pi.
+    // t = 0.75: amplitude 0.25, wave number 0.5 pi, phase -7.5 pi.
+    for (const auto& [t, amp, k, phase] : {std::tuple{0.25, 0.25, 0.75 * M_PI, -2.5 * M_PI},
+                                           std::tuple{0.75, 0.25, 0.5 * M_PI, -7.5 * M_PI}}) {
+        w.updateGeometry(0, t, b, 1, 1);
+        for (size_t i : probes) {
+            const TCustomVertex& v = w.mGeometry.vertices[i];
+            const double rho = std::hypot(v.position.x, v.position.y) / H;
+            const double arg = k * 2 * M_PI * rho + phase;
+            EXPECT_NEAR(v.position.z, amp * std::sin(arg) - 5, 1e-4) << t << " " << i;
+            EXPECT_NEAR(v.color.w, (1 - std::max(0.0, -amp * k * std::cos(arg))) * (1 - t), 1e-4)
+                << t << " " << i;
+        }
+        // The border never ripples; it only fades.
+        EXPECT_EQ(w.mGeometry.vertices[fx / 2].position.z, -5);
+        EXPECT_FLOAT_EQ(w.mGeometry.vertices[fx / 2].color.w, Single(1 - t));
+    }
+
+    TGeometryAnimationWave2 front;
+    front.mParam[2] = 0;
+    build(front, b);
+    // Period 0.5 pi throughout, phase 0 .. -0.5 pi (pi sqrt 5 + pi), window -pi .. 0;
+    // at 0.4 the height is 0.8 of its middle value 0.5.
+    const double k = 0.5 * M_PI, endPhase = -0.5 * M_PI * (M_PI * H + M_PI);
+    const double t = 0.4;
+    front.updateGeometry(0, t, b, 1, 1);
+    int rippled = 0;
+    for (size_t i = 0; i < front.mGeometry.vertices.size(); i += 97) {
+        const TCustomVertex& v = front.mGeometry.vertices[i];
+        const double rho = std::hypot(v.position.x - 2, v.position.y + 1) / H;
+        const double arg = k * 2 * M_PI * rho + t * endPhase;
+        const double u = (v.position.x + 2) / 4, vv = 1 - (v.position.y + 1) / 2;
+        if (arg < -M_PI - 0.01) {
+            EXPECT_EQ(v.color.w, 0) << i;
+        } else if (arg >= 0.01) {
+            EXPECT_EQ(v.color.w, 1) << i;
+        } else {
+            ++rippled;
+            const double e = 0.4 * std::sin(arg); // the height rises to 0.5 at the middle of the run
+            EXPECT_NEAR(v.position.z, e - 5, 1e-4) << i;
+            EXPECT_NEAR(v.color.w, 1 - std::max(0.0, -std::cos(arg)), 1e-4) << i;
+            // The picture is refracted inside the front: shifted by 0.05 e, right (x of the
+            // centre >= 1) and down (its y below 1).
+            EXPECT_NEAR(v.texCoord.x, u - 0.05 * e, 1e-4) << i;
+            EXPECT_NEAR(v.texCoord.y, vv + 0.05 * e, 1e-4) << i;
+            EXPECT_NEAR(v.texCoord2.x, u, 1e-4) << i;
+        }
+    }
+    EXPECT_GT(rippled, 10);
+}
+
 // ---- Particles ------------------------------------------------------------------
 
 TEST(GeometryAnimationParticles, BatchingDropsTheColumnsThatDoNotFill) {
@@ -682,6 +743,50 @@ TEST(GeometryAnimationParticles, FromStartPointsIntoTheCellsForEveryEdge) {
             for (const TGeometry& g : p.mGeometries)
                 EXPECT_TRUE(finiteMesh(g));
         }
+}
+
+// Without jitter or spread the flights follow the arrival table alone: from the
+// left edge, 10 x 5 cells of 0.4, a run of 2 and a distance of 2.5. A cell in
+// column m, row r starts on x = minX, (1 - nx + 1)(1 - ny + 1) 2.5 above its row,
+// and flies for 2 - (5 (9 - m) + 4 - r) 2 / 50: the columns nearest the edge land
+// first.
+TEST(GeometryAnimationParticles, FlightsFollowTheArrivalTable) {
+    const TAABB2 b = box(-2, -1, 2, 1);
+    TGeometryAnimationParticles p;
+    p.mParam[0] = 1;
+    p.mParam[4] = p.mParam[5] = p.mParam[6] = 0;
+    p.mParam[8] = 0;
+    build(p, b, 2);
+    ASSERT_EQ(p.mNumPointsFigureX, 10);
+    ASSERT_EQ(p.mNumPointsFigureY, 5);
+    const auto vertex = [&](const TParticleForAnimation& q, int k) -> const TCustomVertex& {
+        return p.mGeometries[size_t(q.mBuffer)].vertices[q.mVertexIndex[size_t(k)]];
+    };
+    p.updateGeometry(0, 0, b, 1, 1);
+    for (const TParticleForAnimation& q : p.mParticles) {
+        const int m = int(std::lround((q.mPosition.x + 2) / 0.4 - 0.5));
+        const int r = int(std::lround((q.mPosition.y + 1) / 0.4 - 0.5));
+        const double nx = (m + 0.5) / 10, ny = (r + 0.5) / 5;
+        const double startY = q.mPosition.y - (2 - nx) * (2 - ny) * 2.5;
+        EXPECT_NEAR(q.mTime, 2 - (5 * (9 - m) + 4 - r) * 2.0 / 50, 1e-5) << m << " " << r;
+        EXPECT_NEAR(vertex(q, 0).position.x, -2 - 0.2, 1e-4) << m << " " << r;
+        EXPECT_NEAR(vertex(q, 0).position.y, startY - 0.2, 1e-4) << m << " " << r;
+    }
+    p.updateGeometry(0, 0.5, b, 1, 1); // one time unit into the run
+    for (const TParticleForAnimation& q : p.mParticles) {
+        const int m = int(std::lround((q.mPosition.x + 2) / 0.4 - 0.5));
+        const int r = int(std::lround((q.mPosition.y + 1) / 0.4 - 0.5));
+        const double flight = 2 - (5 * (9 - m) + 4 - r) * 2.0 / 50;
+        const double done = std::min(1.0, 1 / flight);
+        const double nx = (m + 0.5) / 10, ny = (r + 0.5) / 5;
+        const double startY = q.mPosition.y - (2 - nx) * (2 - ny) * 2.5;
+        // The radius vector lies along the turning axis, so the turn leaves it
+        // alone: the cell moves straight from (minX, start line) to its place.
+        EXPECT_NEAR(vertex(q, 2).position.y, startY + done * (q.mPosition.y - startY) + 0.2, 1e-3)
+            << m << " " << r;
+        EXPECT_NEAR(vertex(q, 2).position.x, -2 + done * (q.mPosition.x + 2) + 0.2, 1e-3) << m << " " << r;
+        EXPECT_NEAR(vertex(q, 2).position.z, -5, 1e-3) << m << " " << r;
+    }
 }
 
 TEST(GeometryAnimationParticles, RandomEdgeReplaysAndDegenerateValuesRest) {
@@ -788,6 +893,23 @@ TEST(GeometryAnimationQuads, GradientFadesToTheMiddleAndBack) {
     EXPECT_EQ(layer.mGeometry.vertices[8].color.w, 0); // the outer ring fades out
     layer.updateGeometryBlur(0, 0, box(0, 0, 8, 2), 1, 1, 10, 10);
     EXPECT_TRUE(finiteMesh(layer.mGeometry));
+
+    // A layer box is symmetric about 0. Grown twice as wide, the outer ring
+    // follows the box and the inner one stays a tenth of it (pixel size 10).
+    TGeometryAnimationLayerBlur grown;
+    grown.createGeometryBlur(box(-2, -1, 2, 1), 1, 1, 0, 0, 10, 10);
+    grown.updateGeometryBlur(0, 0, box(-4, -1, 4, 1), 0.5, 1, 10, 10);
+    const auto& gv = grown.mGeometry.vertices;
+    ASSERT_EQ(gv.size(), 12u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(std::abs(gv[4 + i].position.x), 0.4, 1e-5) << i;
+        EXPECT_NEAR(std::abs(gv[4 + i].position.y), 0.1, 1e-5) << i;
+        EXPECT_NEAR(std::abs(gv[8 + i].position.x), 4, 1e-5) << i;
+        EXPECT_NEAR(std::abs(gv[8 + i].position.y), 1, 1e-5) << i;
+        // Texture by the new box: u = 0.5 (x + 4) / 8, v = 1 - (y + 1) / 2.
+        EXPECT_NEAR(gv[8 + i].texCoord.x, 0.5 * (gv[8 + i].position.x + 4) / 8, 1e-5) << i;
+        EXPECT_NEAR(gv[8 + i].texCoord.y, 1 - (gv[8 + i].position.y + 1) / 2, 1e-5) << i;
+    }
 }
 
 TEST(GeometryAnimationQuads, AlphaBorderPointsOfAngles) {
@@ -881,6 +1003,64 @@ TEST(GeometryAnimationSnow, FallWrapsAndReplays) {
     many._NumParticles = 1 << 30;
     many.createGeometry(b, 1, 1, 64, 64, 0);
     EXPECT_EQ(many.mParticles.size(), size_t(kMaxSnowParticles));
+}
+
+// One flake followed by hand: sway, fall, wind and spin from its drawn values,
+// then a swing between -30 and 30 degrees at 2.5 turns per five time units.
+TEST(GeometryAnimationSnow, AFlakeSwaysFallsWithTheWindAndTurns) {
+    TRandomSeedScope seed(9);
+    const TAABB2 b = box(-8, -4.5, 8, 4.5);
+    const auto corners = [](const TGeometryAnimationSnow& snow) {
+        std::array<TVector2, 4> c;
+        for (size_t k = 0; k < 4; ++k)
+            c[k] = {snow.mGeometry.vertices[k].position.x, snow.mGeometry.vertices[k].position.y};
+        return c;
+    };
+    // The turn of corner 0 about the flake's middle.
+    const auto turnOf = [](const std::array<TVector2, 4>& c) {
+        const double mx = (c[0].x + c[2].x) / 2, my = (c[0].y + c[2].y) / 2;
+        return std::atan2(c[0].y - my, c[0].x - mx) + 3 * M_PI / 4;
+    };
+    const auto sameAngle = [](double a, double b) {
+        return std::abs(std::remainder(a - b, 2 * M_PI)) < 1e-4;
+    };
+
+    TGeometryAnimationSnow snow;
+    snow._NumParticles = 1;
+    snow.createGeometry(b, 1, 1, 64, 64, 0);
+    const TSnowParticle p = snow.mParticles[0];           // as drawn
+    const double x = (0.5 - p.mTranslateY) / p.mVelocity; // half a unit below the middle: no wrap
+    const double py = p.mVelocity * x + p.mTranslateY;
+    ASSERT_GT(py, p.mStartY - 2 * p.mSize); // no wrap at this time
+    ASSERT_LT(py, p.mEndY + 2 * p.mSize);
+    snow.updateGeometry(0, x, b, 1, 1);
+    const double px =
+        std::sin(M_PI * p.mPeriod * 2 * x / p.mEndTime + p.mStartAngle) * p.mAmplitude + p.mStartX;
+    const double w = 30 * M_PI / 180;
+    const auto c = corners(snow);
+    EXPECT_NEAR((c[0].x + c[2].x) / 2, std::cos(w) * px - std::sin(w) * py, 1e-4);
+    EXPECT_NEAR((c[0].y + c[2].y) / 2, std::sin(w) * px + std::cos(w) * py, 1e-4);
+    EXPECT_NEAR(std::hypot(c[2].x - c[0].x, c[2].y - c[0].y), p.mSize * std::sqrt(2.0), 1e-5);
+    EXPECT_TRUE(sameAngle(turnOf(c), std::abs(2 * M_PI * p.mRotVelocity * x / 5) + p.mStartAngle))
+        << turnOf(c);
+
+    TGeometryAnimationSnow swing;
+    swing._NumParticles = 1;
+    swing._UseMinMaxRot = true;
+    swing._MinRotVelocity = swing._MaxRotVelocity = 2.5f;
+    swing.createGeometry(b, 1, 1, 64, 64, 0);
+    const double a = -M_PI / 6, span = M_PI / 3;
+    const auto eased = [&](double tc) { return a + span * (1 - std::cos(M_PI * (tc - a) / span)) / 2; };
+    const struct {
+        double time, turn;
+    } steps[] = {{0.2, eased(a + 0.2 * M_PI)},         // rising from the lower limit
+                 {0.5, M_PI / 6},                      // past the upper limit: held there, turns back
+                 {0.6, eased(M_PI / 6 - 0.1 * M_PI)}}; // falling
+    for (const auto& step : steps) {
+        swing.updateGeometry(0, step.time, b, 1, 1);
+        EXPECT_TRUE(sameAngle(turnOf(corners(swing)), step.turn))
+            << step.time << " " << turnOf(corners(swing));
+    }
 }
 
 // ---- Lists ------------------------------------------------------------------------

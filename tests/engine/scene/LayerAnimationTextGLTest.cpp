@@ -3,6 +3,7 @@
 
 #include "AnimTextLibrary.h"
 #include "LayerSceneDriver.h"
+#include "MyTimer.h"
 #include "TestSupport.h"
 
 #include <GL/gl.h>
@@ -69,4 +70,77 @@ TEST(LayerAnimationTextGLTest, WithoutTheLibraryNothingIsDrawn) {
             s.release({&layer});
         },
         64, 48);
+}
+
+namespace {
+
+// Records the span the layer hands to the library for its letters.
+class SpanSpy : public TLayerAnimationText {
+public:
+    Single begin = -1, end = -1;
+
+protected:
+    Single FixAnimationTime(Single aTime, Single aBegin, Single aEnd) override {
+        begin = aBegin, end = aEnd;
+        return aTime;
+    }
+};
+
+} // namespace
+
+// A slide from 2 to 12: the letters' span follows the layer unless a start or a
+// duration of its own is set; a duration counts from the layer's begin even
+// when the start is moved. Paused in the editor the layer's box follows the
+// letters; playing, it keeps the last paused box.
+TEST(LayerAnimationTextGLTest, OwnStartAndDurationAndThePausedBox) {
+    LoadTextAnimationLibrary(QDir(wctest::programDir()).absoluteFilePath(QStringLiteral("libKinetra.so")));
+    ASSERT_TRUE(IsTextAnimationLibraryLoaded());
+    wctest::runLayerScene(
+        [](LayerScene& s) {
+            const struct {
+                int startMode;
+                Single start;
+                int durationMode;
+                Single duration;
+                Single begin, end;
+            } cases[] = {
+                {0, 0, 1, -1, 2, 12}, {2, 1.5f, 1, 4, 3.5f, 6}, {1, 1, 0, 4, 3, 12}, {0, 3, 2, 0, 2, 2}};
+            for (const auto& c : cases) {
+                SpanSpy layer;
+                layer.mStartTimeMode = c.startMode;
+                layer.mStartTime = c.start;
+                layer.mDurationTimeMode = c.durationMode;
+                layer.mDurationTime = c.duration;
+                layer.createGeometry(true);
+                s.frame({&layer}, 0, 5, 2, 12);
+                EXPECT_FLOAT_EQ(layer.begin, c.begin) << c.startMode << " " << c.durationMode;
+                EXPECT_FLOAT_EQ(layer.end, c.end) << c.startMode << " " << c.durationMode;
+                s.release({&layer});
+            }
+
+            ContextTimers[1] = std::make_unique<TMyTimer>();
+            ContextTimers[1]->Pause();
+            TLayerAnimationText layer;
+            layer.mForm = 0;
+            layer.createGeometry(true);
+            s.frame({&layer}, 1, 5, 0, 10);
+            ASSERT_FALSE(layer.geom.vertices.empty());
+            const TAABB2 paused = layer.aabb;
+            EXPECT_TRUE(paused.valid());
+            // A longer text, made anew as the document's layer remakes it.
+            AnimTextErase(int32_t(layer.mID));
+            layer.mID = TLayerAnimationText::kNoObject;
+            layer.mText = QStringLiteral("VEYSoftware VEYSoftware");
+            ContextTimers[1]->Play();
+            s.frame({&layer}, 1, 5, 0, 10);
+            EXPECT_EQ(layer.aabb.min.x, paused.min.x);
+            EXPECT_EQ(layer.aabb.max.x, paused.max.x);
+            ContextTimers[1]->Pause();
+            s.frame({&layer}, 1, 5, 0, 10);
+            EXPECT_GT(layer.aabb.max.x - layer.aabb.min.x, 1.5 * (paused.max.x - paused.min.x));
+            ContextTimers[1].reset();
+            s.release({&layer});
+        },
+        160, 96);
+    UnloadTextAnimationLibrary();
 }

@@ -5,6 +5,8 @@
 #include "TextureContainerGroup.h"
 
 #include <GL/gl.h>
+#include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using wctest::LayerScene;
@@ -179,6 +181,75 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
         ASSERT_TRUE(s.drawn({blurred.get()}, 0, 0, 0, 10));
         EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 8));
         EXPECT_GT(soft(), sharpSoft + 2);
+    });
+}
+
+// The renderer sorts see-through layers by what isTransparent says: the layer's
+// own opacity first, then the picture's description (a channel of alpha, or
+// loaded as see-through).
+TEST(LayerImageGLTest, TransparencyFollowsOpacityThenThePicture) {
+    wctest::runLayerScene([](LayerScene&) {
+        QImage rgb(32, 32, QImage::Format_RGB32); // a photograph: no alpha (every PNG counts as having it)
+        rgb.fill(Qt::red);
+        const QString rgbPath = QDir::temp().filePath(QStringLiteral("opaque-rgb.jpg"));
+        ASSERT_TRUE(rgb.save(rgbPath));
+        const auto load = [](TLayerImage& layer, const QString& path, bool transparent) {
+            EXPECT_TRUE(
+                layer.loadImage(path, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, transparent));
+            layer.createGeometry(true);
+        };
+
+        TLayerImage empty;
+        empty.update(0, 0, 10); // the key frame's opacity 1 on screen
+        EXPECT_FALSE(empty.isTransparent());
+        TLayerImage opaque;
+        load(opaque, rgbPath, false);
+        EXPECT_FALSE(opaque.isTransparent());
+        opaque.setGlobalAlpha(0.5);
+        EXPECT_TRUE(opaque.isTransparent());
+        opaque.setGlobalAlpha(1);
+        setValue(opaque, KeyFrameValueAlpha, 0.5);
+        opaque.update(0, 0, 10);
+        EXPECT_TRUE(opaque.isTransparent());
+
+        TLayerImage asked;
+        load(asked, rgbPath, true);
+        EXPECT_TRUE(asked.isTransparent());
+        TLayerImage withAlpha;
+        load(withAlpha, wctest::writePicture("alpha", 32, 32, [](int, int) { return kRed; }), false);
+        EXPECT_TRUE(withAlpha.isTransparent());
+    });
+}
+
+// The motion path runs through the layer's middle from key frame to key frame,
+// also when the layer turns about its left edge.
+TEST(LayerImageGLTest, MotionPathFollowsTheMiddleOfTheLayer) {
+    wctest::runLayerScene([](LayerScene& s) {
+        auto layer = solidLayer("path", kRed); // box 1.6 x 1.2 about 0
+        layer->mCenterPosX = 0;
+        layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+        layer->mKeyFrames[0]->KeyFrameValue[KeyFrameValueTranslateX] = -1;
+        layer->mKeyFrames[1]->time = 1;
+        layer->mKeyFrames[1]->KeyFrameValue[KeyFrameValueTranslateX] = 1;
+        layer->mKeyFrames.KeyFrameValue[KeyFrameValueTranslateX].mMode = em_Linear;
+        s.underlay = [&] {
+            glDisable(GL_TEXTURE_2D);
+            layer->renderTrajectory();
+        };
+        ASSERT_TRUE(s.drawn({}, 0, 0, 0, 10));
+        const auto& t = s.gl();
+        // Half the screen is 5 tan 25 = 2.33 units: x = -1 .. 1 is 0.285 .. 0.715
+        // of the width, on the middle row.
+        const auto greenAt = [&](double fx) {
+            for (int y = t.height() / 2 - 2; y <= t.height() / 2 + 1; ++y)
+                if (t.pixel(int(fx * t.width()), y).g > 200) return true;
+            return false;
+        };
+        for (double fx : {0.3, 0.5, 0.7})
+            EXPECT_TRUE(greenAt(fx)) << fx;
+        for (double fx : {0.1, 0.2, 0.8, 0.9})
+            EXPECT_FALSE(greenAt(fx)) << fx;
+        EXPECT_EQ(screenPixel(t, 0.5, 0.2), Rgba{});
     });
 }
 

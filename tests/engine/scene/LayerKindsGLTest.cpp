@@ -203,6 +203,19 @@ TEST(LayerKindsGLTest, SnowIsKeptToTheWhiteOfItsMask) {
         const auto& t = s.gl();
         EXPECT_GT(litPixels(t, 0, 28), 100);
         EXPECT_LT(litPixels(t, 36, 64), 5);
+
+        // Without its mask one more pass renders the plain quad: the flakes fill both halves again.
+        snow->mMaskId.invalidate();
+        ASSERT_TRUE(s.frame(layers, 0, 1, 0, 10));
+        EXPECT_FALSE(snow->mMaskWasValid);
+        EXPECT_GT(litPixels(t, 36, 64), 100);
+
+        // Hidden before its show begins (half way through the slide), it draws nothing.
+        snow->ShowAnimationEnabled = true;
+        snow->ShowAnimationStart = 0.5;
+        ASSERT_TRUE(s.frame(layers, 0, 1, 0, 10));
+        EXPECT_TRUE(snow->mNotShow);
+        EXPECT_LT(litPixels(t, 0, 64), 5);
         s.release(layers);
     });
 }
@@ -390,4 +403,32 @@ TEST(LayerKindsGLTest, GifLayerShowsTheFrameOfTheWantedTimeWhilePaused) {
         layer.reset();
     });
     ContextTimers[0].reset();
+}
+
+// A mask video loops for as long as the layer lasts, and a copy of an inverted
+// video mask reopens its mask video inverted too.
+TEST(LayerKindsGLTest, VideoMaskLoopsAndItsCopyKeepsTheInversion) {
+    wctest::TempDir dir;
+    const QString clip = dir.file(QStringLiteral("mask.mp4"));
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        {"-f", "lavfi", "-i", "color=c=white:s=64x48:r=25:d=1", "-c:v", "libx264", "-pix_fmt", "yuv420p"},
+        clip));
+    wctest::runLayerScene([&](LayerScene& s) {
+        TLayerVideoMask mask;
+        mask.mMaskInvert = true;
+        EXPECT_FALSE(mask.mPovtor);
+        ASSERT_TRUE(mask.loadMask(clip, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE));
+        EXPECT_TRUE(mask.mPovtor);
+        EXPECT_EQ(mask.mWidth, 64u);
+        EXPECT_TRUE(TTextureContainerGroup::isInvertedGroup(mask.mMaskId[0].group));
+        mask.addLayer(12345);
+
+        TLayerVideoMask copy;
+        copy.Copy(mask, true);
+        EXPECT_TRUE(copy.mMaskInvert);
+        EXPECT_TRUE(copy.containLayerMask(12345));
+        ASSERT_TRUE(IsValidID(copy.mMaskId[0]));
+        EXPECT_TRUE(TTextureContainerGroup::isInvertedGroup(copy.mMaskId[0].group));
+        s.release({&mask, &copy});
+    });
 }

@@ -1,5 +1,6 @@
 // Layer kinds on the processor: the full-screen rebuild rules, the frame
 // layer's references, shape outlines and the camera transform.
+#include "LayerAnimatedImage.h"
 #include "LayerBackground.h"
 #include "LayerCamera.h"
 #include "LayerMask.h"
@@ -304,4 +305,35 @@ TEST(LayerKindsTest, SortLayersIdsFollowsTheDrawingOrder) {
     copy->Copy(mask, true);
     EXPECT_TRUE(copy->containLayerMask(800002));
     EXPECT_EQ(copy->name, "mask");
+}
+
+// The living photo keeps the power-of-two size of its first picture, which its
+// direction texture was laid out for, when a rebuild follows a new picture; a
+// copy carries the flow mesh and that size.
+TEST(LayerKindsTest, AnimatedImageKeepsItsFirstTextureSize) {
+    TLayerAnimatedImage layer;
+    layer.mWidth = 300, layer.mHeight = 200, layer.mWidth2 = 512, layer.mHeight2 = 256;
+    layer.createGeometry(true);
+    EXPECT_EQ(layer.mSavedWidth2, 512u);
+    EXPECT_EQ(layer.mSavedHeight2, 256u);
+    EXPECT_EQ(layer.mSavedScreenBoxWidth[0], -1);
+    layer.mWidth = 900, layer.mHeight = 900, layer.mWidth2 = 1024, layer.mHeight2 = 1024; // replaced
+    layer.createGeometry(false);
+    EXPECT_EQ(layer.mWidth2, 512u);
+    EXPECT_EQ(layer.mHeight2, 256u);
+
+    layer.mPointsArray = {{0, 0}, {1, 0}, {1, 1}};
+    layer.mColorsArray.assign(3, TVector3{1, 0, 1});
+    layer.mIndicesArray = {0, 1, 2};
+    layer.mAnimationSpeed = 0.2f;
+    layer.mAnimationStep = 0.3f;
+    auto copy = layer.Allocate();
+    copy->Copy(layer, true);
+    const auto& c = dynamic_cast<const TLayerAnimatedImage&>(*copy);
+    EXPECT_EQ(c.name, "animated");
+    EXPECT_EQ(c.mIndicesArray, layer.mIndicesArray);
+    EXPECT_EQ(c.mPointsArray.size(), 3u);
+    EXPECT_FLOAT_EQ(c.mColorsArray[2].z, 1);
+    EXPECT_FLOAT_EQ(c.mAnimationStep, 0.3f);
+    EXPECT_EQ(c.mSavedWidth2, 512u);
 }

@@ -147,3 +147,59 @@ TEST(LayerParticlesTest, SetPropertyRaisesTheRebuildAndCopyTakesTheSettings) {
     EXPECT_EQ(copy.mOptions, poDirectionOut);
     EXPECT_FLOAT_EQ(copy.mScreenMax[1].x, 1);
 }
+
+// One frame of flight worked out by hand: start speed 0.5 gaining 0.2 a second,
+// the start direction up turned a quarter to the left, spin 1 a second. Each of
+// the four corners takes its own step of 0.1 s: the speed reaches 0.58, the
+// middle moves 0.052 + 0.054 + 0.056 + 0.058 = 0.22 to the left and the spin
+// 0.4, each corner placed about the middle as it stood after its own step.
+TEST(LayerParticlesTest, AFrameOfFlight) {
+    TLayerParticles layer;
+    TCustomVertexArray v(4);
+    TParticle p;
+    p.Init(v, layer, 64, 64, 64, 64, {0, 1, 2, 3}, layer.mProperties, 0);
+    p.mPosition = {0, 0};
+    p.mDirectionStart = {0, -1};
+    p.mDirectionAngle = Single(M_PI / 2);
+    p.mVelocity = 0.5f, p.mAcceliration = 0.2f;
+    p.mRotateAngle = 0, p.mRotateVelocity = 1, p.mRotateAcceliration = 0;
+    p.mVertexSize = {TVector2{-0.1f, -0.1f}, TVector2{0.1f, -0.1f}, TVector2{0.1f, 0.1f},
+                     TVector2{-0.1f, 0.1f}};
+    p.mStartTime = p.mLastTime = 0;
+    p.mLifeTime = 10, p.mHideTime = 0;
+    p.Update(v, 0.1f);
+    EXPECT_NEAR(p.mVelocity, 0.58, 1e-5);
+    EXPECT_NEAR(p.mPosition.x, -0.22, 1e-5);
+    EXPECT_NEAR(p.mPosition.y, 0, 1e-6);
+    EXPECT_NEAR(p.mRotateAngle, 0.4, 1e-5);
+    const double expected[4][2] = {
+        {-0.1614838, -0.0895171}, {-0.0278603, -0.1178736}, {-0.0369143, 0.0659816}, {-0.2731643, 0.1310479}};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(v[k].position.x, expected[k][0], 1e-5) << k;
+        EXPECT_NEAR(v[k].position.y, expected[k][1], 1e-5) << k;
+    }
+}
+
+// Three variants side by side, 33 % and 33 %: about a third of the births take
+// each, and each quad samples its own third of the used texture width.
+TEST(LayerParticlesTest, TextureVariantsShareTheBirths) {
+    TRandomSeedScope seed(5);
+    TLayerParticles layer;
+    TCustomVertexArray v(4);
+    int counts[3] = {0, 0, 0};
+    TParticle p;
+    for (int i = 0; i < 3000; ++i) {
+        p.Init(v, layer, 48, 16, 64, 16, {0, 1, 2, 3}, layer.mProperties, 0);
+        ASSERT_GE(p.mTexNum, 0);
+        ASSERT_LE(p.mTexNum, 2);
+        ++counts[p.mTexNum];
+        const double third = 48.0 / 64 / 3;
+        ASSERT_NEAR(v[0].texCoord.x, third * p.mTexNum, 1e-6);
+        ASSERT_NEAR(v[1].texCoord.x, third * (p.mTexNum + 1), 1e-6);
+        ASSERT_NEAR(v[2].texCoord.y, 1, 1e-6);
+    }
+    for (int c : counts) {
+        EXPECT_GT(c, 3000 * 0.29) << c;
+        EXPECT_LT(c, 3000 * 0.38) << c;
+    }
+}

@@ -182,3 +182,51 @@ TEST_F(LayerPathTest, CopyRefusesAnotherKind) {
     l.Copy(*source, false);
     EXPECT_EQ(l.mPointsArray.size(), 3u);
 }
+
+// Along a straight route from (0, 0) to (4, 0) with the default width 0.25 the
+// caps are squares of the ribbon's width: the tail behind the start, the head
+// ahead of the front, each taking its third of the atlas (tail below, head
+// above). A route's marker square sits on the start at its anchor instead.
+TEST_F(LayerPathTest, CapsAreSquaresOfTheWidthAtBothEnds) {
+    const auto make = [](bool tailMove) {
+        auto l = std::make_unique<TLayerPath>();
+        l->mPointsArray = {{0, 0, 0, 0}, {4, 0, 1, 1}};
+        l->mTailMove = tailMove;
+        l->mWidth = 100, l->mWidth2 = 128, l->mHeight = 60, l->mHeight2 = 64;
+        l->createGeometry(true);
+        Show(*l, 1);
+        return l;
+    };
+    const double W = 0.25, w = 100.0 / 128, h = 60.0 / 64;
+    const auto expectAt = [](const TCustomVertex& v, double x, double y) {
+        EXPECT_NEAR(v.position.x, x, 1e-3);
+        EXPECT_NEAR(v.position.y, y, 1e-3);
+    };
+    auto moving = make(true);
+    const auto& V = moving->mGeomDirka.vertices;
+    ASSERT_GT(V.size(), 8u);
+    const struct {
+        size_t index;
+        double x, y, u, v;
+    } caps[] = {{0, 0, W / 2, w, 0},
+                {1, 0, -W / 2, w, h / 3},
+                {2, -W, -W / 2, 0, h / 3},
+                {3, -W, W / 2, 0, 0},
+                {V.size() - 4, 4 + W, -W / 2, w, h},
+                {V.size() - 3, 4 + W, W / 2, w, 2 * h / 3},
+                {V.size() - 2, 4, W / 2, 0, 2 * h / 3},
+                {V.size() - 1, 4, -W / 2, 0, h}};
+    for (const auto& c : caps) {
+        SCOPED_TRACE(c.index);
+        expectAt(V[c.index], c.x, c.y);
+        EXPECT_NEAR(V[c.index].texCoord.x, c.u, 1e-5);
+        EXPECT_NEAR(V[c.index].texCoord.y, c.v, 1e-5);
+    }
+
+    auto marker = make(false); // anchor (0.5, 0.5): the square is centred on the start
+    const auto& M = marker->mGeomDirka.vertices;
+    expectAt(M[0], -W / 2, -W / 2);
+    expectAt(M[1], -W / 2, W / 2);
+    expectAt(M[2], W / 2, W / 2);
+    expectAt(M[3], W / 2, -W / 2);
+}

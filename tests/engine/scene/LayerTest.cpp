@@ -301,3 +301,122 @@ TEST(LayerTest, ToneTablesFollowTheirAnchors) {
         }
     }
 }
+
+namespace {
+
+// A layer whose own box is 1.6 x 1.2 about 0 and whose current values are set
+// directly, as if the key frames had just been evaluated.
+std::unique_ptr<TLayerImage> boxedLayer() {
+    auto layer = std::make_unique<TLayerImage>();
+    layer->aabb = box(-0.8, -0.6, 0.8, 0.6);
+    return layer;
+}
+
+void setCurrent(TLayer& layer, TKeyFrameValues id, double value) {
+    layer.mKeyFrames.KeyFrameValue[size_t(id)].value = value;
+}
+
+} // namespace
+
+// A pivot on the left edge, scaled twice as wide, sits twice as far from the
+// middle; the transformed box is moved, then turned about the moved pivot.
+TEST(LayerTest, PivotAndTransformedBox) {
+    auto layer = boxedLayer();
+    layer->mCenterPosX = 0;
+    setCurrent(*layer, KeyFrameValueScaleX, 2);
+    setCurrent(*layer, KeyFrameValueScaleY, 1);
+    const TVector3 c = layer->getCenter();
+    EXPECT_FLOAT_EQ(c.x, -1.6f);
+    EXPECT_FLOAT_EQ(c.y, 0);
+    EXPECT_FLOAT_EQ(c.z, -5);
+
+    setCurrent(*layer, KeyFrameValueTranslateX, 1);
+    layer->fTranslateX = 0.5;
+    setCurrent(*layer, KeyFrameValueTranslateZ, 2);
+    setCurrent(*layer, KeyFrameValueAngleOXY, 90);
+    TAABB2 moved;
+    double z = 0;
+    layer->CalcTransformAABB(moved, z, false);
+    EXPECT_DOUBLE_EQ(z, -3);
+    EXPECT_NEAR(moved.min.x, -0.1, 1e-6);
+    EXPECT_NEAR(moved.max.x, 3.1, 1e-6);
+    EXPECT_NEAR(moved.min.y, -0.6, 1e-6);
+    EXPECT_NEAR(moved.max.y, 0.6, 1e-6);
+    // A quarter turn about (-0.1, 0): x' = -0.1 - y, y' = x + 0.1.
+    TAABB2 turned;
+    layer->CalcTransformAABB(turned, z, true);
+    EXPECT_NEAR(turned.min.x, -0.7, 1e-6);
+    EXPECT_NEAR(turned.max.x, 0.5, 1e-6);
+    EXPECT_NEAR(turned.min.y, 0, 1e-6);
+    EXPECT_NEAR(turned.max.y, 3.2, 1e-6);
+}
+
+// A placement in screen fractions becomes scene-unit translate and scale; a
+// pending scale alone replaces the scale; with no key frame selected the
+// position reads the values on screen.
+TEST(LayerTest, PlacementBecomesTranslateAndScale) {
+    auto layer = boxedLayer();
+    const TAABB2 screen = box(-2, -1.5, 2, 1.5);
+    TKeyFrame& first = *layer->mKeyFrames[0];
+    first.IsFoundNewPosition = true;
+    first.NewPosition = FloatRect(0.5f, 0.0f, 1.0f, 0.6f); // no screen size recorded
+    layer->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+    TKeyFrame& second = *layer->mKeyFrames[1];
+    second.time = 1;
+    second.IsFoundNewScale = true;
+    second.NewScale = TFloatPoint{2, 3};
+    layer->updateScreen(screen);
+
+    EXPECT_NEAR(first.KeyFrameValue[KeyFrameValueTranslateX], 4 * (0.75 - 0.5), 1e-6);
+    EXPECT_NEAR(first.KeyFrameValue[KeyFrameValueTranslateY], 3 * (0.3 - 0.5), 1e-6);
+    EXPECT_NEAR(first.KeyFrameValue[KeyFrameValueScaleX], 4 * 0.5 / 1.6, 1e-6);
+    EXPECT_NEAR(first.KeyFrameValue[KeyFrameValueScaleY], 3 * 0.6 / 1.2, 1e-6);
+    EXPECT_FALSE(second.IsFoundNewScale);
+    EXPECT_EQ(second.KeyFrameValue[KeyFrameValueScaleX], 2);
+    EXPECT_EQ(second.KeyFrameValue[KeyFrameValueScaleY], 3);
+    EXPECT_EQ(second.KeyFrameValue[KeyFrameValueTranslateX], 0);
+
+    layer->mKeyFrames.SetCurrent(-1);
+    setCurrent(*layer, KeyFrameValueTranslateX, -1);
+    setCurrent(*layer, KeyFrameValueTranslateY, 0);
+    setCurrent(*layer, KeyFrameValueScaleX, 1);
+    setCurrent(*layer, KeyFrameValueScaleY, 2.5);
+    const TFloatRect r = layer->GetCurrentPosition(screen);
+    // Centre (0.25, 0.5); 1.6 of 4 wide, 3 of 3 high.
+    EXPECT_NEAR(r.Left, 0.25 - 0.2, 1e-6);
+    EXPECT_NEAR(r.Right, 0.25 + 0.2, 1e-6);
+    EXPECT_NEAR(r.Top, 0, 1e-6);
+    EXPECT_NEAR(r.Bottom, 1, 1e-6);
+}
+
+// Copy carries the settings a duplicate must share, but not the per-editor
+// state or the offset a kind computes for itself.
+TEST(LayerTest, CopyCarriesSettingsNotEditorState) {
+    auto source = boxedLayer();
+    source->z = -7;
+    source->renderLevel = 12;
+    source->mReflection = true;
+    source->mCenterPosY = 0.25f;
+    source->UserName = QStringLiteral("Sky");
+    source->Visible = false;
+    source->fTranslateX = 3;
+    source->mRenderTrajectory = true;
+    source->UserIcon = 4;
+    source->mScreenAabb = box(0, 0, 9, 9);
+    source->mKeyFrames.Add(std::make_unique<TKeyFrame>());
+    auto copy = std::make_unique<TLayerImage>();
+    copy->TLayer::Copy(*source, true);
+    EXPECT_EQ(copy->z, -7);
+    EXPECT_EQ(copy->renderLevel, 12);
+    EXPECT_TRUE(copy->mReflection);
+    EXPECT_EQ(copy->mCenterPosY, 0.25f);
+    EXPECT_EQ(copy->UserName, QStringLiteral("Sky"));
+    EXPECT_FALSE(copy->Visible);
+    EXPECT_EQ(copy->mUniqueId, source->mUniqueId);
+    EXPECT_EQ(copy->mKeyFrames.Count(), 2);
+    EXPECT_FLOAT_EQ(copy->aabb.max.x, 0.8f);
+    EXPECT_EQ(copy->fTranslateX, 0);
+    EXPECT_FALSE(copy->mRenderTrajectory);
+    EXPECT_EQ(copy->UserIcon, 0);
+    EXPECT_NE(copy->mScreenAabb.max.x, 9.0f);
+}

@@ -157,3 +157,23 @@ TEST_F(LayerTextTest, BorderIsABandAroundEveryContour) {
     const double grow = (thick->aabb.max.x - thick->aabb.min.x) - (thin->aabb.max.x - thin->aabb.min.x);
     EXPECT_NEAR(grow, 2 * 5 * thick->fScaleCharX, 2 * 5 * thick->fScaleCharX * 0.2);
 }
+
+// A height of 60 makes the text's glyph range 60 / 128 units high. Lit by the
+// default light (phi 30, theta -50 degrees), the face, turned to the viewer,
+// takes the share cos 30 / |(cos 50 sin 30, sin 50, cos 30)| = 0.7217 of its colour.
+TEST_F(LayerTextTest, HeightAndLightOfTheFace) {
+    auto plain = Built(QStringLiteral("Hg"), TLayerTextAlignmentCenter);
+    EXPECT_NEAR(plain->aabb.max.y - plain->aabb.min.y, 60.0 / 128, 1e-4);
+    EXPECT_FLOAT_EQ(plain->geom.vertices[0].color.x, 1);
+
+    auto lit =
+        Built(QStringLiteral("Hg"), TLayerTextAlignmentCenter, [](TLayerText& l) { l.fUseLighting = true; });
+    const double d30 = M_PI / 6, d50 = 50 * M_PI / 180;
+    const double share = std::cos(d30) / std::sqrt(std::pow(std::cos(d50) * std::sin(d30), 2) +
+                                                   std::pow(std::sin(d50), 2) + std::pow(std::cos(d30), 2));
+    EXPECT_NEAR(share, 0.7217, 1e-4);
+    for (size_t i = 0; i < lit->geom.vertices.size(); i += 7) {
+        EXPECT_NEAR(lit->geom.vertices[i].color.x, share, 1e-5) << i;
+        EXPECT_FLOAT_EQ(lit->geom.vertices[i].color.w, 1) << i;
+    }
+}

@@ -172,3 +172,40 @@ TEST(LayerVideoTest, SpeedIsKeptAsStoredAndCopied) {
     // The copy of a full-screen clip starts from the unit box.
     EXPECT_FLOAT_EQ(b.mScreenAabb.max.x, 1);
 }
+
+// A full-screen clip of 400 x 200 in a 512 x 256 texture on a 4 x 3 screen box:
+// the quad always covers the box; the crop mode picks the part of the frame it
+// shows. Fitted to the height the frame is 6 wide, a quarter of it left and
+// right of the box; fitted to the width it is 2 high, a sixth of the box above
+// and below it. The frame sits centred in its texture (56 and 28 texels in).
+TEST(LayerVideoTest, FullScreenClipChoosesThePartOfTheFrameItShows) {
+    const struct {
+        int mode;
+        double uLeft, uRight, vTop, vBottom, beginX, endX;
+    } cases[] = {
+        {0, 56, 456, 28, 228, 0, 400},
+        {2, 56 - 100, 456 + 100, 28, 228, -100, 500},
+        {3, 56, 456, 28 + 100.0 / 3, 228 - 100.0 / 3, 0, 400},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TLayerVideoBackground v;
+        v.mWidth = 400, v.mHeight = 200, v.mWidth2 = 512, v.mHeight2 = 256;
+        v.mFrameCoordinatesMode = c.mode;
+        v.mEndX = 400, v.mEndY = 200;
+        v.mScreenAabb.min = {-2, -1.5f};
+        v.mScreenAabb.max = {2, 1.5f};
+        v.createGeometry(true);
+        const TCustomVertexArray& q = v.mGeomDirka.beginVertices;
+        ASSERT_EQ(q.size(), 4u);
+        EXPECT_EQ(q[0].position.x, -2);
+        EXPECT_EQ(q[2].position.y, 1.5f);
+        EXPECT_NEAR(q[0].texCoord.x, c.uLeft / 512, 1e-5);
+        EXPECT_NEAR(q[1].texCoord.x, c.uRight / 512, 1e-5);
+        EXPECT_NEAR(q[0].texCoord.y, c.vTop / 256, 1e-5);
+        EXPECT_NEAR(q[2].texCoord.y, c.vBottom / 256, 1e-5);
+        EXPECT_NEAR(v.mBeginX, c.beginX, 1e-3);
+        EXPECT_NEAR(v.mEndX, c.endX, 1e-3);
+        EXPECT_FALSE(v.mScreenAabb.valid()); // used up: the next frame rebuilds with the real box
+    }
+}
