@@ -153,8 +153,21 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // Up and Page Up, Down and Page Down step as the buttons do.
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_PageUp:
+                UpClick();
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_PageDown:
+                DownClick();
+                return true;
+            default:
+                break;
+            }
             const QString text = key->text();
-            // Keys without a character (arrows, Delete) are the edit's own.
+            // Other keys without a character (left, right, Delete) are the edit's own.
             if (text.size() == 1 && !KeyPress(text.at(0))) return true;
         } else if (event->type() == QEvent::FocusOut) {
             ExitEdit();

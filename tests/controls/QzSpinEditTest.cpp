@@ -210,6 +210,45 @@ TEST_F(SpinEdits, WheelPartsAddUpToStepsAndReadOnlyEditsKeepTheirValue) {
     }
 }
 
+// With the caret in the field, Up and Page Up, Down and Page Down step as
+// the buttons do (the duration edit by the field at the caret, which stays),
+// and tell the window; a read-only edit keeps its value.
+TEST_F(SpinEdits, ArrowAndPageKeysStepAsTheButtons) {
+    TsQzSpinEdit integer;
+    integer.Increment = 5;
+    TsQzDecimalSpinEdit decimal;
+    decimal.Increment = 0.5;
+    TsDurationSpinEdit duration;
+    duration.SetValue(3723400); // 1:02:03.4, the caret then put in the minutes
+    TsBaseSpinEdit* edits[] = {&integer, &decimal, &duration};
+    const double steps[] = {5, 0.5, 60000};
+    const auto read = [&](int Which) {
+        return Which == 0 ? double(integer.Value()) : Which == 1 ? decimal.Value() : double(duration.Value());
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TsBaseSpinEdit& edit = *edits[i];
+        edit.Edit()->setCursorPosition(i == 2 ? 4 : edit.Text().size());
+        int reported = 0;
+        const auto counting = QObject::connect(&edit, &TsBaseSpinEdit::ValueEdited, [&] { ++reported; });
+        const double start = read(i);
+        QTest::keyClick(edit.Edit(), Qt::Key_Up);
+        EXPECT_EQ(read(i), start + steps[i]);
+        QTest::keyClick(edit.Edit(), Qt::Key_PageUp);
+        EXPECT_EQ(read(i), start + 2 * steps[i]);
+        QTest::keyClick(edit.Edit(), Qt::Key_Down);
+        QTest::keyClick(edit.Edit(), Qt::Key_PageDown);
+        QTest::keyClick(edit.Edit(), Qt::Key_Down);
+        EXPECT_EQ(read(i), start - steps[i]);
+        EXPECT_EQ(reported, 5);
+        if (i == 2) EXPECT_EQ(edit.Text().size() - edit.Edit()->cursorPosition(), 5) << "the caret stays";
+        edit.SetReadOnly(true);
+        QTest::keyClick(edit.Edit(), Qt::Key_Up);
+        EXPECT_EQ(read(i), start - steps[i]) << "read-only";
+        QObject::disconnect(counting);
+    }
+}
+
 TEST(GetSpinEditValue, ReadsHalfTypedTexts) {
     TsQzSpinEdit edit;
     edit.SetMinValue(0);
