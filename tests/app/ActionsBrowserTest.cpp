@@ -6,6 +6,8 @@
 
 #include "../timeline/audio/AudioTestMedia.h"
 #include "ActionsMusic.h"
+#include "ActionsTitles.h"
+#include "DlgAfterTitles.h"
 #include "DlgDragDrop.h"
 #include "DlgFavorites.h"
 #include "FolderPreview.h"
@@ -19,7 +21,9 @@
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "TextData.h"
 #include "TimeLineV21.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyShellTreeViews.h"
 #include "Waiting.h"
 
@@ -292,6 +296,33 @@ TEST_F(Browser, AddSelectedPutsFolderMediaAndFilesOnTheStoryboard) {
     EXPECT_EQ(slidePictures(), QStringList({inside, file}));
     browser().UpdateBrowserAddedImage();
     EXPECT_TRUE(grid().Item(indexOf(file)).Bold) << "used files are marked";
+}
+
+// "Редактировать текст" that changes a slide's texts refreshes the marks of
+// the files the show uses, as the other commands that change slides do.
+TEST_F(Browser, EditTextRefreshesTheUsedMarks) {
+    const QString top = folder("Texts");
+    const QString file = picture(QStringLiteral("Texts/t.png"));
+    show(top);
+    selectOnly({indexOf(file)});
+    browser().AddSelected(form->ButtonAddFiles);
+    ASSERT_EQ(slidePictures(), QStringList{file});
+    auto text = std::make_unique<TVeyLayerText>();
+    text->TextData->SetText(QStringLiteral("Old"));
+    SlideContainer->GetItems(0)->Add(std::move(text));
+    select({0});
+    form->ActionsTitles->RunTitlesDialog = [](TFormAfterTitles& Form) {
+        Form.LayersToComponents();
+        qobject_cast<QLineEdit*>(Form.Boxes().first())->setText(QStringLiteral("New"));
+        return int(QDialog::Accepted);
+    };
+    // Marks gone stale, as after a change the browser was not told of.
+    grid().SetItemBold(indexOf(file), false);
+    form->show();
+    form->PanelButtonEditText->show();
+    QTest::mouseClick(form->ButtonEditText, Qt::LeftButton);
+    EXPECT_TRUE(grid().Item(indexOf(file)).Bold);
+    form->ActionsTitles->RunTitlesDialog = nullptr;
 }
 
 // The host window owns the browser's buttons and menu items: one click runs
