@@ -18,6 +18,7 @@
 #include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
+#include "LanguageScope.h"
 #include "Localization.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
@@ -273,6 +274,22 @@ TEST(MainForm, PaintedControlsGetTheirPictures) {
         }
     EXPECT_GT(near, 20) << "the position bar's thumb is drawn at its start";
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
+}
+
+// Every category panel names its Other slot, in the interface language.
+TEST(MainForm, CategoryPanelsNameTheirOtherSlot) {
+    LayoutValues values;
+    StandInRecorder rec;
+    for (const auto& [language, caption] : {std::pair{-1, QStringLiteral("Еще категории...")},
+                                            std::pair{0, QStringLiteral("More categories...")},
+                                            std::pair{2, QStringLiteral("Weitere Kategorien...")}}) {
+        std::unique_ptr<wctest::LanguageScope> scope;
+        if (language >= 0) scope = std::make_unique<wctest::LanguageScope>(language);
+        TMainForm form;
+        for (TVeyCategorysPanel* panel : {form.CategorysTemplates, form.CategoriesEffects,
+                                          form.CategoriesTracksList, form.CategorysTransitions})
+            EXPECT_EQ(panel->CaptionSubItemOther, caption) << qPrintable(panel->objectName());
+    }
 }
 
 TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
