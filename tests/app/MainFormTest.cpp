@@ -20,6 +20,7 @@
 #include "InterfaceLanguage.h"
 #include "LanguageScope.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
 #include "ProgramFolder.h"
@@ -35,9 +36,11 @@
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
+#include "VeyCommandButton.h"
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
+#include "WebLinks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -306,7 +309,9 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("FormActivate.TimerOnActivate")), 1);
     EXPECT_TRUE(form.TimerOnActivate->isActive());
     EXPECT_TRUE(form.TimerBackup->isActive());
-    // The timer fires once: an empty project, the start screen hidden.
+    // The timer fires once: an empty project, the start screen hidden, and
+    // the browser reads its folder again.
+    rec.calls.clear();
     form.ActionsProject->ProjectFile = QStringLiteral("before.qvxp");
     form.ActionsProject->IsModified = true;
     EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerOnActivate->isActive(); }));
@@ -315,6 +320,8 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
     EXPECT_FALSE(form.PanelMain->isHidden());
+    EXPECT_EQ(rec.calls.filter(QStringLiteral("ShellTreeViewChange")).size(), 1)
+        << qPrintable(rec.calls.join(' '));
     // The timer stopped itself, and a later activation does not start it
     // again: nothing can make a second empty project.
     form.ActionsProject->ProjectFile = QStringLiteral("after.qvxp");
@@ -997,4 +1004,54 @@ TEST(StartScreen, RecentProjects) {
     FreeStartFrame();
     StartFrameRecentProjects().clear();
     EXPECT_EQ(FormStart, nullptr);
+}
+
+// The start screen as the host window docks it: the logo and the three big
+// buttons carry their pictures; a click on the logo opens the site from the
+// settings, and nothing without one; a recent project opens through the host
+// window's own command, which pauses the preview first.
+TEST(StartScreen, LogoButtonsAndRecentProjectsAsClicked) {
+    LayoutValues values;
+    StandInRecorder rec;
+    wctest::TempDir dir;
+    const QString project = dir.file("Holiday.qvxp");
+    writeProject(project, QImage());
+    TMainForm form;
+    form.FormShow();
+    ASSERT_TRUE(IsStartFrameVisible());
+    EXPECT_FALSE(FormStart->ImageStart->pixmap().isNull());
+    EXPECT_GT(FormStart->ImageStart->pixmap().width(), 200);
+    for (TVeyCommandButton* b :
+         {FormStart->ButtonWizard, FormStart->ButtonNewProject, FormStart->ButtonOpenProject})
+        EXPECT_FALSE(b->icon().isNull()) << qPrintable(b->objectName());
+    EXPECT_EQ(FormStart->ButtonWizard->iconSize(), QSize(76, 38));
+    EXPECT_EQ(FormStart->ButtonNewProject->iconSize(), QSize(50, 50));
+
+    const TWebLinks savedLinks = *CurrentWebLinks();
+    const auto savedOpen = OnlineHost().ShellOpen;
+    QStringList opened;
+    OnlineHost().ShellOpen = [&opened](const QString& Link) {
+        opened << Link;
+        return 0;
+    };
+    SetWebLinks(DefaultWebLinks(QString()));
+    QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+    EXPECT_TRUE(opened.isEmpty()) << "no site address: nothing opens";
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1:9/")));
+    QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:9/")});
+    OnlineHost().ShellOpen = savedOpen;
+    SetWebLinks(savedLinks);
+
+    // The project is the one open: the command then loads nothing.
+    form.ActionsProject->RecentProjects = {project};
+    form.ActionsProject->ProjectFile = project;
+    form.ActionsProject->UpdateRecentProjects();
+    int commands = 0;
+    QObject::connect(form.ActionsProject->ItemRecentProject[0], &QAction::triggered,
+                     [&commands] { ++commands; });
+    QToolButton* recent = FormStart->ButtonRecentProject[0];
+    ASSERT_TRUE(recent->isEnabled());
+    QTest::mouseClick(recent, Qt::LeftButton);
+    EXPECT_EQ(commands, 1);
 }
