@@ -1,4 +1,6 @@
 #include "QzSpinEdit.h"
+
+#include "Localization.h"
 #include "SpinEditValue.h"
 
 #include "Numbers.h"
@@ -122,7 +124,7 @@ void TsBaseSpinEdit::SetAlignment(Qt::Alignment value) {
 }
 
 QChar TsBaseSpinEdit::DecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
+    const QString point = InterfaceLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
@@ -291,9 +293,7 @@ double TsQzDecimalSpinEdit::Value() {
 
 void TsQzDecimalSpinEdit::SetValue(double value) {
     const double clamped = Clamp(value);
-    QString text = QString::number(clamped, 'f', std::max(0, fDecimalPlaces));
-    text.replace(QLatin1Char('.'), DecimalSeparator());
-    SetText(text + FAddChar);
+    SetText(InterfaceNumber(clamped, std::max(0, fDecimalPlaces)) + FAddChar);
 }
 
 void TsQzDecimalSpinEdit::SetDecimalPlaces(int value) {

@@ -1,5 +1,7 @@
 #include "OnlineDescriptors.h"
 
+#include "Localization.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -158,9 +160,7 @@ double ReadVersionNumber(const QString& Text, double Fallback) {
 }
 
 QString FormatVersionNumber(double Version) {
-    QLocale locale;
-    locale.setNumberOptions(QLocale::OmitGroupSeparator);
-    return locale.toString(Version, 'f', 2);
+    return InterfaceNumber(Version, 2);
 }
 
 TUpdateDescriptor ReadUpdateDescriptor(const QStringList& Source, const QString& ProgramVersion,

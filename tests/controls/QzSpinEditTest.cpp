@@ -1,6 +1,8 @@
 // The spin edits: value fallbacks, clamping, the caret-dependent steps of
 // the duration edit, the suffix and typing.
 #include "QzSpinEdit.h"
+#include "LanguageScope.h"
+#include "Localization.h"
 #include "SpinEditValue.h"
 #include "Waiting.h"
 
@@ -241,11 +243,33 @@ TEST_F(SpinEdits, ArrowAndPageKeysStepAsTheButtons) {
         QTest::keyClick(edit.Edit(), Qt::Key_Down);
         EXPECT_EQ(read(i), start - steps[i]);
         EXPECT_EQ(reported, 5);
-        if (i == 2) EXPECT_EQ(edit.Text().size() - edit.Edit()->cursorPosition(), 5) << "the caret stays";
+        if (i == 2) {
+            EXPECT_EQ(edit.Text().size() - edit.Edit()->cursorPosition(), 5) << "the caret stays";
+        }
         edit.SetReadOnly(true);
         QTest::keyClick(edit.Edit(), Qt::Key_Up);
         EXPECT_EQ(read(i), start - steps[i]) << "read-only";
         QObject::disconnect(counting);
+    }
+}
+
+// A decimal field shows and takes the interface language's separator,
+// whatever the system's: German writes 5,00 and takes 2,5 as typed.
+TEST(SpinEditNumbers, TheInterfaceLanguagesSeparator) {
+    for (const auto& [language, separator] :
+         {std::pair{0, QLatin1Char('.')}, std::pair{2, QLatin1Char(',')}}) {
+        SCOPED_TRACE(language);
+        wctest::LanguageScope scope(language);
+        TsQzDecimalSpinEdit edit;
+        edit.SetDecimalPlaces(2);
+        edit.SetValue(5);
+        EXPECT_EQ(edit.Text(), QStringLiteral("5") + separator + QStringLiteral("00"));
+        edit.Edit()->selectAll();
+        QTest::keyClicks(edit.Edit(), QStringLiteral("2") + separator + QStringLiteral("5"));
+        EXPECT_EQ(edit.Text(), QStringLiteral("2") + separator + QStringLiteral("5"));
+        EXPECT_DOUBLE_EQ(edit.Value(), 2.5);
+        EXPECT_EQ(InterfaceNumber(1234.5, 1), QStringLiteral("1234") + separator + QStringLiteral("5"))
+            << "no group separator, which no field reads back";
     }
 }
 
