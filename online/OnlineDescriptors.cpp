@@ -1,7 +1,5 @@
 #include "OnlineDescriptors.h"
 
-#include "Localization.h"
-
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -160,7 +158,9 @@ double ReadVersionNumber(const QString& Text, double Fallback) {
 }
 
 QString FormatVersionNumber(double Version) {
-    return InterfaceNumber(Version, 2);
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(Version, 'f', 2);
 }
 
 TUpdateDescriptor ReadUpdateDescriptor(const QStringList& Source, const QString& ProgramVersion,
