@@ -7,7 +7,6 @@
 #include "MainForm.h"
 #include "OnlineHost.h"
 #include "VeyProjectFile.h"
-#include "WebLinks.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -153,9 +152,7 @@ bool TFormStart::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == ImageStart && Event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
         ImageStart->rect().contains(static_cast<QMouseEvent*>(Event)->position().toPoint())) {
-        // Without a site address in the settings there is nothing to open.
-        const QString site = WebLink(TWebLink::Site);
-        if (!site.isEmpty()) OpenOwnLink(site);
+        OpenOwnSiteLink(TWebLink::Site);
         return true;
     }
     return QWidget::eventFilter(Watched, Event);
