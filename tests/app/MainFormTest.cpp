@@ -1055,3 +1055,40 @@ TEST(StartScreen, LogoButtonsAndRecentProjectsAsClicked) {
     QTest::mouseClick(recent, Qt::LeftButton);
     EXPECT_EQ(commands, 1);
 }
+
+// The start screen as shown, at the window's least and usual size, in English
+// and German: its pictures drawn, its texts in the language, the panel whole
+// within the window.
+TEST(StartScreen, ScreenshotsInEnglishAndGerman) {
+    LayoutValues values;
+    StandInRecorder rec;
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TMainForm form;
+        form.FormShow();
+        ASSERT_TRUE(IsStartFrameVisible());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        for (const QSize& size : {form.minimumSize(), QSize(1000, 740)}) {
+            form.resize(size);
+            QWidget* panel = FormStart->PanelClient;
+            const auto inForm = [&] { return QRect(panel->mapTo(&form, QPoint(0, 0)), panel->size()); };
+            const QImage shot = wctest::grabWhen(form, [&](const QImage& S) {
+                return form.size() == size && S.size() == size &&
+                       wctest::distinctColours(S, inForm(), 3) > 12;
+            });
+            const QString where = QStringLiteral("StartScreen-%1-%2x%3")
+                                      .arg(QLatin1String(tag))
+                                      .arg(size.width())
+                                      .arg(size.height());
+            wctest::saveScreenshot(shot, where);
+            EXPECT_TRUE(form.rect().contains(inForm())) << qPrintable(where);
+            for (QWidget* w : {static_cast<QWidget*>(FormStart->LabelTitle),
+                               static_cast<QWidget*>(FormStart->ButtonNewProject)}) {
+                const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                              : qobject_cast<QPushButton*>(w)->text();
+                wctest::expectShownInLanguage(text);
+            }
+        }
+    }
+}
