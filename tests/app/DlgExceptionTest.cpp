@@ -5,9 +5,8 @@
 #include "Exception.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
-#include "OnlineHost.h"
+#include "OwnLinksOpened.h"
 #include "Waiting.h"
-#include "WebLinks.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -121,13 +120,8 @@ TEST(DlgAbout, ShowsNameVersionAuthorAndClose) {
 // its page of the site from the settings; without an address, or with a
 // right click, nothing opens.
 TEST(DlgAbout, LinksOpenTheirPagesWhenClicked) {
-    const TWebLinks savedLinks = *CurrentWebLinks();
-    const auto savedOpen = OnlineHost().ShellOpen;
-    QStringList opened;
-    OnlineHost().ShellOpen = [&opened](const QString& Link) {
-        opened << Link;
-        return 0;
-    };
+    wctest::OwnLinksOpened links;
+    const QStringList& opened = links.Opened;
     TFormAbout about;
     TFormException report;
     const auto clickAll = [&] {
@@ -135,16 +129,14 @@ TEST(DlgAbout, LinksOpenTheirPagesWhenClicked) {
         QTest::mouseClick(about.LabelSupport, Qt::LeftButton);
         QTest::mouseClick(report.ButtonSupport, Qt::LeftButton);
     };
-    SetWebLinks(DefaultWebLinks(QString()));
+    links.SetSite(QString());
     clickAll();
     EXPECT_TRUE(opened.isEmpty()) << "no site address: nothing opens";
-    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1:9/")));
+    links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
     QTest::mouseClick(about.LabelSite, Qt::RightButton);
     EXPECT_TRUE(opened.isEmpty()) << "a right click opens nothing";
     clickAll();
     EXPECT_EQ(opened,
               (QStringList{WebLink(TWebLink::Site), WebLink(TWebLink::Support), WebLink(TWebLink::Support)}));
     EXPECT_EQ(opened.value(0), QStringLiteral("http://127.0.0.1:9/"));
-    OnlineHost().ShellOpen = savedOpen;
-    SetWebLinks(savedLinks);
 }

@@ -20,7 +20,7 @@
 #include "InterfaceLanguage.h"
 #include "LanguageScope.h"
 #include "Localization.h"
-#include "OnlineHost.h"
+#include "OwnLinksOpened.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
 #include "ProgramFolder.h"
@@ -40,7 +40,6 @@
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
-#include "WebLinks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -1027,21 +1026,15 @@ TEST(StartScreen, LogoButtonsAndRecentProjectsAsClicked) {
     EXPECT_EQ(FormStart->ButtonWizard->iconSize(), QSize(76, 38));
     EXPECT_EQ(FormStart->ButtonNewProject->iconSize(), QSize(50, 50));
 
-    const TWebLinks savedLinks = *CurrentWebLinks();
-    const auto savedOpen = OnlineHost().ShellOpen;
-    QStringList opened;
-    OnlineHost().ShellOpen = [&opened](const QString& Link) {
-        opened << Link;
-        return 0;
-    };
-    SetWebLinks(DefaultWebLinks(QString()));
-    QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
-    EXPECT_TRUE(opened.isEmpty()) << "no site address: nothing opens";
-    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1:9/")));
-    QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
-    EXPECT_EQ(opened, QStringList{QStringLiteral("http://127.0.0.1:9/")});
-    OnlineHost().ShellOpen = savedOpen;
-    SetWebLinks(savedLinks);
+    {
+        wctest::OwnLinksOpened links;
+        links.SetSite(QString());
+        QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+        EXPECT_TRUE(links.Opened.isEmpty()) << "no site address: nothing opens";
+        links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+        QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+        EXPECT_EQ(links.Opened, QStringList{QStringLiteral("http://127.0.0.1:9/")});
+    }
 
     // The project is the one open: the command then loads nothing.
     form.ActionsProject->RecentProjects = {project};
