@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -454,6 +455,49 @@ TEST_F(Browser, EditDialogKeepsAMissingPathOpen) {
     EXPECT_TRUE(form.isVisible()) << "still open after the message";
     form.EditName->clear();
     EXPECT_FALSE(form.ButtonSave->isEnabled());
+}
+
+// The favourites list as a user works it: a click picks a row, Delete
+// removes it, Enter and a double click edit the picked one (the name typed
+// there comes back into the list).
+TEST_F(Browser, FavoritesListKeysAndDoubleClick) {
+    const QString a = folder("FavA"), b = folder("FavB"), c = folder("FavC");
+    TFormFavorites list(nullptr, {"a", "b", "c"}, {a, b, c});
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list, wctest::waitBoundMs()));
+    QTreeWidget* view = list.ListView;
+    const auto rowCentre = [view](int Row) { return view->visualItemRect(view->topLevelItem(Row)).center(); };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    ASSERT_EQ(list.SelectedRow(), 1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(list.Names, QStringList({"a", "c"}));
+    EXPECT_EQ(list.SelectedRow(), 1) << "the row now at the same place";
+    // Enter edits the picked row; the edit dialog's name comes back.
+    const auto rename = [](const QString& Name) {
+        wctest::whenModalShown([Name](QWidget* w) {
+            auto* edit = dynamic_cast<TFormEditFavorites*>(w);
+            if (!edit) return false;
+            edit->EditName->selectAll();
+            QTest::keyClicks(edit->EditName, Name);
+            QTest::mouseClick(edit->ButtonSave, Qt::LeftButton);
+            return true;
+        });
+    };
+    rename(QStringLiteral("C2"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(list.Names, QStringList({"a", "C2"}));
+    rename(QStringLiteral("A2"));
+    // The double click as the list receives it (the offscreen platform makes
+    // no double click of two synthetic ones).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(rowCentre(0)),
+                      view->viewport()->mapToGlobal(QPointF(rowCentre(0))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &twice);
+    EXPECT_EQ(list.Names, QStringList({"A2", "C2"}));
+    EXPECT_EQ(list.Folders, QStringList({a, c}));
 }
 
 TEST_F(Browser, FavoritesListButtonsAndCancel) {
