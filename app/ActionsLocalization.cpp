@@ -10,6 +10,7 @@
 #include "FormStart.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
+#include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
@@ -178,6 +179,14 @@ void TActionsLocalization::UpdateMainForm() {
                        {QStringLiteral("Все заставки"), QStringLiteral("Анимированные"),
                         QStringLiteral("Светящиеся"), QStringLiteral("Статические"),
                         QStringLiteral("Мои заставки")});
+    // The Other slot of each panel; the music list has no text of its own.
+    const std::pair<TVeyCategorysPanel*, const QString*> others[] = {
+        {f->CategorysTemplates, &CAPTION_TEMPLATES_CATEGORIES_OTHERS},
+        {f->CategoriesEffects, &CAPTION_EFFECTS_CATEGORIES_OTHERS},
+        {f->CategorysTransitions, &CAPTION_TRANS_CATEGORIES_OTHERS},
+        {f->CategoriesTracksList, &CAPTION_TEMPLATES_CATEGORIES_OTHERS}};
+    for (const auto& [panel, text] : others)
+        if (panel) panel->CaptionSubItemOther = *text;
     setItemCaption(f->CategoriesTracksList, 0,
                    lt("VERSION600", "CAPTION_CATEGORY_MUSIC", QStringLiteral("Музыка")));
     setItemCaption(f->CategoriesTracksList, 1,

@@ -3,12 +3,14 @@
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "ProgramFolder.h"
 #include "TImage32.h"
 #include "WebLinks.h"
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -96,18 +98,19 @@ TFormAbout::TFormAbout(QWidget* owner) : QDialog(owner) {
 }
 
 bool TFormAbout::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (watched == LabelSite)
-            LabelSiteClick();
-        else if (watched == LabelSupport)
-            LabelSupportClick();
+    // A left click: released over the link it was pressed on.
+    if (event->type() == QEvent::MouseButtonRelease && (watched == LabelSite || watched == LabelSupport)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            static_cast<QWidget*>(watched)->rect().contains(mouse->position().toPoint()))
+            watched == LabelSite ? LabelSiteClick() : LabelSupportClick();
     }
     return QDialog::eventFilter(watched, event);
 }
 
 void TFormAbout::LabelSiteClick() {
-    ShellOpen(WebLink(TWebLink::Site));
+    OpenOwnSiteLink(TWebLink::Site);
 }
 void TFormAbout::LabelSupportClick() {
-    ShellOpen(WebLink(TWebLink::Support));
+    OpenOwnSiteLink(TWebLink::Support);
 }

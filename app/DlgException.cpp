@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "OnlineHost.h"
 #include "TrackingSDK.h"
 #include "WebLinks.h"
 
@@ -117,5 +118,5 @@ void TFormException::LoadFromException(const std::exception& E, const TRenderThr
 }
 
 void TFormException::ButtonSupportClick() {
-    ShellOpen(WebLink(TWebLink::Support));
+    OpenOwnSiteLink(TWebLink::Support);
 }

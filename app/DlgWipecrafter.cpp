@@ -13,6 +13,7 @@
 #include "SlideEditorLink.h"
 #include "TThumbnailGrid.h"
 #include "VeyAppDataUtils.h"
+#include "VeyLog.h"
 #include "VeyMessageDialog.h"
 #include "WebLinks.h"
 
@@ -33,6 +34,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstring>
 
 TFormWipecrafter* FormWipecrafter = nullptr;
 
@@ -85,6 +89,7 @@ int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Ca
                    const QString& ButtonCaption, const std::function<bool(const QString&)>& Check,
                    QString& Name) {
     TFormSaveTemplateSlide dialog(Owner);
+    dialog.UseTransitionTexts();
     const int result = dialog.ShowModalEx(
         [&](TFormSaveTemplateSlide*, const QString& text) { return !Check || Check(text); }, DefaultName,
         Caption, ButtonCaption);
@@ -92,8 +97,19 @@ int defaultAskName(QWidget* Owner, const QString& DefaultName, const QString& Ca
     return result;
 }
 
-void defaultCopyFolder(const QString& Source, const QString& Target) {
-    if (AppDataManager) AppDataManager->AddPath(Target, Source, false, nullptr);
+QString defaultCopyFolder(const QString& Source, const QString& Target) {
+    if (!AppDataManager) return {};
+    // The folder first: a name the file system refuses (too long, say) tells why here.
+    errno = 0;
+    if (!QDir().mkpath(AppDataManager->AppDirectory + Target))
+        return QString::fromLocal8Bit(std::strerror(errno != 0 ? errno : EIO));
+    AppDataManager->AddPath(Target, Source, false, nullptr);
+    return {};
+}
+
+// The user's transition folders by name.
+QStringList userTransitionFolders() {
+    return QDir(UserTransitionsPath()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QStringList commandLine() {
@@ -406,7 +422,7 @@ void TFormWipecrafter::TimerOnActivateTimer() {
     if (!CommandLineEditFile().isEmpty() && TransitionEditorAvailable() && MainForm &&
         WipecrafterHooks().EditTemplate(TTemplateSender::EditTransitionFromParams, CommandLineEditFile(),
                                         false) == 1)
-        refreshAndNotify();
+        refreshAndNotify(QFileInfo(CommandLineEditFile()).absolutePath());
 }
 
 QString TFormWipecrafter::CommandLineEditFile() const {
@@ -418,12 +434,29 @@ QString TFormWipecrafter::CommandLineEditFile() const {
     return file.absoluteFilePath();
 }
 
-void TFormWipecrafter::refreshAndNotify() {
+void TFormWipecrafter::refreshAndNotify(const QString& Saved) {
     setUpdatesEnabled(false);
     const auto unfreeze = qScopeGuard([this] { setUpdatesEnabled(true); });
     if (MainForm && MainForm->ActionsTransitions) MainForm->ActionsTransitions->FillTransitionGroups();
     UpdateUserTransitions();
+    if (!Saved.isEmpty()) selectTransitionFolder(Saved);
     SendMessageToPictavioPRO();
+}
+
+void TFormWipecrafter::selectTransitionFolder(const QString& Folder) {
+    TActionsTransitions* transitions = MainForm ? MainForm->ActionsTransitions : nullptr;
+    if (!transitions) return;
+    const QString wanted = QFileInfo(Folder).absoluteFilePath();
+    for (int i = 0; i < BrowserTransitions->Count(); ++i) {
+        int index = -1, group = -1;
+        TActionsTransitions::GetTransitionInfo(BrowserTransitions, i, index, group);
+        const QString file = transitions->GetTransitionFileName(group, index);
+        if (file.isEmpty() || QFileInfo(file).absolutePath() != wanted) continue;
+        BrowserTransitions->SetSelectedIndex(i);
+        BrowserTransitions->ScrollIntoView(i);
+        UpdateButtons();
+        return;
+    }
 }
 
 void TFormWipecrafter::UpdateUserTransitions() {
@@ -483,8 +516,13 @@ void TFormWipecrafter::ButtonNewClick() {
     // The click that activated the window may come before the start-up work
     // its activation set off; that work comes first, not later inside the editor.
     finishStartup();
-    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) == 1)
-        refreshAndNotify();
+    const QStringList before = userTransitionFolders();
+    if (WipecrafterHooks().EditTemplate(TTemplateSender::NewTransition, QString(), false) != 1) return;
+    // The new transition is the folder the save made.
+    QString saved;
+    for (const QString& name : userTransitionFolders())
+        if (!before.contains(name)) saved = UserTransitionsPath() + name;
+    refreshAndNotify(saved);
 }
 
 void TFormWipecrafter::ButtonEditClick() {
@@ -497,7 +535,7 @@ void TFormWipecrafter::ButtonEditClick() {
         if (TransitionEditorAvailable()) finishStartup();
         if (TransitionEditorAvailable() &&
             WipecrafterHooks().EditTemplate(TTemplateSender::EditTransition, file, false) == 1)
-            refreshAndNotify();
+            refreshAndNotify(QFileInfo(file).absolutePath());
         return;
     }
     TransitionsMessageBox(MSG_ERR_TRANS_NOT_FOUND, MB_ICONINFORMATION);
@@ -529,23 +567,36 @@ void TFormWipecrafter::ButtonDoubleClick() {
     const auto refocus = qScopeGuard([this] { BrowserTransitions->setFocus(); });
     QString name;
     const auto check = [this](const QString& text) { return CheckSaveTemplate(this, text); };
+    // After a failed copy of this transition the name typed then comes back.
+    const QString offered =
+        FFailedCopySource == folder && !FFailedCopyName.isEmpty() ? FFailedCopyName : DuplicateNameOf(folder);
     if (!WipecrafterHooks().AskName ||
-        WipecrafterHooks().AskName(this, DuplicateNameOf(folder), CAPTION_EDIT_SLIDE_COPY_STR_2,
+        WipecrafterHooks().AskName(this, offered, CAPTION_EDIT_SLIDE_COPY_STR_2,
                                    CAPTION_EDIT_SLIDE_COPY_STR_3, check, name) != 1)
         return;
     const QString target = UserTransitionsPath() + name;
+    QString cause;
     if (WipecrafterHooks().CopyFolder)
-        WipecrafterHooks().CopyFolder(folder, kUserTransitionsRelative + name + QLatin1Char('/'));
+        cause = WipecrafterHooks().CopyFolder(folder, kUserTransitionsRelative + name + QLatin1Char('/'));
     if (!QFileInfo(target + QLatin1Char('/') + kTemplateFileName).isFile()) {
         // A copy without its template is no transition: take the rest away
         // again and tell nobody of a change that did not happen.
         if (IsDeletableTransitionFolder(target, UserTransitionsPath()) && AppDataManager)
             AppDataManager->DeleteAppPath(target + QLatin1Char('/'), true, false, true);
-        TransitionsMessageBox(MSG_ERR_COPY_TRANSITION, MB_ICONINFORMATION);
+        LogWarning(QStringLiteral("FormWipecrafter - Duplicate: the transition was not copied to %1: %2")
+                       .arg(QDir::toNativeSeparators(target),
+                            cause.isEmpty() ? QStringLiteral("no cause known") : cause));
+        FFailedCopySource = folder;
+        FFailedCopyName = name;
+        QString text = MSG_ERR_COPY_TRANSITION + QStringLiteral("\n\n") + QDir::toNativeSeparators(target);
+        if (!cause.isEmpty()) text += QLatin1Char('\n') + cause;
+        TransitionsMessageBox(text, MB_ICONINFORMATION);
         UpdateUserTransitions();
         return;
     }
-    refreshAndNotify();
+    FFailedCopySource.clear();
+    FFailedCopyName.clear();
+    refreshAndNotify(target);
 }
 
 void TFormWipecrafter::ButtonCloseClick() {

@@ -45,8 +45,9 @@ struct TWipecrafterHooks {
                       QString& Name)>
         AskName;
     // Copies the folder tree Source into the application-data folder's
-    // relative folder Target.
-    std::function<void(const QString& Source, const QString& Target)> CopyFolder;
+    // relative folder Target; why it failed (the system's words), empty when
+    // it worked or no cause is known.
+    std::function<QString(const QString& Source, const QString& Target)> CopyFolder;
     // Opens a web page.
     std::function<void(const QString& Url)> ShellOpen;
     // The command line without the program's name; the process's when unset.
@@ -122,8 +123,14 @@ protected:
 private:
     void buildComponents();
     void layoutComponents();
-    // Rebuilds the groups, refreshes the list and tells the host.
-    void refreshAndNotify();
+    // Rebuilds the groups, refreshes the list and tells the host; the
+    // transition in Saved (a folder), when given, becomes the selected one.
+    void refreshAndNotify(const QString& Saved = QString());
+    void selectTransitionFolder(const QString& Folder);
+
+    // The name typed for a copy that failed, offered again for another try
+    // at copying the same transition.
+    QString FFailedCopySource, FFailedCopyName;
 
     bool FFirstShow = true;
     bool FHostFirstShowPending = false;

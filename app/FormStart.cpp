@@ -2,8 +2,10 @@
 
 #include "ActionsProject.h"
 #include "ActionsStoryBoard.h"
+#include "ControlArt.h"
 #include "Localization.h"
 #include "MainForm.h"
+#include "OnlineHost.h"
 #include "VeyProjectFile.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -38,6 +41,14 @@ QIcon defaultProjectIcon() {
     return QIcon(pixmap);
 }
 
+// A button's picture from the shipped artwork, at its drawn size.
+void setPicture(TVeyCommandButton* Button, const char* Name) {
+    const QImage picture = ControlArt(QLatin1String(Name));
+    if (picture.isNull()) return;
+    Button->setIcon(QIcon(QPixmap::fromImage(picture)));
+    Button->setIconSize(picture.size());
+}
+
 TElementDocXML* firstSlide(TElementDocXML* element) {
     if (!element) return nullptr;
     for (TElementDocXML* child : element->Elements()) {
@@ -59,6 +70,8 @@ TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
     ImageStart = new QLabel(PanelClient);
     ImageStart->setObjectName(QStringLiteral("ImageStart"));
     ImageStart->setCursor(Qt::PointingHandCursor);
+    ImageStart->setPixmap(QPixmap::fromImage(ControlArt(QStringLiteral("Start.Logo"))));
+    ImageStart->installEventFilter(this);
     LabelTitle = new QLabel(QStringLiteral("Создайте слайд-шоу прямо сейчас:"), PanelClient);
     LabelTitle->setObjectName(QStringLiteral("LabelTitle"));
     LabelTitle->setFont(openSans(14, true));
@@ -83,6 +96,9 @@ TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
                                   QStringLiteral("Создание нового слайд-шоу"), QSize(442, 104));
     ButtonOpenProject = makeButton("ButtonOpenProject", QStringLiteral("ОТКРЫТЬ ПРОЕКТ"),
                                    QStringLiteral("Открытие ранее созданного проекта"), QSize(442, 104));
+    setPicture(ButtonWizard, "Start.Wizard");
+    setPicture(ButtonNewProject, "Start.NewProject");
+    setPicture(ButtonOpenProject, "Start.OpenProject");
     auto* buttonRow = new QHBoxLayout(buttons);
     buttonRow->addWidget(ButtonWizard);
     auto* right = new QVBoxLayout;
@@ -127,7 +143,19 @@ TFormStart::TFormStart(QWidget* owner) : QWidget(owner) {
 }
 
 void TFormStart::recentProjectClick(int Index) {
-    if (MainForm && MainForm->ActionsProject) MainForm->ActionsProject->OpenRecentProject(Index);
+    // The host window's own recent-project command: it pauses the preview first.
+    if (MainForm && MainForm->ActionsProject && MainForm->ActionsProject->ItemRecentProject[Index])
+        MainForm->ActionsProject->ItemRecentProject[Index]->trigger();
+}
+
+bool TFormStart::eventFilter(QObject* Watched, QEvent* Event) {
+    if (Watched == ImageStart && Event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton &&
+        ImageStart->rect().contains(static_cast<QMouseEvent*>(Event)->position().toPoint())) {
+        OpenOwnSiteLink(TWebLink::Site);
+        return true;
+    }
+    return QWidget::eventFilter(Watched, Event);
 }
 
 void TFormStart::resizeEvent(QResizeEvent*) {
@@ -213,6 +241,9 @@ void TFormStart::ShowFrame() {
 void TFormStart::HideFrame() {
     lower();
     hide();
+    // The folder may have changed while the screen covered the browser.
+    if (MainForm && TMainForm::StandIns().ShellTreeViewChange)
+        TMainForm::StandIns().ShellTreeViewChange(MainForm->ShellTreeFolder());
     if (MainForm && MainForm->PanelMain) MainForm->PanelMain->show();
     if (MainForm && MainForm->PanelClient) MainForm->PanelClient->setContentsMargins(2, 0, 2, 0);
     if (MainForm && MainForm->ActionsStoryBoard) MainForm->ActionsStoryBoard->UpdateActiveBlock();

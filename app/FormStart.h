@@ -34,6 +34,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click on the logo opens the program's site.
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
     void recentProjectClick(int Index);

@@ -217,7 +217,11 @@ void TMainForm::ButtonEditTextClick() {
     if (ActionsTransitions) ActionsTransitions->RestoreTransition(true);
     if (ActionsOpenGL) ActionsOpenGL->PlayPause(true, true, false);
     if (!ActionsTitles || !ActionsTitles->StartEditTextOnSlide()) return;
-    if (ActionsBrowser) ActionsBrowser->UpdateButtons();
+    if (ActionsBrowser) {
+        ActionsBrowser->UpdateButtons();
+        // The edit may have added or replaced pictures: the browser's "used" marks follow.
+        ActionsBrowser->UpdateBrowserAddedImage();
+    }
     if (ActionsEffects) ActionsEffects->UpdateButtons();
     if (ActionsStoryBoard) ActionsStoryBoard->UpdateAttachSlides(false);
     if (ActionsTransitions) ActionsTransitions->UpdateButtons();

@@ -1,4 +1,6 @@
 #include "QzSpinEdit.h"
+
+#include "Localization.h"
 #include "SpinEditValue.h"
 
 #include "Numbers.h"
@@ -127,7 +129,7 @@ void TsBaseSpinEdit::SetAlignment(Qt::Alignment value) {
 }
 
 QChar TsBaseSpinEdit::DecimalSeparator() {
-    const QString point = QLocale().decimalPoint();
+    const QString point = InterfaceLocale().decimalPoint();
     return point.isEmpty() ? QLatin1Char('.') : point.at(0);
 }
 
@@ -158,8 +160,21 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == mEdit) {
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
+            // Up and Page Up, Down and Page Down step as the buttons do.
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_PageUp:
+                UpClick();
+                return true;
+            case Qt::Key_Down:
+            case Qt::Key_PageDown:
+                DownClick();
+                return true;
+            default:
+                break;
+            }
             const QString text = key->text();
-            // Keys without a character (arrows, Delete) are the edit's own.
+            // Other keys without a character (left, right, Delete) are the edit's own.
             if (text.size() == 1 && !KeyPress(text.at(0))) return true;
         } else if (event->type() == QEvent::FocusOut) {
             ExitEdit();
@@ -288,9 +303,7 @@ double TsQzDecimalSpinEdit::Value() {
 
 void TsQzDecimalSpinEdit::SetValue(double value) {
     const double clamped = Clamp(value);
-    QString text = QString::number(clamped, 'f', std::max(0, fDecimalPlaces));
-    text.replace(QLatin1Char('.'), DecimalSeparator());
-    SetText(text + FAddChar);
+    SetText(InterfaceNumber(clamped, std::max(0, fDecimalPlaces)) + FAddChar);
 }
 
 void TsQzDecimalSpinEdit::SetDecimalPlaces(int value) {

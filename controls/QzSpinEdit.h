@@ -4,7 +4,8 @@
 // edit in milliseconds shown as [h:]m:ss.f. Reading Value parses the text
 // (a text that does not parse falls back to the last good value); writing it
 // clamps to MinValue..MaxValue, except that equal bounds never clamp. The
-// decimal separator is the user's (QLocale). User-interface thread only.
+// decimal separator is the interface language's (InterfaceLocale). User-interface
+// thread only.
 
 #include "Exception.h"
 

@@ -186,9 +186,10 @@ void TVeyCategorysPanel::PaintItem(QPainter& p, int index, const QRect& r, TVeyC
                                 : (parent ? FPictures[set] : (hovered ? FPictures[set + 1] : FPictures[set]));
     p.drawImage(r.topLeft(), bg);
     p.drawImage(BorderWidth + 24, r.top() + (r.height() - item->Icon.height()) / 2, item->Icon);
-    // Without a picture the caption takes the picture's place.
-    const int captionLeft = item->Icon.isNull() ? BorderWidth + 24 : r.left() + item->Icon.width() + 40;
-    const QRect tr(QPoint(captionLeft, r.top()), QPoint(r.right() - (parent ? 8 : 4), r.bottom()));
+    // The caption keeps its column whether or not the row has a picture; the
+    // parent of a selected sub-item leaves room at its right end.
+    const int captionLeft = r.left() + (item->Icon.isNull() ? 0 : item->Icon.width()) + 40;
+    const QRect tr(QPoint(captionLeft, r.top()), QPoint(r.right() - (parent ? 20 : 4), r.bottom()));
     DrawCaption(p, selected || parent ? FFontSelection : font(), tr, item->Caption);
 }
 

@@ -7,13 +7,17 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextLayout>
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,51 @@ QStyle::StandardPixmap typeIcon(TMsgDlgType type) {
         return QStyle::SP_MessageBoxQuestion;
     }
 }
+
+// The message laid out in lines at most Width wide, one layout per line of
+// the text: wrapped at words, and anywhere inside a word too long for a line
+// (a path), so that no word makes the box wider than its lines. Returns the
+// size the lines take.
+QSize layOutMessage(const QString& Text, const QFont& Font, int Width, Qt::LayoutDirection Direction,
+                    std::vector<std::unique_ptr<QTextLayout>>* Layouts = nullptr) {
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setTextDirection(Direction);
+    qreal top = 0, widest = 0;
+    for (const QString& paragraph : Text.split(QLatin1Char('\n'))) {
+        auto layout = std::make_unique<QTextLayout>(paragraph, Font);
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(Width);
+            line.setPosition(QPointF(0, top));
+            top += line.height();
+            widest = std::max(widest, line.naturalTextWidth());
+        }
+        layout->endLayout();
+        if (Layouts) Layouts->push_back(std::move(layout));
+    }
+    return {int(std::ceil(widest)), int(std::ceil(top))};
+}
+
+// The message's label: it draws its text as layOutMessage lays it out,
+// centred vertically; the text taller than the label is cut at its bottom.
+class TMessageText : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        std::vector<std::unique_ptr<QTextLayout>> layouts;
+        const QSize size = layOutMessage(text(), font(), width(), layoutDirection(), &layouts);
+        QPainter painter(this);
+        painter.setClipRect(rect());
+        painter.setPen(palette().color(foregroundRole()));
+        const QPointF at(0, std::max(0, (height() - size.height()) / 2));
+        for (const auto& layout : layouts)
+            layout->draw(&painter, at);
+    }
+};
 
 } // namespace
 
@@ -218,13 +267,26 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
         bw = std::max(bw, gButtonWidths[kind]);
     }
 
-    // Explicit line breaks stay; a line longer than 400 px wraps at words.
+    // Explicit line breaks stay; a line longer than 400 px wraps at words, a
+    // word longer than that anywhere. The box stays within its screen: a text
+    // too tall for it takes the screen's width, and what still does not fit
+    // is cut (Ctrl+C copies it whole).
     QString text = Text;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const QRect textRect = fm.boundingRect(QRect(0, 0, 400, 0), Qt::TextWordWrap | Qt::TextExpandTabs, text);
-    const int tw = textRect.width();
-    const int th = textRect.height();
     const bool hasIcon = DlgType != mtCustom;
+    QRect screen(0, 0, 1024, 768);
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screen = primary->availableGeometry();
+    // The window frame, which the client size below does not hold.
+    constexpr int kFrameWidth = 16, kFrameHeight = 48;
+    const int chromeWidth = 2 * hm + (hasIcon ? 32 + hs : 0) + kFrameWidth;
+    const int chromeHeight = bh + vs + 2 * vm + kFrameHeight;
+    const int roomWidth = std::max(100, screen.width() - chromeWidth);
+    const int roomHeight = std::max(duy, screen.height() - chromeHeight);
+    QSize textSize = layOutMessage(text, form->font(), std::min(400, roomWidth), form->layoutDirection());
+    if (textSize.height() > roomHeight && roomWidth > 400)
+        textSize = layOutMessage(text, form->font(), roomWidth, form->layoutDirection());
+    const int tw = textSize.width();
+    const int th = std::min(textSize.height(), roomHeight);
     const int iconTextWidth = hasIcon ? tw + 32 + hs : tw;
     const int iconTextHeight = hasIcon ? std::max(th, 32) : th;
     const int groupWidth = count > 0 ? count * bw + (count - 1) * bs : 0;
@@ -243,7 +305,7 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
         image->setPixmap(form->style()->standardIcon(typeIcon(DlgType), nullptr, form).pixmap(32, 32));
         image->setGeometry(hm, vm, 32, 32);
     }
-    form->Message = new QLabel(text, form);
+    form->Message = new TMessageText(text, form);
     form->Message->setObjectName(QStringLiteral("Message"));
     form->Message->setTextFormat(Qt::PlainText);
     form->Message->setWordWrap(true);

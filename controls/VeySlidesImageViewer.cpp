@@ -461,8 +461,11 @@ void TSlidesImageViewer::wheelEvent(QWheelEvent* Event) {
     }
     Event->accept();
     if (FScrollBar->isVisibleTo(this)) {
-        const int step = FScrollBar->singleStep();
-        SetViewY(ViewY() + (Event->angleDelta().y() < 0 ? step : -step));
+        // A notch scrolls one step; a fine wheel or a touch pad its share of it.
+        FWheelRest += Event->angleDelta().y() * FScrollBar->singleStep();
+        const int pixels = FWheelRest / 120;
+        FWheelRest -= pixels * 120;
+        if (pixels != 0) SetViewY(ViewY() - pixels);
     }
 }
 

@@ -114,6 +114,8 @@ private:
     bool FMovingImage = false;
     bool FMovingNotEmpty = false;
     bool FSkipRelease = false;
+    // Wheel turns times the step, not yet scrolled (a notch is 120).
+    int FWheelRest = 0;
     QPoint FMovingStartPos;
     QPoint FMovingStartPosDx;
     QPoint FMousePos;

@@ -660,7 +660,7 @@ void TEditorPagesArea::VideoToComponents() {
     TrackBarVideoSpeed->setValue(VideoSpeedPosition(speed));
     CheckBoxVideoRepeat->setChecked(layer->mPovtor);
     if (!EditVideoStart->hasFocus())
-        EditVideoStart->setText(QString::number(double(layer->mBegin)) + QStringLiteral(" сек."));
+        EditVideoStart->setText(InterfaceNumber(double(layer->mBegin)) + CAPTION_TL_TIME_SEC);
     ComboBoxVideoStart->setCurrentIndex(std::clamp(layer->BeginPositionMode, 0, 2));
     PanelVideoStartTime->setVisible(layer->BeginPositionMode == 2);
 }

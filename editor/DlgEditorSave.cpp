@@ -64,6 +64,7 @@ struct TTemplateTarget {
 // when it was not confirmed.
 bool askTemplateName(TFormEditor& Editor, TTemplateTarget& Target, const QString& Offered) {
     TFormSaveTemplateSlide dialog(&Editor);
+    if (Editor.IsTransitionTemplate) dialog.UseTransitionTexts();
     const auto check = [&Editor](TFormSaveTemplateSlide* Sender, const QString& Text) {
         return Editor.CheckSaveTemplate(Sender, Text);
     };

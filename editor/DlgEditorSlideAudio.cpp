@@ -131,6 +131,7 @@ void TFormEditor::createAudioPage() {
     PanelAudioStartSec = kfRow(start, "PanelAudioStartSec", true);
     PanelAudioStartSec->layout()->setContentsMargins(0, 0, 0, 0);
     EditAudioStart = kfMake<QDoubleSpinBox>(PanelAudioStartSec, "EditAudioStart");
+    EditAudioStart->setLocale(InterfaceLocale());
     EditAudioStart->setRange(0, 999);
     EditAudioStart->setSingleStep(0.5);
     EditAudioStart->setDecimals(1);

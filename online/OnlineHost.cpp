@@ -36,6 +36,11 @@ void OpenOwnLink(const QString& Link) {
         ShellOpen(Link);
 }
 
+void OpenOwnSiteLink(TWebLink Link) {
+    const QString link = WebLink(Link);
+    if (!link.isEmpty()) OpenOwnLink(link);
+}
+
 bool OpenLinkFromServer(const QString& Link) {
     if (!IsWebAddress(Link)) {
         if (AppLog)

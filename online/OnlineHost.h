@@ -4,6 +4,8 @@
 // wait for, the desktop opener, the clock, the active show template and the
 // template wizard's active page. Also the interface texts of these windows.
 
+#include "WebLinks.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -40,3 +42,6 @@ bool OnlineMainWindowReady(const QWidget* Also = nullptr);
 bool OpenLinkFromServer(const QString& Link);
 // Opens one of the program's own links with the desktop opener.
 void OpenOwnLink(const QString& Link);
+// Opens one of the site's pages (WebLinks.h); without a site address in the
+// settings there is none, and nothing opens.
+void OpenOwnSiteLink(TWebLink Link);

@@ -121,6 +121,16 @@ int TFormSaveTemplateSlide::ShowModalEx(TOnSaveTemplateEvent OnSaveEvent, const 
     return exec();
 }
 
+void TFormSaveTemplateSlide::UseTransitionTexts() {
+    setWindowTitle(GetLangText(QStringLiteral("VERSION2600"), QStringLiteral("CAPTION_SAVE_TRANSITION_TITLE"),
+                               QStringLiteral("Сохранить переход")));
+    GroupBox->setTitle(GetLangText(QStringLiteral("VERSION2600"),
+                                   QStringLiteral("CAPTION_SAVE_TRANSITION_NAME"),
+                                   QStringLiteral("Введите имя перехода:")));
+    Edit->setText(GetLangText(QStringLiteral("VERSION2600"), QStringLiteral("CAPTION_DEFAULT_NAME_TRANS"),
+                              QStringLiteral("Новый переход")));
+}
+
 QString TFormSaveTemplateSlide::GetSelectedVersion() const {
     const int i = ComboBoxVersion->currentIndex();
     return i >= 1 && i <= 4 ? QString::fromUtf8(kVersions[size_t(i)].Version) : QString();

@@ -31,6 +31,10 @@ public:
     // Everything ShowModalEx does before the modal run.
     void Prepare(TOnSaveTemplateEvent OnSaveEvent, const QString& DefaultName, const QString& Title,
                  const QString& ButtonCaption);
+    // The caption, the name's label and the proposed name for naming a
+    // transition rather than a slide template (before ShowModalEx, whose
+    // non-empty texts still win).
+    void UseTransitionTexts();
     // The chosen entry's MinAppVer and MinAppDate; empty for entry 0 and any
     // index outside 1..4.
     QString GetSelectedVersion() const;

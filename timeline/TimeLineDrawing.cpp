@@ -1,5 +1,6 @@
 #include "TimeLineDrawing.h"
 
+#include "Localization.h"
 #include "TimeLineModel.h"
 
 #include <QFileInfo>
@@ -71,11 +72,11 @@ void ComposeThreeSlice(TBitmap32& dst, const TBitmap32& l, const TBitmap32& c, c
 }
 
 QString LengthText(int64_t ms) {
-    return QString::number(double(ms) / 1000.0, 'f', ms % 100 == 0 ? 1 : 2);
+    return InterfaceNumber(double(ms) / 1000.0, ms % 100 == 0 ? 1 : 2);
 }
 
 QString SecondsText(int64_t ms) {
-    return QString::number(double(ms) / 1000.0, 'f', 2);
+    return InterfaceNumber(double(ms) / 1000.0, 2);
 }
 
 QString Shorten(const TBitmap32& canvas, const QString& text, int maxWidth) {

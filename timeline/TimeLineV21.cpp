@@ -755,15 +755,21 @@ void TTimeLineV21::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    const bool down = e->angleDelta().y() < 0;
+    // A notch (120) scrolls six small steps, each part of it its share
+    // (20 a step); with Ctrl a whole notch zooms once. The rests keep their sign.
+    constexpr int kNotch = 120, kStep = kNotch / 6;
     if (!(e->modifiers() & Qt::ControlModifier)) {
-        if (!FScrollBar->isHidden()) ScrollBy((down ? 6 : -6) * FScrollBar->SmallChange());
+        FWheelScrollRest += e->angleDelta().y();
+        const int steps = FWheelScrollRest / kStep;
+        FWheelScrollRest -= steps * kStep;
+        if (steps != 0 && !FScrollBar->isHidden()) ScrollBy(-steps * FScrollBar->SmallChange());
     } else if (FMode == tlmTimeLine && FTimeLineBlock) {
-        if (down)
-            FTimeLineBlock->ScaleDown();
-        else
-            FTimeLineBlock->ScaleUp();
-        Resize();
+        FWheelZoomRest += e->angleDelta().y();
+        const int notches = FWheelZoomRest / kNotch;
+        FWheelZoomRest -= notches * kNotch;
+        for (int i = 0; i < std::abs(notches); ++i)
+            notches < 0 ? FTimeLineBlock->ScaleDown() : FTimeLineBlock->ScaleUp();
+        if (notches != 0) Resize();
     }
     e->accept();
 }

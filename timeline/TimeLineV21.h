@@ -293,6 +293,9 @@ private:
     bool FIsEditEffect = false;
     TFrameImageInfo FEditFrame;
     bool FEndingEdit = false;
+    // The wheel turned but not yet scrolled or zoomed: a fine wheel or a
+    // touch pad sends parts of a notch.
+    int FWheelScrollRest = 0, FWheelZoomRest = 0;
     bool FClickIcon[3] = {false, false, false};
     TBalloonHint* FBallonHint = nullptr;
 

@@ -3,6 +3,7 @@
 #include "CommonUtils.h"
 #include "FormWizard.h"
 #include "InterfaceTexts.h"
+#include "Localization.h"
 #include "PanelEngine3D.h"
 #include "RenderWake.h"
 #include "SlideContainer.h"
@@ -58,7 +59,9 @@ protected:
             break;
         }
         const QString text = key->text();
-        if (text.size() == 1 && (text[0].isDigit() || text == QLocale().decimalPoint())) return false;
+        if (text.size() == 1 &&
+            (text[0].isDigit() || text == static_cast<QWidget*>(parent())->locale().decimalPoint()))
+            return false;
         return true;
     }
 
@@ -160,6 +163,7 @@ TWizardPaceControls CreateWizardPace(QWidget* Parent) {
     p.TrackBarSlideTime->setTickPosition(QSlider::TicksBelow);
     p.TrackBarSlideTime->setTickInterval(3);
     p.EditSlideTime = new TWizardSlideTimeEdit(p.Panel);
+    p.EditSlideTime->setLocale(InterfaceLocale());
     p.EditSlideTime->setObjectName(QStringLiteral("EditSlideTime"));
     p.EditSlideTime->setRange(WizardPace::kMinSlideTime, WizardPace::kMaxSlideTime);
     p.EditSlideTime->setSingleStep(0.5);

@@ -428,6 +428,19 @@ QString GetLangCode() {
     return language ? QString::fromLatin1(language->code) : QStringLiteral("EN");
 }
 
+QLocale InterfaceLocale() {
+    const TLanguageFile* language = FindLanguage(LangIndex);
+    QLocale locale = !language             ? QLocale::system()
+                     : *language->qtLocale ? QLocale(QLatin1String(language->qtLocale))
+                                           : QLocale(QLocale::English, QLocale::UnitedStates);
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale;
+}
+
+QString InterfaceNumber(double Value, int Decimals) {
+    return InterfaceLocale().toString(Value, 'f', Decimals < 0 ? QLocale::FloatingPointShortest : Decimals);
+}
+
 QString GetLanguageName() {
     // Custom.ini is a user's own translation of English.
     const TLanguageFile* language = FindLanguage(LangIndex);

@@ -10,6 +10,7 @@
 // user-interface thread only.
 
 #include <QHash>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -76,6 +77,14 @@ void UnloadLanguage();
 void ApplyQtTranslations();
 // Two-letter code of the loaded language ("EN" for none, 999 and unknown).
 QString GetLangCode();
+// The numbers of the windows are written as the interface language writes
+// them, whatever the system's settings: its locale (English for a user's own
+// translation, the system's while no language is loaded), without group
+// separators, which no field reads back. User-interface thread.
+QLocale InterfaceLocale();
+// Value as a window shows it: Decimals places, or as few as it needs when
+// Decimals is negative, with the interface language's decimal separator.
+QString InterfaceNumber(double Value, int Decimals = -1);
 // English name of the loaded language, as language files and the sections
 // and keys of shipped content are named after it ("English", "French",
 // "German", "Italian", "Polish", "Russian", "Spanish", "Czech", "Dutch",

@@ -6,6 +6,8 @@
 
 #include "../timeline/audio/AudioTestMedia.h"
 #include "ActionsMusic.h"
+#include "ActionsTitles.h"
+#include "DlgAfterTitles.h"
 #include "DlgDragDrop.h"
 #include "DlgFavorites.h"
 #include "FolderPreview.h"
@@ -19,7 +21,9 @@
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "TextData.h"
 #include "TimeLineV21.h"
+#include "VeyOpenGLLayers.h"
 #include "VeyShellTreeViews.h"
 #include "Waiting.h"
 
@@ -33,6 +37,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -294,6 +299,33 @@ TEST_F(Browser, AddSelectedPutsFolderMediaAndFilesOnTheStoryboard) {
     EXPECT_TRUE(grid().Item(indexOf(file)).Bold) << "used files are marked";
 }
 
+// "Редактировать текст" that changes a slide's texts refreshes the marks of
+// the files the show uses, as the other commands that change slides do.
+TEST_F(Browser, EditTextRefreshesTheUsedMarks) {
+    const QString top = folder("Texts");
+    const QString file = picture(QStringLiteral("Texts/t.png"));
+    show(top);
+    selectOnly({indexOf(file)});
+    browser().AddSelected(form->ButtonAddFiles);
+    ASSERT_EQ(slidePictures(), QStringList{file});
+    auto text = std::make_unique<TVeyLayerText>();
+    text->TextData->SetText(QStringLiteral("Old"));
+    SlideContainer->GetItems(0)->Add(std::move(text));
+    select({0});
+    form->ActionsTitles->RunTitlesDialog = [](TFormAfterTitles& Form) {
+        Form.LayersToComponents();
+        qobject_cast<QLineEdit*>(Form.Boxes().first())->setText(QStringLiteral("New"));
+        return int(QDialog::Accepted);
+    };
+    // Marks gone stale, as after a change the browser was not told of.
+    grid().SetItemBold(indexOf(file), false);
+    form->show();
+    form->PanelButtonEditText->show();
+    QTest::mouseClick(form->ButtonEditText, Qt::LeftButton);
+    EXPECT_TRUE(grid().Item(indexOf(file)).Bold);
+    form->ActionsTitles->RunTitlesDialog = nullptr;
+}
+
 // The host window owns the browser's buttons and menu items: one click runs
 // its command once (the controller connects none of them itself).
 TEST_F(Browser, EachHostCommandRunsOnce) {
@@ -423,6 +455,49 @@ TEST_F(Browser, EditDialogKeepsAMissingPathOpen) {
     EXPECT_TRUE(form.isVisible()) << "still open after the message";
     form.EditName->clear();
     EXPECT_FALSE(form.ButtonSave->isEnabled());
+}
+
+// The favourites list as a user works it: a click picks a row, Delete
+// removes it, Enter and a double click edit the picked one (the name typed
+// there comes back into the list).
+TEST_F(Browser, FavoritesListKeysAndDoubleClick) {
+    const QString a = folder("FavA"), b = folder("FavB"), c = folder("FavC");
+    TFormFavorites list(nullptr, {"a", "b", "c"}, {a, b, c});
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list, wctest::waitBoundMs()));
+    QTreeWidget* view = list.ListView;
+    const auto rowCentre = [view](int Row) { return view->visualItemRect(view->topLevelItem(Row)).center(); };
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(1));
+    ASSERT_EQ(list.SelectedRow(), 1);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Delete);
+    EXPECT_EQ(list.Names, QStringList({"a", "c"}));
+    EXPECT_EQ(list.SelectedRow(), 1) << "the row now at the same place";
+    // Enter edits the picked row; the edit dialog's name comes back.
+    const auto rename = [](const QString& Name) {
+        wctest::whenModalShown([Name](QWidget* w) {
+            auto* edit = dynamic_cast<TFormEditFavorites*>(w);
+            if (!edit) return false;
+            edit->EditName->selectAll();
+            QTest::keyClicks(edit->EditName, Name);
+            QTest::mouseClick(edit->ButtonSave, Qt::LeftButton);
+            return true;
+        });
+    };
+    rename(QStringLiteral("C2"));
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_EQ(list.Names, QStringList({"a", "C2"}));
+    rename(QStringLiteral("A2"));
+    // The double click as the list receives it (the offscreen platform makes
+    // no double click of two synthetic ones).
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rowCentre(0));
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(rowCentre(0)),
+                      view->viewport()->mapToGlobal(QPointF(rowCentre(0))), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &twice);
+    EXPECT_EQ(list.Names, QStringList({"A2", "C2"}));
+    EXPECT_EQ(list.Folders, QStringList({a, c}));
 }
 
 TEST_F(Browser, FavoritesListButtonsAndCancel) {

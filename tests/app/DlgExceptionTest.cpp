@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "OwnLinksOpened.h"
 #include "Waiting.h"
 
 #include <QApplication>
@@ -113,7 +114,29 @@ TEST(DlgAbout, ShowsNameVersionAuthorAndClose) {
     EXPECT_EQ(about.CloseButton->text(), QStringLiteral("Закрыть"));
     EXPECT_EQ(about.LabelSupport->text(), QStringLiteral("Техническая поддержка"));
     EXPECT_EQ(about.size(), QSize(565, 416));
-    // The links open nothing while no address is configured.
-    about.LabelSiteClick();
-    about.LabelSupportClick();
+}
+
+// The about box's links and the report's support button, clicked: each opens
+// its page of the site from the settings; without an address, or with a
+// right click, nothing opens.
+TEST(DlgAbout, LinksOpenTheirPagesWhenClicked) {
+    wctest::OwnLinksOpened links;
+    const QStringList& opened = links.Opened;
+    TFormAbout about;
+    TFormException report;
+    const auto clickAll = [&] {
+        QTest::mouseClick(about.LabelSite, Qt::LeftButton);
+        QTest::mouseClick(about.LabelSupport, Qt::LeftButton);
+        QTest::mouseClick(report.ButtonSupport, Qt::LeftButton);
+    };
+    links.SetSite(QString());
+    clickAll();
+    EXPECT_TRUE(opened.isEmpty()) << "no site address: nothing opens";
+    links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+    QTest::mouseClick(about.LabelSite, Qt::RightButton);
+    EXPECT_TRUE(opened.isEmpty()) << "a right click opens nothing";
+    clickAll();
+    EXPECT_EQ(opened,
+              (QStringList{WebLink(TWebLink::Site), WebLink(TWebLink::Support), WebLink(TWebLink::Support)}));
+    EXPECT_EQ(opened.value(0), QStringLiteral("http://127.0.0.1:9/"));
 }

@@ -28,6 +28,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -306,12 +307,97 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
         const QString to = AppDataManager->AppDirectory + target;
         QDir().mkpath(to);
         QFile::copy(source + QStringLiteral("/Preview.jpg"), to + QStringLiteral("Preview.jpg"));
+        return QString(); // no cause known
     };
     form->BrowserTransitions->SetSelectedIndex(0);
     form->ButtonDoubleClick();
     EXPECT_FALSE(QDir(UserTransitionsPath() + QStringLiteral("Half")).exists());
-    EXPECT_EQ(messages, QStringList{MSG_ERR_COPY_TRANSITION});
+    // The message names the folder it could not make.
+    EXPECT_EQ(messages,
+              QStringList{MSG_ERR_COPY_TRANSITION + QStringLiteral("\n\n") +
+                          QDir::toNativeSeparators(UserTransitionsPath() + QStringLiteral("Half"))});
     EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+}
+
+// Duplicate through its naming dialog with a name the file system refuses
+// (280 letters): the message gives the cause, and the next Duplicate offers
+// the name typed, to be shortened. The dialog speaks of a transition.
+TEST_F(WipecrafterWindow, RefusedCopyNameGivesTheCauseAndComesBack) {
+    makeUserTransition(QStringLiteral("Wave"));
+    auto form = makeForm();
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                      form->BrowserTransitions->ItemRect(0).center());
+    const QString longName(280, QLatin1Char('w'));
+    QString title, label, offered;
+    const auto answer = [&](const QString& Typed) {
+        wctest::whenModalShown([&, Typed](QWidget* dialog) {
+            auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("ButtonOk"));
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("Edit"));
+            auto* group = dialog->findChild<QGroupBox*>(QStringLiteral("GroupBox"));
+            if (!ok || !edit || !group) return false;
+            title = group->title();
+            offered = edit->text();
+            edit->setFocus();
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, Typed);
+            QTest::mouseClick(ok, Qt::LeftButton);
+            return true;
+        });
+        QTest::mouseClick(form->ButtonDouble, Qt::LeftButton);
+    };
+    answer(longName);
+    EXPECT_EQ(title, QStringLiteral("Введите имя перехода:"));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(MSG_ERR_COPY_TRANSITION));
+    EXPECT_TRUE(messages[0].contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+        << qPrintable(messages[0]);
+    EXPECT_EQ(form->BrowserTransitions->Count(), 1);
+    // Another try: the long name is offered; a short one then copies.
+    answer(QStringLiteral("Wave short"));
+    EXPECT_EQ(offered, longName);
+    EXPECT_TRUE(QFile::exists(UserTransitionsPath() + QStringLiteral("Wave short/Template.tmpfs")));
+    ASSERT_EQ(form->BrowserTransitions->Count(), 2);
+    EXPECT_EQ(form->BrowserTransitions->Item(form->BrowserTransitions->SelectedIndex()).Caption,
+              QStringLiteral("Wave short"))
+        << "the copy is the one selected";
+    // A later copy proposes the usual name again.
+    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                      form->BrowserTransitions->ItemRect(0).center());
+    answer(QStringLiteral("Third"));
+    EXPECT_TRUE(offered.endsWith(QStringLiteral(" - копия"))) << qPrintable(offered);
+}
+
+// After New or Edit saves, the saved transition is the one selected.
+TEST_F(WipecrafterWindow, TheSavedTransitionIsSelected) {
+    makeUserTransition(QStringLiteral("Alpha"));
+    makeUserTransition(QStringLiteral("Wave"));
+    auto form = makeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    const auto caption = [&] {
+        const int i = form->BrowserTransitions->SelectedIndex();
+        return i < 0 ? QString() : form->BrowserTransitions->Item(i).Caption;
+    };
+    WipecrafterHooks().EditTemplate = [](TTemplateSender Which, const QString&, bool) {
+        if (Which == TTemplateSender::NewTransition) makeUserTransition(QStringLiteral("Middle"));
+        return 1;
+    };
+    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                      form->BrowserTransitions->ItemRect(0).center());
+    ASSERT_EQ(caption(), QStringLiteral("Alpha"));
+    QTest::mouseClick(form->ButtonNew, Qt::LeftButton);
+    ASSERT_EQ(form->BrowserTransitions->Count(), 3);
+    EXPECT_EQ(caption(), QStringLiteral("Middle"));
+    // Edit keeps its transition selected, wherever the list puts it.
+    const int wave = form->BrowserTransitions->Count() - 1;
+    ASSERT_EQ(form->BrowserTransitions->Item(wave).Caption, QStringLiteral("Wave"));
+    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                      form->BrowserTransitions->ItemRect(wave).center());
+    QTest::mouseClick(form->ButtonEdit, Qt::LeftButton);
+    EXPECT_EQ(caption(), QStringLiteral("Wave"));
 }
 
 // Like delete, duplicate takes nothing a link points to: a transition folder

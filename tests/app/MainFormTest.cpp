@@ -18,7 +18,9 @@
 #include "HostWindowLink.h"
 #include "ImageButton.h"
 #include "InterfaceLanguage.h"
+#include "LanguageScope.h"
 #include "Localization.h"
+#include "OwnLinksOpened.h"
 #include "PanelEngine3D.h"
 #include "PosBar.h"
 #include "ProgramFolder.h"
@@ -34,6 +36,7 @@
 #include "TimeLineBlock.h"
 #include "TimeLineV21.h"
 #include "VeyCategorysPanel.h"
+#include "VeyCommandButton.h"
 #include "VeyMessageDialog.h"
 #include "VeyProjectFile.h"
 #include "VeyShellTreeViews.h"
@@ -275,6 +278,22 @@ TEST(MainForm, PaintedControlsGetTheirPictures) {
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(QLatin1Char(' ')));
 }
 
+// Every category panel names its Other slot, in the interface language.
+TEST(MainForm, CategoryPanelsNameTheirOtherSlot) {
+    LayoutValues values;
+    StandInRecorder rec;
+    for (const auto& [language, caption] : {std::pair{-1, QStringLiteral("Еще категории...")},
+                                            std::pair{0, QStringLiteral("More categories...")},
+                                            std::pair{2, QStringLiteral("Weitere Kategorien...")}}) {
+        std::unique_ptr<wctest::LanguageScope> scope;
+        if (language >= 0) scope = std::make_unique<wctest::LanguageScope>(language);
+        TMainForm form;
+        for (TVeyCategorysPanel* panel : {form.CategorysTemplates, form.CategoriesEffects,
+                                          form.CategoriesTracksList, form.CategorysTransitions})
+            EXPECT_EQ(panel->CaptionSubItemOther, caption) << qPrintable(panel->objectName());
+    }
+}
+
 TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     LayoutValues values;
     StandInRecorder rec;
@@ -289,7 +308,9 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_EQ(form.LifeSteps.count(QStringLiteral("FormActivate.TimerOnActivate")), 1);
     EXPECT_TRUE(form.TimerOnActivate->isActive());
     EXPECT_TRUE(form.TimerBackup->isActive());
-    // The timer fires once: an empty project, the start screen hidden.
+    // The timer fires once: an empty project, the start screen hidden, and
+    // the browser reads its folder again.
+    rec.calls.clear();
     form.ActionsProject->ProjectFile = QStringLiteral("before.qvxp");
     form.ActionsProject->IsModified = true;
     EXPECT_TRUE(wctest::waitFor([&] { return !form.TimerOnActivate->isActive(); }));
@@ -298,6 +319,8 @@ TEST(MainForm, FirstShowAndActivationRunOnceAndTheTimerOnce) {
     EXPECT_FALSE(form.TimerOnActivate->isActive());
     EXPECT_FALSE(IsStartFrameVisible());
     EXPECT_FALSE(form.PanelMain->isHidden());
+    EXPECT_EQ(rec.calls.filter(QStringLiteral("ShellTreeViewChange")).size(), 1)
+        << qPrintable(rec.calls.join(' '));
     // The timer stopped itself, and a later activation does not start it
     // again: nothing can make a second empty project.
     form.ActionsProject->ProjectFile = QStringLiteral("after.qvxp");
@@ -980,4 +1003,85 @@ TEST(StartScreen, RecentProjects) {
     FreeStartFrame();
     StartFrameRecentProjects().clear();
     EXPECT_EQ(FormStart, nullptr);
+}
+
+// The start screen as the host window docks it: the logo and the three big
+// buttons carry their pictures; a click on the logo opens the site from the
+// settings, and nothing without one; a recent project opens through the host
+// window's own command, which pauses the preview first.
+TEST(StartScreen, LogoButtonsAndRecentProjectsAsClicked) {
+    LayoutValues values;
+    StandInRecorder rec;
+    wctest::TempDir dir;
+    const QString project = dir.file("Holiday.qvxp");
+    writeProject(project, QImage());
+    TMainForm form;
+    form.FormShow();
+    ASSERT_TRUE(IsStartFrameVisible());
+    EXPECT_FALSE(FormStart->ImageStart->pixmap().isNull());
+    EXPECT_GT(FormStart->ImageStart->pixmap().width(), 200);
+    for (TVeyCommandButton* b :
+         {FormStart->ButtonWizard, FormStart->ButtonNewProject, FormStart->ButtonOpenProject})
+        EXPECT_FALSE(b->icon().isNull()) << qPrintable(b->objectName());
+    EXPECT_EQ(FormStart->ButtonWizard->iconSize(), QSize(76, 38));
+    EXPECT_EQ(FormStart->ButtonNewProject->iconSize(), QSize(50, 50));
+
+    {
+        wctest::OwnLinksOpened links;
+        links.SetSite(QString());
+        QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+        EXPECT_TRUE(links.Opened.isEmpty()) << "no site address: nothing opens";
+        links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+        QTest::mouseClick(FormStart->ImageStart, Qt::LeftButton);
+        EXPECT_EQ(links.Opened, QStringList{QStringLiteral("http://127.0.0.1:9/")});
+    }
+
+    // The project is the one open: the command then loads nothing.
+    form.ActionsProject->RecentProjects = {project};
+    form.ActionsProject->ProjectFile = project;
+    form.ActionsProject->UpdateRecentProjects();
+    int commands = 0;
+    QObject::connect(form.ActionsProject->ItemRecentProject[0], &QAction::triggered,
+                     [&commands] { ++commands; });
+    QToolButton* recent = FormStart->ButtonRecentProject[0];
+    ASSERT_TRUE(recent->isEnabled());
+    QTest::mouseClick(recent, Qt::LeftButton);
+    EXPECT_EQ(commands, 1);
+}
+
+// The start screen as shown, at the window's least and usual size, in English
+// and German: its pictures drawn, its texts in the language, the panel whole
+// within the window.
+TEST(StartScreen, ScreenshotsInEnglishAndGerman) {
+    LayoutValues values;
+    StandInRecorder rec;
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TMainForm form;
+        form.FormShow();
+        ASSERT_TRUE(IsStartFrameVisible());
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        for (const QSize& size : {form.minimumSize(), QSize(1000, 740)}) {
+            form.resize(size);
+            QWidget* panel = FormStart->PanelClient;
+            const auto inForm = [&] { return QRect(panel->mapTo(&form, QPoint(0, 0)), panel->size()); };
+            const QImage shot = wctest::grabWhen(form, [&](const QImage& S) {
+                return form.size() == size && S.size() == size &&
+                       wctest::distinctColours(S, inForm(), 3) > 12;
+            });
+            const QString where = QStringLiteral("StartScreen-%1-%2x%3")
+                                      .arg(QLatin1String(tag))
+                                      .arg(size.width())
+                                      .arg(size.height());
+            wctest::saveScreenshot(shot, where);
+            EXPECT_TRUE(form.rect().contains(inForm())) << qPrintable(where);
+            for (QWidget* w : {static_cast<QWidget*>(FormStart->LabelTitle),
+                               static_cast<QWidget*>(FormStart->ButtonNewProject)}) {
+                const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                              : qobject_cast<QPushButton*>(w)->text();
+                wctest::expectShownInLanguage(text);
+            }
+        }
+    }
 }

@@ -3,6 +3,7 @@
 // typing a fade turning its list's fades on, OK and Cancel through the modal
 // run, and a screenshot of the window as shown.
 #include "DlgFaders.h"
+#include "LanguageScope.h"
 #include "QzSpinEdit.h"
 
 #include "ScreenGrab.h"
@@ -23,9 +24,8 @@ namespace {
 
 class Faders : public ::testing::Test {
 protected:
-    // A comma locale: the edits must write what the user's format says.
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
-    void TearDown() override { QLocale::setDefault(QLocale::system()); }
+    // A comma language: the edits must write what the interface language writes.
+    wctest::LanguageScope german{2};
 
     static TMusicFaders sample() {
         TMusicFaders v;

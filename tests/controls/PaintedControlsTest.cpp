@@ -8,6 +8,7 @@
 #include "PosBar.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
@@ -83,6 +84,34 @@ TEST(ImageButton, PictureChoiceByStateAndDown) {
     EXPECT_EQ(At(b, 16, 16), QColor(Qt::blue));
     b.SetNormalImage2(Filled(10, 10, Qt::yellow));
     EXPECT_EQ(At(b, 16, 16), QColor(Qt::yellow));
+}
+
+// The pointer over the button shows its hover picture and hover text colour,
+// and leaving shows the normal ones again; a disabled button shows no hover.
+TEST(ImageButton, HoverShowsTheMovePictureUntilThePointerLeaves) {
+    TImageButton b;
+    b.resize(60, 32);
+    b.SetNormalImage(Filled(10, 10, Qt::red));
+    b.SetMoveImage(Filled(10, 10, Qt::green));
+    b.show();
+    const auto enter = [&b] {
+        QEnterEvent e(QPointF(30, 16), QPointF(30, 16), b.mapToGlobal(QPointF(30, 16)));
+        QApplication::sendEvent(&b, &e);
+    };
+    const auto leave = [&b] {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(&b, &e);
+    };
+    EXPECT_EQ(At(b, 30, 16), QColor(Qt::red));
+    enter();
+    EXPECT_TRUE(b.Moving());
+    EXPECT_EQ(At(b, 30, 16), QColor(Qt::green));
+    leave();
+    EXPECT_FALSE(b.Moving());
+    EXPECT_EQ(At(b, 30, 16), QColor(Qt::red));
+    b.setEnabled(false);
+    enter();
+    EXPECT_EQ(At(b, 30, 16), QColor(Qt::red)) << "disabled: no hover";
 }
 
 TEST(ImageButton, MultiTextModeFollowsBothTexts) {

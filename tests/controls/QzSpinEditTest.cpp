@@ -1,6 +1,8 @@
 // The spin edits: value fallbacks, clamping, the caret-dependent steps of
 // the duration edit, the suffix and typing.
 #include "QzSpinEdit.h"
+#include "LanguageScope.h"
+#include "Localization.h"
 #include "SpinEditValue.h"
 #include "Waiting.h"
 
@@ -272,6 +274,67 @@ TEST_F(SpinEdits, WheelPartsAddUpToStepsAndReadOnlyEditsKeepTheirValue) {
         turnWheel(edit, 15, 8);
         EXPECT_EQ(read(i), start - steps[i]) << "read-only";
         QObject::disconnect(counting);
+    }
+}
+
+// With the caret in the field, Up and Page Up, Down and Page Down step as
+// the buttons do (the duration edit by the field at the caret, which stays),
+// and tell the window; a read-only edit keeps its value.
+TEST_F(SpinEdits, ArrowAndPageKeysStepAsTheButtons) {
+    TsQzSpinEdit integer;
+    integer.Increment = 5;
+    TsQzDecimalSpinEdit decimal;
+    decimal.Increment = 0.5;
+    TsDurationSpinEdit duration;
+    duration.SetValue(3723400); // 1:02:03.4, the caret then put in the minutes
+    TsBaseSpinEdit* edits[] = {&integer, &decimal, &duration};
+    const double steps[] = {5, 0.5, 60000};
+    const auto read = [&](int Which) {
+        return Which == 0 ? double(integer.Value()) : Which == 1 ? decimal.Value() : double(duration.Value());
+    };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        TsBaseSpinEdit& edit = *edits[i];
+        edit.Edit()->setCursorPosition(i == 2 ? 4 : edit.Text().size());
+        int reported = 0;
+        const auto counting = QObject::connect(&edit, &TsBaseSpinEdit::ValueEdited, [&] { ++reported; });
+        const double start = read(i);
+        QTest::keyClick(edit.Edit(), Qt::Key_Up);
+        EXPECT_EQ(read(i), start + steps[i]);
+        QTest::keyClick(edit.Edit(), Qt::Key_PageUp);
+        EXPECT_EQ(read(i), start + 2 * steps[i]);
+        QTest::keyClick(edit.Edit(), Qt::Key_Down);
+        QTest::keyClick(edit.Edit(), Qt::Key_PageDown);
+        QTest::keyClick(edit.Edit(), Qt::Key_Down);
+        EXPECT_EQ(read(i), start - steps[i]);
+        EXPECT_EQ(reported, 5);
+        if (i == 2) {
+            EXPECT_EQ(edit.Text().size() - edit.Edit()->cursorPosition(), 5) << "the caret stays";
+        }
+        edit.SetReadOnly(true);
+        QTest::keyClick(edit.Edit(), Qt::Key_Up);
+        EXPECT_EQ(read(i), start - steps[i]) << "read-only";
+        QObject::disconnect(counting);
+    }
+}
+
+// A decimal field shows and takes the interface language's separator,
+// whatever the system's: German writes 5,00 and takes 2,5 as typed.
+TEST(SpinEditNumbers, TheInterfaceLanguagesSeparator) {
+    for (const auto& [language, separator] :
+         {std::pair{0, QLatin1Char('.')}, std::pair{2, QLatin1Char(',')}}) {
+        SCOPED_TRACE(language);
+        wctest::LanguageScope scope(language);
+        TsQzDecimalSpinEdit edit;
+        edit.SetDecimalPlaces(2);
+        edit.SetValue(5);
+        EXPECT_EQ(edit.Text(), QStringLiteral("5") + separator + QStringLiteral("00"));
+        edit.Edit()->selectAll();
+        QTest::keyClicks(edit.Edit(), QStringLiteral("2") + separator + QStringLiteral("5"));
+        EXPECT_EQ(edit.Text(), QStringLiteral("2") + separator + QStringLiteral("5"));
+        EXPECT_DOUBLE_EQ(edit.Value(), 2.5);
+        EXPECT_EQ(InterfaceNumber(1234.5, 1), QStringLiteral("1234") + separator + QStringLiteral("5"))
+            << "no group separator, which no field reads back";
     }
 }
 

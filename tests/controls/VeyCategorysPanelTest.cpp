@@ -121,6 +121,39 @@ TEST(VeyCategorysPanel, NoHoverWhileAButtonIsHeld) {
     }
 }
 
+// The caption's column: the row's left + 40 without an icon (+ the icon's
+// width with one); it ends 4 px before the row's right end, 20 px before it
+// for the parent of the selected sub-item. The Other slot shows its caption.
+TEST(VeyCategorysPanel, CaptionColumnsAndTheOtherSlotsCaption) {
+    Panel t(7); // the row spans x 8..183; 7 sub-items do not fit: an Other slot
+    const QString longCaption(60, QLatin1Char('W'));
+    t.a->Caption = longCaption;
+    t.b->Caption = longCaption;
+    t.p.CaptionSubItemOther = QStringLiteral("More categories...");
+    t.p.SetSelection(t.b->SubItems.GetItem(0));
+    const QImage shot = t.p.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The first and last inked columns between rows Top and Bottom.
+    const auto ink = [&shot](int Top, int Bottom) {
+        int first = shot.width(), last = -1;
+        for (int y = Top; y < Bottom; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 128) first = std::min(first, x), last = std::max(last, x);
+        return std::pair{first, last};
+    };
+    const auto [aLeft, aRight] = ink(8, 8 + 43);
+    EXPECT_GE(aLeft, 8 + 40);
+    EXPECT_LE(aLeft, 8 + 40 + 3);
+    EXPECT_LE(aRight, 184 - 4 - 1);
+    EXPECT_GE(aRight, 184 - 4 - 16) << "the caption is cut at its end, not before";
+    const auto [bLeft, bRight] = ink(8 + 43, 8 + 86);
+    EXPECT_GE(bLeft, 8 + 40);
+    EXPECT_LE(bRight, 184 - 20 - 1) << "the parent of the selection";
+    EXPECT_GE(bRight, 184 - 20 - 16);
+    ASSERT_EQ(t.p.SubItemsObjects().back(), nullptr);
+    const QRect other = t.p.SubItemsRects().back();
+    EXPECT_GT(ink(other.top(), other.bottom()).second, other.left() + 18 + 60) << "the Other slot's caption";
+}
+
 TEST(VeyCategorysPanel, FittingKeepsTheEndsAndLeavesNarrowPicturesAlone) {
     QImage pic(60, 4, QImage::Format_ARGB32);
     pic.fill(Qt::green);

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QTest>
 #include <QTimer>
@@ -140,6 +141,39 @@ TEST_F(MessageDialog, LongTextWrapsAt400PixelsAndShortTextCentresOnTheIcon) {
     for (auto* b : buttons)
         left = std::min(left, b->x()), right = std::max(right, b->geometry().right() + 1);
     EXPECT_EQ(left, group->width() - right);
+}
+
+// A path without spaces breaks within its word instead of widening the box
+// past its screen; a text taller than the screen keeps the box on it too.
+TEST_F(MessageDialog, LongWordsBreakAndTheBoxStaysOnItsScreen) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QString path = QStringLiteral("/home/user/Pictures/");
+    while (path.size() < 300)
+        path += QStringLiteral("Holiday_2024_Mountains_");
+    auto form = build(QStringLiteral("The file could not be saved:\n") + path, 0x10, {});
+    QLabel* message = form->Message;
+    auto* ok = form->findChild<QPushButton*>(QStringLiteral("OK"));
+    EXPECT_LE(message->width(), 400);
+    EXPECT_GT(message->height(), 3 * message->fontMetrics().height()) << "the path takes several lines";
+    EXPECT_LE(form->width(), screen.width());
+    EXPECT_LE(ok->geometry().right(), form->width());
+    // The broken lines are drawn out to the label's right end.
+    const QImage shot = message->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb ground = shot.pixel(shot.width() - 1, 0);
+    int inked = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = shot.width() - 8; x < shot.width(); ++x)
+            inked += shot.pixel(x, y) != ground;
+    EXPECT_GT(inked, 0) << "the lines reach the label's right end";
+    wctest::saveScreenshot(form->grab().toImage(), QStringLiteral("message-long-path"));
+
+    QString tall;
+    for (int i = 0; i < 400; ++i)
+        tall += QStringLiteral("Line %1\n").arg(i);
+    auto high = build(tall, 0x30, {});
+    EXPECT_LE(high->height(), screen.height());
+    EXPECT_LE(high->width(), screen.width());
+    EXPECT_LE(high->findChild<QPushButton*>(QStringLiteral("OK"))->geometry().bottom(), high->height());
 }
 
 TEST_F(MessageDialog, ButtonWidthsMeasuredOnceSurviveALanguageChange) {

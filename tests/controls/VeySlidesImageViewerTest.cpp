@@ -285,6 +285,14 @@ TEST_F(Drag, WheelAndAutoScrollWhileDragging) {
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&v, &down);
     EXPECT_EQ(v.ViewY(), step);
+    // Eight parts of 15 (a fine wheel, a touch pad) scroll one step back in all.
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent part(QPointF(100, 100), v.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 15),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&v, &part);
+        EXPECT_LT(v.ViewY(), step) << i;
+    }
+    EXPECT_EQ(v.ViewY(), 0);
     // Dragging near the bottom edge scrolls down every 55 ms to the end.
     const QPoint start = centreOf(v, 0);
     send(v, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);

@@ -12,6 +12,7 @@
 #include "VeyLog.h"
 
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QImage>
 #include <QPushButton>
 
@@ -72,7 +73,9 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     // A second Save while this one waits for its name does nothing; a
     // second dialog it opened anyway is seen and cancelled.
     auto nested = std::make_shared<bool>(false);
-    answerNameDialog(QStringLiteral("Wave"), [&e, nested](TFormSaveTemplateSlide* first) {
+    auto texts = std::make_shared<QStringList>();
+    answerNameDialog(QStringLiteral("Wave"), [&e, nested, texts](TFormSaveTemplateSlide* first) {
+        *texts << first->windowTitle() << first->GroupBox->title() << first->Edit->text();
         // Bound to the first dialog: once it is gone the check is dropped,
         // never run against a later test's dialog.
         QTimer::singleShot(0, first, [nested, first] {
@@ -86,6 +89,10 @@ TEST_F(EditorSave, ANewTransitionIsNamedWrittenAndClosesTheEditor) {
     });
     e.ButtonSave->click();
     EXPECT_FALSE(*nested) << "a second Save opened a second dialog";
+    // The dialog names a transition, not a template.
+    EXPECT_EQ(*texts,
+              (QStringList{QStringLiteral("Сохранить переход"), QStringLiteral("Введите имя перехода:"),
+                           QStringLiteral("Новый переход")}));
     EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')));
     EXPECT_EQ(e.result(), erSaved);
     EXPECT_FALSE(e.isVisible());
@@ -217,8 +224,11 @@ TEST_F(EditorSave, ASlideOfTheShowKeepsItsThumbnailAndClosesWithoutATemplate) {
 TEST_F(EditorSave, AddToTemplatesWritesAUserSlideTemplateAndShowsThePage) {
     TSlide* slide = slideWithBackground(2.0);
     TFormEditor& e = open();
-    answerNameDialog(QStringLiteral("Mine"));
+    QString label;
+    answerNameDialog(QStringLiteral("Mine"),
+                     [&label](TFormSaveTemplateSlide* dialog) { label = dialog->GroupBox->title(); });
     e.ButtonAddTemplate->click();
+    EXPECT_EQ(label, QStringLiteral("Введите имя шаблона:")) << "a slide template keeps its own words";
     EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('\n')));
     EXPECT_TRUE(e.isVisible()) << "the editing goes on";
     const QString folder = userSlides() + QStringLiteral("Mine/");

@@ -10,9 +10,11 @@
 #include "FormPasteNewTemplate.h"
 #include "FormSaveTemplateSlide.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LayerSlide.h"
 #include "MyTimer.h"
 #include "ProgramFolder.h"
+#include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
@@ -28,11 +30,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <tuple>
 
 namespace {
 
@@ -314,6 +318,27 @@ TEST_F(TemplatesController, VersionCheckUnderACommaLocale) {
     EXPECT_FALSE(CheckTemplateAppVersion(versionTemplate(QStringLiteral("f"), QStringLiteral("26.1"), date)));
     EXPECT_EQ(dialogs, 1);
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
+}
+
+// The dialog naming a transition, in English and German (a fixed size): its
+// caption, label and proposed name speak of a transition, in the language.
+TEST(TemplateNameDialog, TransitionTextsInEnglishAndGerman) {
+    for (const auto& [language, tag, label] :
+         {std::tuple{0, "en", QStringLiteral("Enter the transition name:")},
+          std::tuple{2, "de", QStringLiteral("Name des Übergangs:")}}) {
+        wctest::LanguageScope scope(language);
+        TFormSaveTemplateSlide form;
+        form.UseTransitionTexts();
+        EXPECT_EQ(form.GroupBox->title(), label);
+        for (const QString& text : {form.windowTitle(), form.GroupBox->title(), form.Edit->text(),
+                                    form.ButtonOk->text(), form.ButtonCancel->text()})
+            wctest::expectShownInLanguage(text);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        const QImage shot = wctest::grabWhen(
+            form, [&](const QImage& S) { return wctest::distinctColours(S, S.rect(), 3) > 8; });
+        wctest::saveScreenshot(shot, QStringLiteral("transition-name-dialog-%1").arg(QLatin1String(tag)));
+    }
 }
 
 TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {

@@ -2,6 +2,7 @@
 // and painting read back from the control's buffer, the mouse through QTest,
 // and the track bars' layout.
 #include "DlgTimeLineV21.h"
+#include "LanguageScope.h"
 #include "TimeLineDrawing.h"
 #include "TimeLineViewsFixture.h"
 
@@ -81,6 +82,12 @@ TEST(StoryBoardView, LabelsOfLengthsAndNumbers) {
         {2000, "2.0"}, {2250, "2.25"}, {300, "0.3"}, {4010, "4.01"}};
     for (const auto& [ms, text] : lengths)
         EXPECT_EQ(tldraw::LengthText(ms), QLatin1String(text));
+    {
+        // In the interface language's numbers.
+        wctest::LanguageScope german(2);
+        EXPECT_EQ(tldraw::LengthText(2250), QStringLiteral("2,25"));
+        EXPECT_EQ(tldraw::SecondsText(5000), QStringLiteral("5,00"));
+    }
     EXPECT_EQ(tldraw::SlideNumberText(8), QStringLiteral("09"));
     EXPECT_EQ(tldraw::SlideNumberText(9), QStringLiteral("10"));
 }

@@ -5,6 +5,7 @@
 #include "ExtractWaves.h"
 #include "ImageButton.h"
 #include "ImageScrollBar.h"
+#include "LanguageScope.h"
 #include "QzSpinEdit.h"
 #include "TBitmap32List.h"
 #include "TimeLineV21.h"
@@ -221,6 +222,21 @@ TEST(TimeLineControl, ScrollBarArrowsAndWheel) {
                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(f.control, &down);
     EXPECT_EQ(bar.Position(), 600 - 3 * 39 + 78);
+    // A fine wheel or a touch pad: eight parts of 15 make the notch's six
+    // steps, one by one, and no more.
+    const int notched = bar.Position();
+    const auto turn = [&](int Delta) {
+        QWheelEvent part(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, Delta),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.control, &part);
+    };
+    turn(15);
+    EXPECT_EQ(bar.Position(), notched) << "less than a step";
+    turn(15);
+    EXPECT_EQ(bar.Position(), notched - 13);
+    for (int i = 0; i < 6; ++i)
+        turn(15);
+    EXPECT_EQ(bar.Position(), notched - 78);
 }
 
 TEST(TimeLineControl, DragNearAnEdgeScrolls) {
@@ -330,6 +346,16 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     EXPECT_EQ(f.line->Calls.back(), QStringLiteral("scaleDown 0 0"));
     EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleDown 0 0")), 2)
         << "the double click zooms once more; Ctrl with the wheel zooms";
+    // Parts of a notch zoom once they make a whole one.
+    f.line->Calls.clear();
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent part(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 15),
+                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(f.control, &part);
+        EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleUp 0 0")),
+                  i == 7 ? 1 : 0)
+            << i;
+    }
     f.control->SetButtonScaleUp(nullptr);
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleUp 0 0")), 1)
@@ -521,8 +547,7 @@ TEST(TimeLineControl, DurationEditorWidensOverTheIconGap) {
 }
 
 TEST(TimeLineControl, DurationEditorTypingEscapeAndEnter) {
-    const QLocale saved;
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    wctest::LanguageScope russian(5); // a comma language
     Fixture f;
     f.AddFrames(1);
     f.control->FrameList().GetFrame(0)->Duration = 5000;
@@ -575,7 +600,6 @@ TEST(TimeLineControl, DurationEditorTypingEscapeAndEnter) {
     EXPECT_TRUE(f.control->Editor()->isHidden());
     EXPECT_EQ(changed.size(), 3u);
     EXPECT_EQ(f.control->FrameList().Count(), 0);
-    QLocale::setDefault(saved);
 }
 
 TEST(TimeLineControl, HotSpotsCursorAndBalloon) {

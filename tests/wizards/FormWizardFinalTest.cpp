@@ -196,10 +196,10 @@ TEST_F(FormWizardFinal, LongTemplateSlidesGiveTwentySecondsAndAZeroSlideTheFloor
     EXPECT_TRUE(std::isfinite(SlideContainer->mAllTime));
 }
 
-// Typing takes digits and the locale's decimal sign only; 7,25 under a ","
-// locale moves the bar to -29, and leaving clamps to 2..20.
-TEST_F(FormWizardFinal, TheSlideTimeEditTakesTheLocalesDecimalSign) {
-    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+// Typing takes digits and the interface language's decimal sign only; 7,25
+// under a "," language moves the bar to -29, and leaving clamps to 2..20.
+TEST_F(FormWizardFinal, TheSlideTimeEditTakesTheLanguagesDecimalSign) {
+    wctest::LanguageScope russian(5);
     wizard = std::make_unique<TFormWizard>();
     setWizardTestSlides(*wizard->TempSlideShow, {5, 5, 5, 8});
     generated({5, 5, 5, 8});

@@ -164,7 +164,9 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
     for (QLineEdit* edit : {EditBeginTime, EditEndTime}) {
         edit->setInputMask(QStringLiteral("99:99:99; "));
         edit->setMaxLength(8);
-        connect(edit, &QLineEdit::textChanged, this, [this] { editTimeChange(); });
+        connect(edit, &QLineEdit::textChanged, this, [this, edit] { editTimeChange(edit); });
+        // Left: the box shows the time the bar took.
+        connect(edit, &QLineEdit::editingFinished, this, [this] { syncCutFromBar(); });
     }
     ButtonCutRight = cutButton(this, "ButtonCutRight", QString(), QRect(248, 100, 28, 26));
     ButtonCutRight->setToolTip(QStringLiteral("Обрезать по текущей позиции справа"));
@@ -301,10 +303,10 @@ void TFormCutMusic::placeBeside(QWidget* Control) {
     move(PlaceCutMusicWindow(reference, fromList, size(), area));
 }
 
-void TFormCutMusic::syncCutFromBar() {
+void TFormCutMusic::syncCutFromBar(const QLineEdit* Typing) {
     UpdatingComponents = true;
-    EditBeginTime->setText(CutMusicBoxText(ProgressBar->CutBegin()));
-    EditEndTime->setText(CutMusicBoxText(ProgressBar->CutEnd()));
+    if (Typing != EditBeginTime) EditBeginTime->setText(CutMusicBoxText(ProgressBar->CutBegin()));
+    if (Typing != EditEndTime) EditEndTime->setText(CutMusicBoxText(ProgressBar->CutEnd()));
     UpdatingComponents = false;
     if (ProgressBar->CutBegin() != FEditTrack->CutBegin || ProgressBar->CutEnd() != FEditTrack->CutEnd) {
         FEditTrack->CutBegin = ProgressBar->CutBegin();
@@ -313,13 +315,14 @@ void TFormCutMusic::syncCutFromBar() {
     }
 }
 
-void TFormCutMusic::editTimeChange() {
+void TFormCutMusic::editTimeChange(const QLineEdit* Typing) {
     if (UpdatingComponents) return;
     const int64_t begin = CutMusicBoxTime(EditBeginTime->text());
     const int64_t end = CutMusicBoxTime(EditEndTime->text());
     ProgressBar->SetCutBegin(begin);
     ProgressBar->SetCutEnd(end);
-    syncCutFromBar();
+    // The box typed into keeps its half-typed text; the other follows the bar.
+    syncCutFromBar(Typing);
 }
 
 void TFormCutMusic::ButtonCutLeftClick() {

@@ -1703,6 +1703,65 @@ void BrowserPictures() {
     });
 }
 
+// The start screen: the program's mark with its name, and the pictures of
+// its three big buttons (the wizard's wide one above its text, new and open
+// beside theirs).
+void StartScreenPictures() {
+    Save("Start.Logo", 360, 64, [](QPainter& p, QRectF) {
+        // Two slides, the second sliding in over the first.
+        p.setPen(QPen(kAccentDark, 2));
+        p.setBrush(QColor(214, 228, 248));
+        p.drawRoundedRect(QRectF(6, 10, 44, 34), 4, 4);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(20, 20, 44, 34), 4, 4);
+        p.setPen(Qt::NoPen);
+        p.setBrush(Qt::white);
+        const QPointF play[] = {{37, 29}, {49, 37}, {37, 45}};
+        p.drawPolygon(play, 3);
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(34);
+        f.setBold(true);
+        p.setFont(f);
+        p.setPen(QColor(33, 33, 33));
+        p.drawText(QRectF(78, 0, 282, 64), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Wipecrafter"));
+    });
+    Save("Start.Wizard", 76, 38, [](QPainter& p, QRectF) {
+        // A strip of three slides with a wand's spark over it.
+        p.setPen(QPen(kAccentDark, 1.5));
+        const QColor fills[] = {QColor(214, 228, 248), kAccent.lighter(140), kAccent};
+        for (int i = 0; i < 3; ++i) {
+            p.setBrush(fills[i]);
+            p.drawRoundedRect(QRectF(4 + i * 22, 12, 20, 16), 2, 2);
+        }
+        Star(p, QPointF(62, 8), 2.5, 7);
+    });
+    Save("Start.NewProject", 50, 50, [](QPainter& p, QRectF) {
+        // A blank sheet with a plus.
+        p.setPen(QPen(kAccentDark, 2));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(QRectF(9, 5, 32, 40), 3, 3);
+        p.setPen(QPen(kAccent, 4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(QPointF(25, 16), QPointF(25, 34));
+        p.drawLine(QPointF(16, 25), QPointF(34, 25));
+    });
+    Save("Start.OpenProject", 50, 50, [](QPainter& p, QRectF) {
+        // An open folder.
+        p.setPen(QPen(kAccentDark, 2));
+        p.setBrush(QColor(214, 228, 248));
+        QPainterPath back;
+        back.moveTo(5, 40);
+        back.lineTo(5, 10);
+        back.lineTo(19, 10);
+        back.lineTo(23, 15);
+        back.lineTo(41, 15);
+        back.lineTo(41, 22);
+        p.drawPath(back);
+        p.setBrush(kAccent);
+        const QPointF front[] = {{5, 40}, {12, 22}, {46, 22}, {39, 40}};
+        p.drawPolygon(front, 4);
+    });
+}
+
 int main(int argc, char** argv) {
     return wcgen::RunGenerator(argc, argv, "MakeControlArt", "FOLDER", 1, [](const QStringList& Args) {
         gFolder = Args[0];
@@ -1731,6 +1790,7 @@ int main(int argc, char** argv) {
         MusicHintPictures();
         BrowserPictures();
         WizardPictures();
+        StartScreenPictures();
         return 0;
     });
 }

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +128,22 @@ TEST_F(DlgCutMusicTest, CutsAVoiceTrackAndSaves) {
     EXPECT_EQ(t->CutBegin, 2000);
     EXPECT_EQ(t->SilenceDuration, 7000);
     EXPECT_EQ(player.Mode(), bsmClose);
+}
+
+// A time typed key by key into a box and saved at once: the half-typed
+// texts on the way do not throw the typing off, the typed end is saved.
+TEST_F(DlgCutMusicTest, ATimeTypedKeyByKeyIsSaved) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    TFormCutMusic form;
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    form.EditEndTime->setFocus();
+    form.EditEndTime->selectAll();
+    QTest::keyClicks(form.EditEndTime, QStringLiteral("000005"));
+    EXPECT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:05"));
+    QTest::mouseClick(form.ButtonSave, Qt::LeftButton);
+    EXPECT_EQ(track.CutEnd, 5000);
 }
 
 TEST_F(DlgCutMusicTest, LosingFocusWritesNothing) {

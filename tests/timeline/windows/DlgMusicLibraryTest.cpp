@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +269,30 @@ TEST_F(DlgMusicLibraryTest, ClickOnAPartlyShownRowDoesNotScroll) {
     EXPECT_EQ(form->ListBoxTracks->verticalScrollBar()->value(), before);
     ASSERT_EQ(form->SelectTracks.size(), 1u);
     EXPECT_EQ(form->SelectTracks[0], form->CurrentTracks[2]);
+}
+
+// The wheel over a list that has not the focus gives it the focus and
+// scrolls it, in small steps too.
+TEST_F(DlgMusicLibraryTest, TheWheelScrollsTheListUnderThePointer) {
+    auto form = open();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+    form->ListBoxTracks->resize(form->ListBoxTracks->width(),
+                                114 + 60 + form->ListBoxTracks->frameWidth() * 2);
+    paint(*form);
+    form->ListBoxCategories->setFocus();
+    ASSERT_TRUE(form->ListBoxCategories->hasFocus());
+    QScrollBar* bar = form->ListBoxTracks->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    const int before = bar->value();
+    QWidget* viewport = form->ListBoxTracks->viewport();
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent part(QPointF(40, 40), viewport->mapToGlobal(QPointF(40, 40)), QPoint(), QPoint(0, -15),
+                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &part);
+    }
+    EXPECT_TRUE(form->ListBoxTracks->hasFocus());
+    EXPECT_GT(bar->value(), before);
 }
 
 // Listening to a missing track downloads it first; the player then shows it.
