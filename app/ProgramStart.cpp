@@ -159,15 +159,9 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     // full-HD frame for reuse.
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    // One heap for every thread. By default each thread that allocates gets
-    // a heap of its own (up to eight per core): the clips' decoders, the
-    // render and load threads and Qt's pooled threads left dozens of heaps,
-    // each keeping its free pieces between live blocks. With two heaps, the
-    // second still grew extra segments during an editing session that a few
-    // long-lived blocks kept resident afterwards, 3 to 19 MB from run to run;
-    // one heap comes back to the same size every time. Small blocks still
-    // come from each thread's own cache, without the heap's lock.
-    mallopt(M_ARENA_MAX, 1);
+    // The number of heaps stays the allocator's own (see ARCHITECTURE.md):
+    // one heap for every thread made the playback of many video layers and
+    // the export slower.
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));
