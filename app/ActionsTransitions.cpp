@@ -64,7 +64,10 @@
 #include <thread>
 #include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -610,16 +613,18 @@ private:
         const QSize fit = LargestFit;
         FStop = false;
         FWorker = std::thread([this, files = std::move(files), fit] {
-            constexpr size_t kBatch = 24;
+            // Below the interface's threads: what it draws first goes first.
+            setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+            constexpr size_t kBatch = 16;
             for (size_t at = 0; at < files.size() && !FStop; at += kBatch) {
-                const std::vector<QString> batch(files.begin() + std::ptrdiff_t(at),
-                                                 files.begin() +
-                                                     std::ptrdiff_t(std::min(files.size(), at + kBatch)));
-                std::vector<QImage> pictures = ReadPictures(batch, fit);
+                const size_t end = std::min(files.size(), at + kBatch);
+                std::vector<std::pair<QString, QImage>> pictures;
+                for (size_t k = at; k < end && !FStop; ++k)
+                    pictures.emplace_back(files[k], ReadPictureFile(files[k], fit));
                 {
                     std::lock_guard<std::mutex> guard(FDoneLock);
-                    for (size_t k = 0; k < batch.size(); ++k)
-                        FDone.emplace_back(batch[k], std::move(pictures[k]));
+                    for (auto& picture : pictures)
+                        FDone.push_back(std::move(picture));
                 }
                 QMetaObject::invokeMethod(
                     FOwner, [this] { deliver(); }, Qt::QueuedConnection);
@@ -1002,11 +1007,11 @@ void TActionsTransitions::fillGroup(TThumbnailGrid* Browser, int Group) {
         break;
     }
     }
-    // What the grid's first screen shows, a row more for a scroll, is decoded at once.
-    const QSize cell(Browser->ThumbWidth + Browser->HorizBorder(),
-                     Browser->ThumbHeight + Browser->VertBorder);
-    const size_t firstScreen = size_t(std::max(Browser->Columns(), 1) *
-                                      (std::max(Browser->viewport()->height(), 480) / cell.height() + 2));
+    // What the grid's first screen shows is decoded at once.
+    const int rowHeight = Browser->ThumbHeight + Browser->VertBorder;
+    const int shownHeight = Browser->viewport()->height() > 0 ? Browser->viewport()->height() : 480;
+    const size_t firstScreen =
+        size_t(std::max(Browser->Columns(), 1) * ((shownHeight + rowHeight - 1) / std::max(rowHeight, 1)));
     std::vector<QImage> pictures = FPagePreviews->Pictures(
         Browser, files, Browser->PictureFit(), g.PathPreviewTransitions, firstScreen, OnPreviewDecode);
     for (size_t i = 0; i < items.size(); ++i) {
