@@ -43,20 +43,31 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTimer>
+#include <QVector>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <utility>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -507,7 +518,171 @@ bool DragDistanceReached(const QPoint& Begin, const QPoint& Now) {
 
 // ---- the controller ----
 
-TActionsTransitions::TActionsTransitions(TMainForm* Form) : FForm(Form) {
+// A page's previews are decoded once, made to fit the largest cell that
+// shows them, and kept only at that size: the list and the host's page show
+// the same user transitions, and a user may have hundreds, each preview a
+// frame of the editor's size. A preview is decoded again only when its file
+// changed (a transition saved again) or a larger cell asks for it. What the
+// first screen of a grid shows is decoded at once; the rest on a worker
+// thread, each picture handed to every grid showing its file when it is
+// ready, so that the window is up as soon as with a few transitions.
+struct TActionsTransitions::TPagePreviews {
+    struct TEntry {
+        qint64 Modified = -1, Changed = -1, Bytes = -1;
+        QSize Fit;
+        QImage Picture;
+        bool sameFile(const TEntry& Other) const {
+            return Modified == Other.Modified && Changed == Other.Changed && Bytes == Other.Bytes;
+        }
+        bool covers(const QSize& Wanted) const {
+            return Fit.width() >= Wanted.width() && Fit.height() >= Wanted.height();
+        }
+    };
+    explicit TPagePreviews(QObject* Owner) : FOwner(Owner) {}
+    ~TPagePreviews() { stopWorker(); }
+
+    // The pictures of Files, fitted within Fit; the first Now of them that
+    // are not ready yet are decoded at once, the others come later (null
+    // until then). Folder's entries no longer listed (transitions deleted)
+    // are let go.
+    std::vector<QImage> Pictures(TThumbnailGrid* Grid, const std::vector<QString>& Files, const QSize& Fit,
+                                 const QString& Folder, size_t Now,
+                                 const std::function<void(const QString&)>& OnDecode) {
+        LargestFit = LargestFit.expandedTo(Fit);
+        if (!FGrids.contains(Grid)) FGrids.push_back(Grid);
+        std::vector<QImage> pictures(Files.size());
+        std::vector<QString> decode;
+        std::vector<size_t> decodeAt;
+        std::vector<TEntry> fresh;
+        QSet<QString> listed;
+        for (size_t i = 0; i < Files.size(); ++i) {
+            TEntry entry = stamp(Files[i]);
+            entry.Fit = LargestFit;
+            listed.insert(Files[i]);
+            const auto found = Entries.constFind(Files[i]);
+            if (found != Entries.cend() && found->sameFile(entry) && found->covers(LargestFit)) {
+                pictures[i] = found->Picture;
+                continue;
+            }
+            const auto pending = FPending.constFind(Files[i]);
+            if (pending != FPending.cend() && pending->sameFile(entry) && pending->covers(LargestFit))
+                continue;
+            if (OnDecode) OnDecode(Files[i]);
+            if (i >= Now) {
+                FPending.insert(Files[i], entry);
+                FQueue.push_back(Files[i]);
+                continue;
+            }
+            decode.push_back(Files[i]);
+            decodeAt.push_back(i);
+            fresh.push_back(entry);
+        }
+        std::vector<QImage> decoded = ReadPictures(decode, LargestFit);
+        for (size_t k = 0; k < decode.size(); ++k) {
+            fresh[k].Picture = decoded[k];
+            pictures[decodeAt[k]] = std::move(decoded[k]);
+            Entries.insert(decode[k], std::move(fresh[k]));
+        }
+        if (!Folder.isEmpty())
+            for (auto it = Entries.begin(); it != Entries.end();)
+                it = it.key().startsWith(Folder) && !listed.contains(it.key()) ? Entries.erase(it)
+                                                                               : std::next(it);
+        startWorker();
+        return pictures;
+    }
+
+    QHash<QString, TEntry> Entries;
+    QSize LargestFit;
+
+private:
+    static TEntry stamp(const QString& File) {
+        const QFileInfo info(File);
+        TEntry entry;
+        entry.Modified = info.lastModified().toMSecsSinceEpoch();
+        entry.Changed = info.metadataChangeTime().toMSecsSinceEpoch();
+        entry.Bytes = info.size();
+        return entry;
+    }
+
+    // Decodes the queue on a thread of its own, a few pictures at a time,
+    // each batch handed back to the interface thread.
+    void startWorker() {
+        if (FQueue.empty() || FWorker.joinable()) return;
+        std::vector<QString> files = std::move(FQueue);
+        FQueue.clear();
+        const QSize fit = LargestFit;
+        FStop = false;
+        FWorker = std::thread([this, files = std::move(files), fit] {
+            // Below the interface's threads: what it draws first goes first.
+            setpriority(PRIO_PROCESS, pid_t(syscall(SYS_gettid)), 10);
+            constexpr size_t kBatch = 16;
+            for (size_t at = 0; at < files.size() && !FStop; at += kBatch) {
+                const size_t end = std::min(files.size(), at + kBatch);
+                std::vector<std::pair<QString, QImage>> pictures;
+                for (size_t k = at; k < end && !FStop; ++k)
+                    pictures.emplace_back(files[k], ReadPictureFile(files[k], fit));
+                {
+                    std::lock_guard<std::mutex> guard(FDoneLock);
+                    for (auto& picture : pictures)
+                        FDone.push_back(std::move(picture));
+                }
+                QMetaObject::invokeMethod(
+                    FOwner, [this] { deliver(); }, Qt::QueuedConnection);
+            }
+            QMetaObject::invokeMethod(
+                FOwner,
+                [this] {
+                    if (FWorker.joinable()) FWorker.join();
+                    startWorker(); // what was queued meanwhile
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void stopWorker() {
+        FStop = true;
+        if (FWorker.joinable()) FWorker.join();
+    }
+
+    // The pictures decoded so far go to the cache and to every grid item
+    // showing their file.
+    void deliver() {
+        std::vector<std::pair<QString, QImage>> done;
+        {
+            std::lock_guard<std::mutex> guard(FDoneLock);
+            done.swap(FDone);
+        }
+        QHash<QString, QImage> ready;
+        for (auto& [file, picture] : done) {
+            const auto pending = FPending.find(file);
+            if (pending == FPending.end()) continue;
+            TEntry entry = *pending;
+            FPending.erase(pending);
+            if (!entry.sameFile(stamp(file))) continue; // changed meanwhile: the next fill decodes it
+            entry.Picture = picture;
+            ready.insert(file, picture);
+            Entries.insert(file, std::move(entry));
+        }
+        if (ready.isEmpty()) return;
+        for (const QPointer<TThumbnailGrid>& grid : FGrids)
+            for (int i = 0; grid && i < grid->Count(); ++i) {
+                const auto found = ready.constFind(grid->Item(i).FileName);
+                if (found != ready.cend()) grid->SetItemPicture(i, *found);
+            }
+    }
+
+    QObject* FOwner;
+    QVector<QPointer<TThumbnailGrid>> FGrids;
+    QHash<QString, TEntry> FPending;
+    std::vector<QString> FQueue;
+    std::thread FWorker;
+    std::atomic<bool> FStop{false};
+    std::mutex FDoneLock;
+    std::vector<std::pair<QString, QImage>> FDone;
+};
+
+TActionsTransitions::TActionsTransitions(TMainForm* Form)
+    : FForm(Form), FPagePreviews(std::make_unique<TPagePreviews>(this)) {
     if (!AppDataManager) InitAppDataManager();
     PlayTransitionsTimer = new QTimer(this);
     PlayTransitionsTimer->setObjectName(QStringLiteral("PlayTransitionsTimer"));
@@ -794,6 +969,7 @@ void TActionsTransitions::fillGroup(TThumbnailGrid* Browser, int Group) {
         item.Tag = Group * 1000 + entry;
         item.Data1 = Group;
         item.Data2 = entry;
+        item.FileName = file;
         items.push_back(item);
         files.push_back(file);
     };
@@ -831,7 +1007,13 @@ void TActionsTransitions::fillGroup(TThumbnailGrid* Browser, int Group) {
         break;
     }
     }
-    std::vector<QImage> pictures = ReadPictures(files);
+    // What the grid's first screen shows is decoded at once.
+    const int rowHeight = Browser->ThumbHeight + Browser->VertBorder;
+    const int shownHeight = Browser->viewport()->height() > 0 ? Browser->viewport()->height() : 480;
+    const size_t firstScreen =
+        size_t(std::max(Browser->Columns(), 1) * ((shownHeight + rowHeight - 1) / std::max(rowHeight, 1)));
+    std::vector<QImage> pictures = FPagePreviews->Pictures(
+        Browser, files, Browser->PictureFit(), g.PathPreviewTransitions, firstScreen, OnPreviewDecode);
     for (size_t i = 0; i < items.size(); ++i) {
         items[i].Picture = std::move(pictures[i]);
         Browser->Add(items[i]);

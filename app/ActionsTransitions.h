@@ -195,6 +195,9 @@ public:
     bool PlayFromStoryBoard = false;
     // Per group, per entry: the 50 x 39 timeline picture once asked for.
     std::vector<std::vector<std::unique_ptr<TBitmap32>>> TransitionMiniPreviews;
+    // Told of each preview file as it is about to be decoded for a page (a
+    // seam for tests; the decode itself is unchanged).
+    std::function<void(const QString& File)> OnPreviewDecode;
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
@@ -208,4 +211,7 @@ private:
 
     TMainForm* FForm;
     std::unique_ptr<TBitmap32> FUnknownTransition;
+    // The pages' previews as decoded, shared by every grid that shows them.
+    struct TPagePreviews;
+    std::unique_ptr<TPagePreviews> FPagePreviews;
 };

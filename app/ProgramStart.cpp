@@ -173,22 +173,18 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     if (AppLog) InstallCrashTrace(AppLog->LogFileName(), AppLog->AppDataPath);
     // Fixed allocator thresholds instead of the adaptive ones: after a large
     // picture is freed the adaptive rule lets each thread's heap keep up to
-    // 64 MB free at its end for good, which after an editing session stayed
-    // resident as tens of megabytes. Blocks of 8 MB and more (decoded photos,
-    // their staging copies) are mapped on their own and given back when
-    // freed; a heap keeps at most 16 MB free at its end, which still holds a
-    // full-HD frame for reuse.
+    // 64 MB free at its end for good. Blocks of 8 MB and more (decoded
+    // photos, full-HD frames, their staging copies) are mapped on their own
+    // and given back when freed. A heap gives back what lies free at its end
+    // beyond 1 MB: each thread has a heap of its own (see below), the clips'
+    // decoder threads among them, and the allocator's trim on request does
+    // not reach the end of a thread's heap; at 16 MB, the heaps of a session
+    // with ten video layers kept about 200 MB free after it.
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
-    mallopt(M_TRIM_THRESHOLD, 16 << 20);
-    // One heap for every thread. By default each thread that allocates gets
-    // a heap of its own (up to eight per core): the clips' decoders, the
-    // render and load threads and Qt's pooled threads left dozens of heaps,
-    // each keeping its free pieces between live blocks. With two heaps, the
-    // second still grew extra segments during an editing session that a few
-    // long-lived blocks kept resident afterwards, 3 to 19 MB from run to run;
-    // one heap comes back to the same size every time. Small blocks still
-    // come from each thread's own cache, without the heap's lock.
-    mallopt(M_ARENA_MAX, 1);
+    mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    // The number of heaps stays the allocator's own (see ARCHITECTURE.md):
+    // one heap for every thread made the playback of many video layers and
+    // the export slower.
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));

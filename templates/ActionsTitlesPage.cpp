@@ -2,6 +2,7 @@
 // category shows, and the browser's items.
 #include "ActionsTitles.h"
 
+#include "ImageUtils.h"
 #include "Localization.h"
 #include "TThumbnailGrid.h"
 #include "TextFiles.h"
@@ -137,7 +138,8 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
         const QString preview = folder + QStringLiteral("Preview.jpg");
         if (BrowserTemplates) {
             TThumbnailItem item;
-            item.Picture = QImage(preview);
+            // Kept at the size a cell shows: a preview is a frame of the show's size.
+            item.Picture = ReadPictureFile(preview, BrowserTemplates->PictureFit());
             item.Caption = PrefixedCaptions ? category + QLatin1Char('\\') + name : name;
             BrowserTemplates->Add(item);
         }

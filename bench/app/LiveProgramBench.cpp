@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using benchruns::measure;
@@ -307,54 +308,212 @@ void BM_EditVersusNewWithLayers(benchmark::State& state) {
 
 BENCHMARK(BM_EditVersusNewWithLayers)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The probe's resident sizes before and after (mode), kRuns times: their
-// medians as counters and their ratio under What.
-void residentBeforeAfter(benchmark::State& state, const char* mode, const std::string& what) {
-    std::vector<double> before, after, beforeAnonymous, afterAnonymous;
-    for (auto _ : state) {
-        for (int i = 0; i < kRuns; ++i) {
-            const std::string out = (gHome / "resident").string();
-            fs::remove(out);
-            const Usage usage = measure({BenchBinDir() + "/LiveProgramProbe", mode, out}, gEnv);
-            std::ifstream in(out);
-            double a = 0, b = 0, anonymousA = 0, anonymousB = 0;
-            if (!usage.ok || !(in >> a >> b >> anonymousA >> anonymousB) || a <= 0 || b <= 0) {
-                state.SkipWithError("a run failed");
-                return;
-            }
-            before.push_back(a);
-            after.push_back(b);
-            beforeAnonymous.push_back(anonymousA);
-            afterAnonymous.push_back(anonymousB);
-        }
-    }
-    state.SetIterationTime(1);
-    state.counters["before_MB"] = benchruns::median(before) / 1e6;
-    state.counters["after_close_MB"] = benchruns::median(after) / 1e6;
-    // The anonymous part (heaps, stacks, the driver's private memory); the
-    // rest is pages of mapped files, which the kernel may drop and share.
-    state.counters["before_anon_MB"] = benchruns::median(beforeAnonymous) / 1e6;
-    state.counters["after_close_anon_MB"] = benchruns::median(afterAnonymous) / 1e6;
-    benchruns::ratios()[what] = benchruns::median(after) / benchruns::median(before);
+// What a memory probe wrote: "private files" pairs in bytes, one per moment.
+std::vector<std::pair<double, double>> heldRun(const std::vector<std::string>& Arguments,
+                                               const std::vector<std::string>& Env) {
+    const std::string out = Arguments[2];
+    fs::remove(out);
+    std::vector<std::pair<double, double>> held;
+    if (!measure(Arguments, Env).ok) return held;
+    std::ifstream in(out);
+    double privateBytes = 0, files = 0;
+    while (in >> privateBytes >> files)
+        held.emplace_back(privateBytes, files);
+    return held;
 }
 
-void BM_ResidentAfterEditorClosed(benchmark::State& state) {
-    if (!makeTemplate()) {
+constexpr int kSessions = 10;
+constexpr int kSessionRuns = 2; // ten sessions each
+
+// Private memory on the transition list before a session and after one, two
+// and ten identical sessions (range 0: photos, 1: every layer kind), each
+// settled on the list again; the resident file pages beside it.
+void BM_PrivateMemoryOverSessions(benchmark::State& state) {
+    const bool photos = state.range(0) == 0;
+    if (photos && !makeTemplate()) {
         state.SkipWithError("the pictures were not made");
         return;
     }
-    residentBeforeAfter(state, "memory",
-                        "resident: after the heavily edited editor closed / on the list before it");
+    const std::string kind = photos ? "photos" : "kinds";
+    std::vector<double> held[kSessions + 1], files[kSessions + 1];
+    for (auto _ : state) {
+        for (int i = 0; i < kSessionRuns; ++i) {
+            const auto run = heldRun({BenchBinDir() + "/LiveProgramProbe", "memory-sessions",
+                                      (gHome / "held").string(), kind, std::to_string(kSessions)},
+                                     gEnv);
+            if (run.size() != size_t(kSessions + 1)) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            for (int k = 0; k <= kSessions; ++k) {
+                held[k].push_back(run[size_t(k)].first);
+                files[k].push_back(run[size_t(k)].second);
+            }
+        }
+    }
+    state.SetIterationTime(1);
+    using benchruns::median;
+    for (int k : {0, 1, 2, kSessions}) {
+        const std::string at = k == 0 ? "before" : "after" + std::to_string(k);
+        state.counters[at + "_private_MB"] = median(held[k]) / 1e6;
+        state.counters[at + "_files_MB"] = median(files[k]) / 1e6;
+    }
+    state.counters["tenth_minus_second_MB"] = (median(held[kSessions]) - median(held[2])) / 1e6;
+    const std::string what = photos ? "a photos session" : "a session of every layer kind";
+    auto& r = benchruns::ratios();
+    r["private memory on the list after " + what + " / before it"] = median(held[1]) / median(held[0]);
+    r["private memory on the list after ten of " + what + " / before them"] =
+        median(held[kSessions]) / median(held[0]);
+    r["private memory on the list after ten of " + what + " / after two"] =
+        median(held[kSessions]) / median(held[2]);
 }
 
-BENCHMARK(BM_ResidentAfterEditorClosed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_PrivateMemoryOverSessions)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
-void BM_ResidentAfterSessionOfKinds(benchmark::State& state) {
-    residentBeforeAfter(state, "memory-kinds",
-                        "resident: after a session of several layer kinds closed / on the list before it");
+// The environment of a home of its own under the bench's.
+std::vector<std::string> homeEnv(const fs::path& Home) {
+    fs::create_directories(Home / "tmp");
+    std::vector<std::string> env = {"HOME=" + Home.string(), "XDG_CONFIG_HOME=" + (Home / "config").string(),
+                                    "XDG_DATA_HOME=" + (Home / "data").string(),
+                                    "XDG_CACHE_HOME=" + (Home / "cache").string(),
+                                    "TMPDIR=" + (Home / "tmp").string()};
+    for (const std::string& e : gEnv)
+        if (e.rfind("QT_QPA_PLATFORM=", 0) == 0 || e.rfind("WC_BENCH_CLIP=", 0) == 0) env.push_back(e);
+    return env;
 }
 
-BENCHMARK(BM_ResidentAfterSessionOfKinds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+// The list's start-up to its first window with 0, 30 and 300 saved
+// transitions, each in a home of its own, against a bare Qt window, the runs
+// alternating; then the idle list's private memory in each home.
+void BM_ListWithSavedTransitions(benchmark::State& state) {
+    constexpr int kCounts[] = {0, 30, 300};
+    constexpr int kStartRuns = 7, kMemoryRuns = 3;
+    std::vector<std::string> env[3];
+    fs::path homes[3];
+    for (int i = 0; i < 3; ++i) {
+        const fs::path home = homes[i] = gHome / ("list-" + std::to_string(kCounts[i]));
+        fs::remove_all(home);
+        env[i] = homeEnv(home);
+        const std::string out = (home / "made").string();
+        if (!measure(
+                 {BenchBinDir() + "/LiveProgramProbe", "make-transitions", out, std::to_string(kCounts[i])},
+                 env[i])
+                 .ok) {
+            state.SkipWithError("the saved transitions were not made");
+            return;
+        }
+    }
+    std::vector<double> start[3], bare, held[3], files[3];
+    for (auto _ : state) {
+        for (int r = 0; r < kStartRuns; ++r) {
+            const Usage peer = measure({BenchBinDir() + "/BareWindowProbe"}, env[0]);
+            if (!peer.ok) {
+                state.SkipWithError("a run failed");
+                return;
+            }
+            bare.push_back(peer.wall);
+            for (int i = 0; i < 3; ++i) {
+                const Usage usage = measure(
+                    {BenchBinDir() + "/LiveProgramProbe", "first-window", (homes[i] / "unused").string()},
+                    env[i]);
+                if (!usage.ok) {
+                    state.SkipWithError("a run failed");
+                    return;
+                }
+                start[i].push_back(usage.wall);
+            }
+        }
+        for (int r = 0; r < kMemoryRuns; ++r)
+            for (int i = 0; i < 3; ++i) {
+                const auto run = heldRun(
+                    {BenchBinDir() + "/LiveProgramProbe", "list-memory", (homes[i] / "held").string()},
+                    env[i]);
+                if (run.size() != 1) {
+                    state.SkipWithError("a run failed");
+                    return;
+                }
+                held[i].push_back(run[0].first);
+                files[i].push_back(run[0].second);
+            }
+    }
+    state.SetIterationTime(1);
+    using benchruns::median;
+    state.counters["bare_s"] = median(bare);
+    auto& ratios = benchruns::ratios();
+    for (int i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(kCounts[i]);
+        state.counters["start_" + n + "_s"] = median(start[i]);
+        state.counters["private_" + n + "_MB"] = median(held[i]) / 1e6;
+        state.counters["files_" + n + "_MB"] = median(files[i]) / 1e6;
+        ratios["start-up to the list: " + n + " saved transitions / a bare Qt window"] =
+            median(start[i]) / median(bare);
+        if (i == 0) continue;
+        ratios["start-up to the list: " + n + " saved transitions / none"] =
+            median(start[i]) / median(start[0]);
+        state.counters["private_MB_per_10_at_" + n] =
+            (median(held[i]) - median(held[0])) / 1e6 / kCounts[i] * 10;
+    }
+}
+
+BENCHMARK(BM_ListWithSavedTransitions)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// The editor playing N video layers (range 0) with one allocator heap for
+// every thread (MALLOC_ARENA_MAX=1) against the program as it is (the
+// allocator's default heaps), runs alternating: frames a second to the panel
+// and CPU per frame.
+void BM_PlaybackVideoLayersOneHeap(benchmark::State& state) {
+    const std::string videos = std::to_string(state.range(0));
+    struct Play {
+        bool ok = false;
+        double fps = 0, cpuMs = 0;
+    };
+    const auto play = [&](bool oneHeap) {
+        const std::string out = (gHome / "played").string();
+        fs::remove(out);
+        std::vector<std::string> env = gEnv;
+        if (oneHeap) env.push_back("MALLOC_ARENA_MAX=1");
+        Play p;
+        p.ok = measure({BenchBinDir() + "/LiveProgramProbe", "play-videos", out, videos}, env).ok;
+        std::ifstream in(out);
+        p.ok = p.ok && (in >> p.fps >> p.cpuMs) && p.fps > 0;
+        return p;
+    };
+    std::vector<double> fps[2], cpu[2];
+    for (auto _ : state)
+        for (int i = 0; i < kRuns; ++i)
+            for (int heap = 0; heap < 2; ++heap) {
+                const Play p = play(heap == 1);
+                if (!p.ok) {
+                    state.SkipWithError("a run failed");
+                    return;
+                }
+                fps[heap].push_back(p.fps);
+                cpu[heap].push_back(p.cpuMs);
+            }
+    state.SetIterationTime(1);
+    using benchruns::median;
+    state.counters["default_fps"] = median(fps[0]);
+    state.counters["one_heap_fps"] = median(fps[1]);
+    state.counters["default_cpu_ms_per_frame"] = median(cpu[0]);
+    state.counters["one_heap_cpu_ms_per_frame"] = median(cpu[1]);
+    auto& r = benchruns::ratios();
+    r["playback with " + videos + " video layers, time a frame: one heap / the default heaps"] =
+        median(fps[0]) / median(fps[1]);
+    r["playback with " + videos + " video layers, CPU a frame: one heap / the default heaps"] =
+        median(cpu[1]) / median(cpu[0]);
+}
+
+BENCHMARK(BM_PlaybackVideoLayersOneHeap)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 void BM_UndoHistoryPerPictureCycle(benchmark::State& state) {
     if (!makeTemplate()) {

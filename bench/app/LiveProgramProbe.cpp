@@ -14,10 +14,13 @@
 // "new-layers" presses "New", adds the same pictures and writes the seconds
 // from the click to the first frame that shows them all; "edit-template"
 // selects the saved transition, presses "Edit" and writes the seconds from
-// the click to the editor's first frame with everything loaded. "memory"
-// writes the resident size on the transition list, then after "New", the
-// layers, a very large picture added on top and the editor closed by its
-// Cancel button: "before after before_anonymous after_anonymous" in bytes. "undo-cycles" presses "New" and
+// the click to the editor's first frame with everything loaded.
+// "memory-sessions photos|kinds N" writes the private memory and the
+// resident file pages on the transition list before the first of N identical
+// sessions and after each, settled on the list again: "private files" pairs
+// in bytes, N + 1 of them. A photos session presses "New", adds the layers,
+// then a very large picture on top, and closes the editor by its Cancel
+// button. "undo-cycles" presses "New" and
 // adds and deletes one picture 100 times through the add item and the delete
 // button, the undo history open: per cycle the growth of the allocator's
 // bytes in use and the size of the history's slide snapshots.
@@ -35,32 +38,42 @@
 // A session of several kinds (the list activated, "New", ten video layers,
 // two GIF animations, snow, the twenty pictures, a living photo, a travel
 // map, a text, a glow effect, Cancel; the modal windows driven through their
-// controls): "memory-kinds"
-// writes the resident size on the list before it and after it, settled
-// (as "memory" does: the totals, then their anonymous parts);
+// controls) is the other kind of "memory-sessions";
 // "exit-kinds" closes the main window after it, as "exit" does.
-// For the resident sizes, with WC_BENCH_SMAPS=DIR the mappings, the
-// allocator's heaps and the living threads at both moments go to DIR
-// (before.* and after.*); WC_BENCH_TRIM=1 asks the allocator to hand back
-// what it holds free right before the second; WC_BENCH_EXIT_BEFORE=1 ends
-// "memory-kinds" at the first, to compare a heap profile of it with a whole
-// run's.
+// For the memory figures, with WC_BENCH_SMAPS=DIR the mappings, the
+// allocator's heaps and the living threads before the first session and
+// after each go to DIR (before.*, after1.*, ...); WC_BENCH_TRIM=1 asks the
+// allocator to hand back what it holds free right before each measure after
+// a session; WC_BENCH_EXIT_BEFORE=1 ends the run at the first measure, to
+// compare a heap profile of it with a whole run's.
+//
+// The list with many saved transitions: "make-transitions N" saves the empty
+// "New" slide as a user transition and copies it to N in all, each with a
+// preview of its own at the editor's frame size (N = 0: the home is only set
+// up); "first-window" ends the process the moment the list is on screen, as
+// the start-up benchmark's probe does; "list-memory" writes the private
+// memory and the resident file pages of the idle list once it has settled.
 // "exit-every-kind" ("make-template" first) does the same after that session
 // and the saved transition of twenty layers opened with "Edit".
 #include "ProgramStart.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
+#include "ActionsTransitions.h"
 #include "BenchPaths.h"
 #include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgGalleryBase.h"
+#include "DlgWipecrafter.h"
+#include "FirstExposed.h"
 #include "IdleShare.h"
+#include "ImageButton.h"
+#include "ImageUtils.h"
 #include "MonotonicStamp.h"
+#include "PrivateMemory.h"
 #include "ProgramFolder.h"
 #include "RenderThread.h"
-#include "ResidentBytes.h"
 #include "SharedValues.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -90,6 +103,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <optional>
 #include <string>
@@ -407,31 +421,30 @@ void idleActivated(const std::string& Mode, int Videos) {
     });
 }
 
-// The resident size and its anonymous part at one moment; with
+// The private memory and the resident file pages at one moment; with
 // WC_BENCH_SMAPS=DIR the mappings behind them go to DIR/Moment.smaps.
-struct TResident {
-    double Total = 0, Anonymous = 0;
+struct THeld {
+    double Private = 0, Files = 0;
 };
 
-TResident residentAt(const char* Moment) {
-    DumpSmapsIfAsked(Moment);
-    return {ResidentBytes(), ResidentAnonymousBytes()};
+THeld heldAt(const std::string& Moment) {
+    DumpSmapsIfAsked(Moment.c_str());
+    return {PrivateBytes(), FilePageBytes()};
 }
 
-TResident gResidentBefore;
+std::vector<THeld> gHeld;
 
-// "before after before_anonymous after_anonymous", in bytes.
-void writeResidentBeforeAfter() {
-    if (qEnvironmentVariableIsSet("WC_BENCH_TRIM")) malloc_trim(0);
-    const TResident after = residentAt("after");
+// "private files" for each moment measured, in bytes.
+void writeHeld() {
     QByteArray text;
-    for (double bytes : {gResidentBefore.Total, after.Total, gResidentBefore.Anonymous, after.Anonymous})
-        text += QByteArray::number(bytes, 'f', 0) + ' ';
+    for (const THeld& held : gHeld)
+        text += QByteArray::number(held.Private, 'f', 0) + ' ' + QByteArray::number(held.Files, 'f', 0) + ' ';
     writeOut(text.trimmed());
 }
 
-void heavyEditingThenClose() {
-    gResidentBefore = residentAt("before");
+// New, the twenty pictures, the very large one on top, Cancel; Then runs
+// once the program has settled on its list again.
+void photosSession(std::function<void()> Then) {
     pressNewInto([](TFormEditor* editor) {
         const int64_t mark = addPictures(editor, layerPictures());
         whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
@@ -442,10 +455,7 @@ void heavyEditingThenClose() {
                   });
     });
     // Back from the modal editor: the program settles on its list again.
-    QTimer::singleShot(kSettleMs, [] {
-        writeResidentBeforeAfter();
-        _exit(0);
-    });
+    QTimer::singleShot(kSettleMs, std::move(Then));
 }
 
 // ---- a session with layers of several kinds ----
@@ -669,6 +679,112 @@ void sessionOfEveryKind(std::function<void()> Then) {
     });
 }
 
+// Sessions of Kind ("photos" or "kinds") one after the other, the memory
+// measured after each once settled; written after the last.
+void sessionsThenWrite(const std::string& Kind, int Left) {
+    if (Left == 0) {
+        writeHeld();
+        _exit(0);
+    }
+    const auto next = [Kind, Left] {
+        if (qEnvironmentVariableIsSet("WC_BENCH_TRIM")) malloc_trim(0);
+        gHeld.push_back(heldAt("after" + std::to_string(gHeld.size())));
+        sessionsThenWrite(Kind, Left - 1);
+    };
+    if (Kind == "photos")
+        photosSession(next);
+    else
+        sessionOfKinds(next);
+}
+
+// ---- playback with video layers ----
+
+constexpr int kPlayWarmMs = 500, kPlayWindowMs = 2000;
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// "New", Videos video layers, then Play: "frames_per_s cpu_ms_per_frame"
+// over a window of the playback after a warm-up.
+void playVideos(int Videos) {
+    pressNewInto([Videos](TFormEditor* editor) {
+        editor->MessageBox = [](const QString&, int) { return int(IDNO); };
+        const QString clip = QString::fromLocal8Bit(qgetenv("WC_BENCH_CLIP"));
+        const int64_t mark = editor->FramesToPanel();
+        editor->AddArea.OpenFilesDialog = [clip, Videos](const QString&, const QString&, bool) {
+            return QStringList(Videos, clip);
+        };
+        editor->AddArea.ItemAddVideo->trigger();
+        whenReady([editor, mark] { return shownAndLoaded(editor, mark); },
+                  [editor] {
+                      editor->ButtonPlayClick(editor->ButtonPlay);
+                      QTimer::singleShot(kPlayWarmMs, [editor] {
+                          const int64_t frames = editor->FramesToPanel();
+                          const double wall = MonotonicSeconds(), cpu = processCpuSeconds();
+                          QTimer::singleShot(kPlayWindowMs, [editor, frames, wall, cpu] {
+                              const double n = double(editor->FramesToPanel() - frames);
+                              if (!editor->IsPlaying() || n <= 0) _exit(6);
+                              writeOut(QByteArray::number(n / (MonotonicSeconds() - wall), 'f', 3) + ' ' +
+                                       QByteArray::number((processCpuSeconds() - cpu) * 1e3 / n, 'f', 3));
+                              _exit(0);
+                          });
+                      });
+                  });
+    });
+}
+
+// ---- the list with many saved transitions ----
+
+constexpr const char* kSavedTransition = "Bench transition";
+
+// A preview of the editor's frame size, distinct for each Index.
+QImage previewPicture(int Index) {
+    QImage picture(1354, 762, QImage::Format_RGB32);
+    picture.fill(QColor::fromHsv((Index * 47) % 360, 150, 210));
+    QPainter p(&picture);
+    for (int k = 0; k < 12; ++k)
+        p.fillRect((k * 113 + Index * 7) % 1200, (k * 67 + Index * 11) % 650, 160, 110,
+                   QColor::fromHsv((k * 31 + Index * 13) % 360, 200, 140));
+    return picture;
+}
+
+void makeTransitions(int Count) {
+    if (Count == 0) {
+        writeOut("0");
+        _exit(0);
+    }
+    pressNewInto([Count](TFormEditor* editor) {
+        whenReady([editor] { return shownAndLoaded(editor, 0); },
+                  [Count] {
+                      TSlide* slide = SlideContainer->getCurrentSlide();
+                      TBitmap32 frame;
+                      frame.Image() = previewPicture(0).convertToFormat(QImage::Format_ARGB32);
+                      const QString first = QString::fromLatin1(kSavedTransition) + QStringLiteral(" 000");
+                      if (!slide || !TActionsTitles::SaveAsTemplate(1, slide, first, true, &frame, QString(),
+                                                                    QString(), false, false, false))
+                          _exit(5);
+                      const QString folder = UserTransitionsPath();
+                      int made = 1;
+                      for (int i = 1; i < Count; ++i) {
+                          const QString to = folder + QString::fromLatin1(kSavedTransition) +
+                                             QStringLiteral(" %1/").arg(i, 3, 10, QLatin1Char('0'));
+                          QDir().mkpath(to);
+                          TBitmap32 preview;
+                          preview.Image() = previewPicture(i).convertToFormat(QImage::Format_ARGB32);
+                          for (const QString& file : QDir(folder + first).entryList(QDir::Files))
+                              if (file != QLatin1String("Preview.jpg"))
+                                  QFile::copy(folder + first + QLatin1Char('/') + file, to + file);
+                          made += SaveBitmap32ToFile(&preview, to + QStringLiteral("Preview.jpg")) ? 1 : 0;
+                      }
+                      writeOut(QByteArray::number(made));
+                      _exit(made == Count ? 0 : 5);
+                  });
+    });
+}
+
 // One picture added and deleted, with a frame after each, Cycles times;
 // Then runs after the last.
 void addDeleteCycles(TFormEditor* Editor, int Cycles, std::function<void()> Then) {
@@ -731,47 +847,62 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     TProgramStartHooks hooks;
     const std::string mode = argv[1];
-    hooks.RunLoop = [mode] {
-        if (mode == "make-template")
-            QTimer::singleShot(kSettleMs, [] { makeTemplate(); });
-        else if (mode == "new-layers")
-            QTimer::singleShot(kSettleMs, [] { newWithLayers(); });
-        else if (mode == "edit-template")
-            QTimer::singleShot(kSettleMs, [] { editTemplate(); });
-        else if (mode == "undo-cycles")
-            QTimer::singleShot(kSettleMs, [] { undoCycles(); });
-        else if (mode == "memory")
-            QTimer::singleShot(kSettleMs, [] { heavyEditingThenClose(); });
-        else if (mode == "memory-kinds")
-            QTimer::singleShot(kSettleMs, [] {
-                if (!drawPictures()) _exit(4);
-                gResidentBefore = residentAt("before");
-                // To profile the heap at this moment against the end.
-                if (qEnvironmentVariableIsSet("WC_BENCH_EXIT_BEFORE")) {
-                    QTimer::singleShot(1000, [] { _exit(0); }); // the profiler's last records written
-                    return;
-                }
-                sessionOfKinds([] {
-                    writeResidentBeforeAfter();
+    // "memory-sessions KIND COUNT"
+    const std::string sessionKind = argc > 3 ? argv[3] : "";
+    const int sessions = argc > 4 ? std::atoi(argv[4]) : 1;
+    if (mode == "first-window")
+        hooks.RunLoop = [] {
+            if (FormWipecrafter) WaitUntilExposed(*FormWipecrafter);
+            _exit(0); // the list is on screen: nothing after it is start-up
+            return 0;
+        };
+    else
+        hooks.RunLoop = [mode, sessionKind, sessions] {
+            if (mode == "make-template")
+                QTimer::singleShot(kSettleMs, [] { makeTemplate(); });
+            else if (mode == "new-layers")
+                QTimer::singleShot(kSettleMs, [] { newWithLayers(); });
+            else if (mode == "edit-template")
+                QTimer::singleShot(kSettleMs, [] { editTemplate(); });
+            else if (mode == "undo-cycles")
+                QTimer::singleShot(kSettleMs, [] { undoCycles(); });
+            else if (mode == "memory-sessions")
+                QTimer::singleShot(kSettleMs, [kind = sessionKind, count = sessions] {
+                    if (!QFile::exists(largePicture()) && !drawPictures()) _exit(4);
+                    gHeld.push_back(heldAt("before"));
+                    // To profile the heap at this moment against the end.
+                    if (qEnvironmentVariableIsSet("WC_BENCH_EXIT_BEFORE")) {
+                        QTimer::singleShot(1000, [] { _exit(0); }); // the profiler's last records written
+                        return;
+                    }
+                    sessionsThenWrite(kind, count);
+                });
+            else if (mode == "play-videos")
+                QTimer::singleShot(kSettleMs, [] { playVideos(gVideos); });
+            else if (mode == "make-transitions")
+                QTimer::singleShot(kSettleMs, [count = gVideos] { makeTransitions(count); });
+            else if (mode == "list-memory")
+                QTimer::singleShot(kSettleMs, [] {
+                    gHeld.push_back(heldAt("list"));
+                    writeHeld();
                     _exit(0);
                 });
-            });
-        else if (mode == "exit-kinds")
-            QTimer::singleShot(kSettleMs, [] {
-                if (!drawPictures()) _exit(4);
-                sessionOfKinds([] { closeMainWindow(); });
-            });
-        else if (mode == "exit-every-kind")
-            QTimer::singleShot(kSettleMs, [] { sessionOfEveryKind([] { closeMainWindow(); }); });
-        else if (mode == "list-active" || mode == "editor-active" || mode == "editor-videos")
-            QTimer::singleShot(kSettleMs, [mode] { idleActivated(mode, gVideos); });
-        else if (gExit)
-            QTimer::singleShot(kSettleMs, [] { closeMainWindow(); });
-        else if (gEditor)
-            QTimer::singleShot(kSettleMs, [] { pressNew(); });
-        else
-            QTimer::singleShot(kSettleMs, [] { measure(); });
-        return QApplication::exec();
-    };
+            else if (mode == "exit-kinds")
+                QTimer::singleShot(kSettleMs, [] {
+                    if (!drawPictures()) _exit(4);
+                    sessionOfKinds([] { closeMainWindow(); });
+                });
+            else if (mode == "exit-every-kind")
+                QTimer::singleShot(kSettleMs, [] { sessionOfEveryKind([] { closeMainWindow(); }); });
+            else if (mode == "list-active" || mode == "editor-active" || mode == "editor-videos")
+                QTimer::singleShot(kSettleMs, [mode] { idleActivated(mode, gVideos); });
+            else if (gExit)
+                QTimer::singleShot(kSettleMs, [] { closeMainWindow(); });
+            else if (gEditor)
+                QTimer::singleShot(kSettleMs, [] { pressNew(); });
+            else
+                QTimer::singleShot(kSettleMs, [] { measure(); });
+            return QApplication::exec();
+        };
     return RunProgram(qtArgc, argv, hooks);
 }

@@ -23,10 +23,10 @@
 #include "LoadThread.h"
 #include "MyTimer.h"
 #include "PanelEngine3D.h"
+#include "PrivateMemory.h"
 #include "ProgramFolder.h"
 #include "ReadBackTarget.h"
 #include "RenderThread.h"
-#include "ResidentBytes.h"
 #include "SceneBench.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -203,7 +203,7 @@ void BM_EditorPausedCpu(benchmark::State& state) {
 // A picture layer added through the editor's command, drawn, deleted through
 // its command and the deletion drawn, with the undo history locked (so no
 // record keeps the layer). Reported per cycle: the growth of the geometry
-// pools and of the process's resident memory; the target is under 10 kB.
+// pools and of the process's private memory; the target is under 10 kB.
 void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
     if (gEditor->IsPlaying()) gEditor->ButtonPlayClick(gEditor->ButtonPlay);
     TSlide* slide = SlideContainer->GetItems(0);
@@ -221,18 +221,18 @@ void BM_EditorAddDeletePictureLayer(benchmark::State& state) {
     for (int k = 0; k < 10; ++k)
         cycle(); // the pools and caches reach their working size
     constexpr int kCycles = 100;
-    double poolGrowth = 0, residentGrowth = 0;
+    double poolGrowth = 0, privateGrowth = 0;
     for (auto _ : state) {
-        const double pools = poolBytes(), resident = ResidentBytes();
+        const double pools = poolBytes(), held = PrivateBytes();
         for (int k = 0; k < kCycles; ++k)
             cycle();
         poolGrowth += (poolBytes() - pools) / kCycles;
-        residentGrowth += (ResidentBytes() - resident) / kCycles;
+        privateGrowth += (PrivateBytes() - held) / kCycles;
     }
     gEditor->HistoryManager->Unlock();
     const double runs = double(state.iterations());
     state.counters["pool_B_per_cycle"] = runs > 0 ? poolGrowth / runs : 0;
-    state.counters["resident_B_per_cycle"] = runs > 0 ? residentGrowth / runs : 0;
+    state.counters["private_B_per_cycle"] = runs > 0 ? privateGrowth / runs : 0;
 }
 
 BENCHMARK(BM_EditorPlayingFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0)->UseRealTime();

@@ -40,9 +40,10 @@ std::string freshFolder(const std::string& name) {
     return folder.string();
 }
 
-Usage renderShow(int frames) {
-    return measure({gRenderShow, freshFolder("ours"), std::to_string(frames), kWidth, kHeight},
-                   {"QT_QPA_PLATFORM=offscreen"});
+Usage renderShow(int frames, bool oneHeap = false) {
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
+    if (oneHeap) env.push_back("MALLOC_ARENA_MAX=1");
+    return measure({gRenderShow, freshFolder("ours"), std::to_string(frames), kWidth, kHeight}, env);
 }
 
 Usage ffmpegXfade() {
@@ -85,6 +86,16 @@ void BM_ExportPng1080(benchmark::State& state) {
         "export of 75 frames 1920 x 1080 as PNG: RenderShow / ffmpeg xfade (median wall times)",
         "renderShow_s");
 }
+// The same export with one allocator heap for every thread against the
+// allocator's default (the program's policy is chosen by this and the
+// editor's playback with video layers).
+void BM_ExportPng1080OneHeap(benchmark::State& state) {
+    benchruns::compare(
+        state, kRuns, [] { return renderShow(kFrames, true); }, [] { return renderShow(kFrames); },
+        [](const Usage& u) { return u.wall; },
+        "export of 75 frames 1920 x 1080 as PNG: one heap / the default heaps (median wall times)",
+        "one_heap_s", "default_s");
+}
 void BM_RenderShowOneFrame(benchmark::State& state) {
     for (auto _ : state) {
         const Usage u = renderShow(1);
@@ -98,6 +109,7 @@ void BM_RenderShowOneFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportPng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ExportPng1080OneHeap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RenderShowOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

@@ -613,31 +613,43 @@ bool GifCanvasTooLarge(QIODevice& Device) {
     return gifCanvasTooLarge(Device);
 }
 
-QImage ReadPictureFile(const QString& File) {
+QImage ReadPictureFile(const QString& File, const QSize& Fit) {
     const QString suffix = QFileInfo(File).suffix().toLower();
     const char* format = suffix == QLatin1String("png")                                      ? "png"
                          : suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "jpeg"
                                                                                              : nullptr;
+    const bool fitting = Fit.isValid() && !Fit.isEmpty();
+    // The size the picture is shown at; a JPEG decoder scales down to near it.
+    const auto fitted = [&](const QSize& stored) {
+        return fitting && stored.isValid() && (stored.width() > Fit.width() || stored.height() > Fit.height())
+                   ? stored.scaled(Fit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1))
+                   : QSize();
+    };
+    const auto finish = [&](QImage picture) {
+        const QSize to = fitted(picture.size());
+        return to.isValid() ? picture.scaled(to, Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : picture;
+    };
     // Either way a claim beyond the budget or beyond what the file holds is
     // refused before the reader makes its canvas.
     if (format) {
         QImageReader reader(File, format);
         reader.setAutoDetectImageFormat(false);
-        if (!prepareRead(reader, 0, 0)) return QImage();
+        const QSize to = fitted(reader.size());
+        if (!prepareRead(reader, to.width(), to.height())) return QImage();
         QImage picture = reader.read();
-        if (!picture.isNull()) return picture;
+        if (!picture.isNull()) return finish(std::move(picture));
     }
     QImageReader reader(File);
     if (!screenGif(reader, File) || !prepareRead(reader, 0, 0)) return QImage();
-    return reader.read();
+    return finish(reader.read());
 }
 
-std::vector<QImage> ReadPictures(const std::vector<QString>& Files) {
+std::vector<QImage> ReadPictures(const std::vector<QString>& Files, const QSize& Fit) {
     std::vector<QImage> pictures(Files.size());
     std::atomic<size_t> next{0};
     const auto work = [&] {
         for (size_t i = next++; i < Files.size(); i = next++)
-            pictures[i] = ReadPictureFile(Files[i]);
+            pictures[i] = ReadPictureFile(Files[i], Fit);
     };
     // A thread is worth its start for a few pictures at least.
     const size_t helpers = std::min<size_t>(

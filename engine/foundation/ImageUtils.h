@@ -17,6 +17,7 @@
 #include <QIODevice>
 #include <QImage>
 #include <QImageReader>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -31,10 +32,15 @@ void InitImageIO();
 // whether it reads the file loads them all (and their libraries), a good part
 // of the start-up when the first picture is read. A file whose content does
 // not match its name is read as QImage(File) reads it.
-QImage ReadPictureFile(const QString& File);
+// With a valid Fit the picture is made to fit within it (its shape kept,
+// never enlarged), for a picture shown small: a JPEG is decoded at the
+// smallest built-in scale that still covers the fitted size and only that is
+// scaled down, so the picture never exists at its own size.
+QImage ReadPictureFile(const QString& File, const QSize& Fit = QSize());
 // The pictures of the files, in their order (a null picture for a file that
-// does not decode), decoded on a few threads side by side.
-std::vector<QImage> ReadPictures(const std::vector<QString>& Files);
+// does not decode), decoded on a few threads side by side; each fitted within
+// Fit when it is valid.
+std::vector<QImage> ReadPictures(const std::vector<QString>& Files, const QSize& Fit = QSize());
 
 // Loads a picture file into Bitmap; returns an error text, empty on success.
 // With Width and Height both above 0, JPEG pictures are decoded at the

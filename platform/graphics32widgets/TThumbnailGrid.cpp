@@ -17,7 +17,8 @@ TThumbnailGrid::TThumbnailGrid(QWidget* parent) : QAbstractScrollArea(parent) {
 
 // The grid keeps the item's picture shared: QImage copies on the first write of
 // either side, and the callers hand pictures that own their pixels, so a deep
-// copy here only doubled the cost of filling a page.
+// copy here only doubled the cost of filling a page. A caller with many or
+// large pictures hands them fitted to PictureFit(), which is all a cell shows.
 int TThumbnailGrid::Add(const TThumbnailItem& item) {
     FItems.push_back(item);
     Relayout();
@@ -138,6 +139,17 @@ int TThumbnailGrid::ItemAt(const QPoint& p) const {
     for (int i = 0; i < Count(); ++i)
         if (ItemRect(i).contains(c)) return i;
     return -1;
+}
+
+namespace {
+// Between a cell's edge and its picture's box.
+constexpr int kPictureMargin = 4;
+} // namespace
+
+QSize TThumbnailGrid::PictureFit() const {
+    const qreal ratio = devicePixelRatioF();
+    return QSize(std::max(1, int(std::ceil((ThumbWidth - 2 * kPictureMargin) * ratio))),
+                 std::max(1, int(std::ceil((ThumbHeight - 2 * kPictureMargin) * ratio))));
 }
 
 QString TThumbnailGrid::ShownCaption(int index) const {
@@ -313,7 +325,7 @@ void TThumbnailGrid::drawItem(QPainter& p, int i, const QRect& r, const QFontMet
     if (IsSelected(i)) p.fillRect(r, SelectionColor);
     const TThumbnailItem& item = FItems[i];
     const int captionH = !ShowCaptions || item.Caption.isEmpty() ? 0 : fm.height() + 2;
-    const QRect box = r.adjusted(4, 4, -4, -4 - captionH);
+    const QRect box = r.adjusted(kPictureMargin, kPictureMargin, -kPictureMargin, -kPictureMargin - captionH);
     if (!item.Picture.isNull() && box.width() > 0 && box.height() > 0) {
         const QSize s = item.Picture.size().scaled(box.size(), Qt::KeepAspectRatio);
         const QRect pr(box.left() + (box.width() - s.width()) / 2,

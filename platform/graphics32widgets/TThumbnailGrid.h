@@ -53,6 +53,9 @@ public:
     void SetItemBold(int index, bool bold);
 
     int ThumbWidth = 120, ThumbHeight = 100;
+    // The largest box a cell draws its picture in (a cell without a caption),
+    // in device pixels: a picture made to fit it is drawn at its own size.
+    QSize PictureFit() const;
     // Where a caption too long for its cell loses letters: the start keeps a
     // file name's extension; names read better cut at the end.
     Qt::TextElideMode CaptionElide = Qt::ElideLeft;

@@ -32,6 +32,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -811,6 +813,102 @@ TEST_F(WipecrafterWindow, ScreenshotsEmptyAndWithTwoTransitions) {
         EXPECT_GT(shareNear(two, cell(i), colours[i]), 0.3) << i;
     EXPECT_GT(shareNear(two, caption, form->BrowserTransitions->SelectedCaptionColor()), 0.02);
     EXPECT_TRUE(framed(two));
+}
+
+// A saved transition's preview is a frame of the editor's size. It is
+// decoded once at start, though both the list and the host's page show it,
+// and kept only at the size a cell shows; what the first screen does not show
+// comes a little later, and every cell still shows its picture (a red left
+// half and a blue right half here, the other way round once the transition
+// is saved again, which is decoded anew).
+TEST_F(WipecrafterWindow, PreviewsAreDecodedOnceAndKeptAtTheShownSize) {
+    const auto writePreview = [](const QString& name, QColor left, QColor right) {
+        QImage picture(1354, 762, QImage::Format_RGB32);
+        picture.fill(right);
+        QPainter(&picture).fillRect(0, 0, 677, 762, left);
+        ASSERT_TRUE(picture.save(UserTransitionsPath() + name + QStringLiteral("/Preview.jpg"), "JPG", 90));
+    };
+    const QColor red(210, 30, 30), blue(30, 60, 210);
+    // More than the list's first screen holds.
+    constexpr int kCount = 40;
+    QMap<QString, int> once;
+    for (int i = 0; i < kCount; ++i) {
+        const QString name = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+        makeUserTransition(name);
+        writePreview(name, red, blue);
+        once[name] = 1;
+    }
+    QMap<QString, int> decoded;
+    mainForm->ActionsTransitions->OnPreviewDecode = [&](const QString& file) {
+        if (file.startsWith(UserTransitionsPath())) ++decoded[QFileInfo(file).dir().dirName()];
+    };
+    auto form = makeForm();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    // The host's first show follows the list's first frame and fills its page.
+    ASSERT_TRUE(wctest::waitFor([&] { return !mainForm->IsFirstShow; }));
+    const int user = mainForm->ActionsTransitions->GetUserGroupIndex() + 1;
+    const auto userItems = [user](TThumbnailGrid* grid) {
+        std::vector<QImage> pictures;
+        for (int i = 0; i < grid->Count(); ++i)
+            if (grid->Item(i).Data1 == user) pictures.push_back(grid->Item(i).Picture);
+        return pictures;
+    };
+    TThumbnailGrid* const grids[] = {form->BrowserTransitions, mainForm->BrowserTransitions};
+    // Fitted to the larger of the two grids' cells: the list's.
+    const QSize shown = QSize(1354, 762).scaled(form->BrowserTransitions->PictureFit(), Qt::KeepAspectRatio);
+    EXPECT_TRUE(wctest::waitFor([&] {
+        for (TThumbnailGrid* grid : grids) {
+            const std::vector<QImage> pictures = userItems(grid);
+            if (pictures.size() != size_t(kCount)) return false;
+            for (const QImage& picture : pictures)
+                if (picture.size() != shown) return false;
+        }
+        return true;
+    }));
+    for (TThumbnailGrid* grid : grids)
+        for (const QImage& picture : userItems(grid))
+            EXPECT_EQ(picture.size(), shown) << grid->parentWidget()->objectName().toStdString();
+    EXPECT_EQ(decoded, once);
+    const auto cell = [&](int i) {
+        return form->BrowserTransitions->ItemRect(i)
+            .translated(0, -form->BrowserTransitions->ViewY())
+            .translated(form->BrowserTransitions->viewport()->mapTo(form.get(), QPoint(0, 0)));
+    };
+    // The middle band of each half of a cell's picture, clear of the seam
+    // and of the cell's caption.
+    const auto halves = [&](int i) {
+        const QRect r = cell(i);
+        const int top = r.top() + r.height() / 4, height = r.height() / 5;
+        return std::pair{QRect(r.left() + 12, top, r.width() / 2 - 24, height),
+                         QRect(r.center().x() + 12, top, r.width() / 2 - 24, height)};
+    };
+    const auto shows = [&](const QImage& s, int i, QColor left, QColor right) {
+        const auto [l, r] = halves(i);
+        return shareNear(s, l, left) > 0.9 && shareNear(s, r, right) > 0.9;
+    };
+    const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+        return shows(s, 0, red, blue) && shows(s, 1, red, blue) && shows(s, 2, red, blue);
+    });
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(shows(shot, i, red, blue)) << i;
+    // The last one, decoded after the first screen, as the list scrolled to it shows it.
+    form->BrowserTransitions->setFocus();
+    QTest::keyClick(form->BrowserTransitions, Qt::Key_End);
+    ASSERT_GT(form->BrowserTransitions->ViewY(), 0);
+    const QImage end =
+        wctest::grabWhen(*form, [&](const QImage& s) { return shows(s, kCount - 1, red, blue); });
+    EXPECT_TRUE(shows(end, kCount - 1, red, blue));
+    QTest::keyClick(form->BrowserTransitions, Qt::Key_Home);
+
+    // Saved again: only that preview is decoded again, and shows its new picture.
+    writePreview(QStringLiteral("T01"), blue, red);
+    form->UpdateUserTransitions();
+    once[QStringLiteral("T01")] = 2;
+    EXPECT_EQ(decoded, once);
+    const QImage again = wctest::grabWhen(*form, [&](const QImage& s) { return shows(s, 1, blue, red); });
+    EXPECT_TRUE(shows(again, 1, blue, red));
+    EXPECT_TRUE(shows(again, 0, red, blue));
 }
 
 } // namespace

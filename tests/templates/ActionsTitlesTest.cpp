@@ -27,8 +27,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -395,6 +397,26 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
     form.ComboBoxVersion->setCurrentIndex(-1);
     EXPECT_EQ(form.GetSelectedVersion(), QString());
     EXPECT_EQ(form.ComboBoxVersion->count(), 5);
+}
+
+// A template's preview is a frame of the show's size; the page keeps it only
+// at the size its cell shows, its picture unchanged.
+TEST_F(TemplatesController, ThePageKeepsPreviewsAtTheSizeACellShows) {
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    const QString folder = AppDataManager->AppDirectory + UserSlidesFolder() + QStringLiteral("Wide/");
+    QDir().mkpath(folder);
+    QImage preview(1920, 1080, QImage::Format_RGB32);
+    preview.fill(QColor(30, 60, 210));
+    QPainter(&preview).fillRect(0, 0, 960, 1080, QColor(210, 30, 30));
+    ASSERT_TRUE(preview.save(folder + QStringLiteral("Preview.jpg"), "JPG", 90));
+    QFile(folder + QStringLiteral("Template.tmpfs")).open(QIODevice::WriteOnly);
+    titles->ShowTemplates(QStringLiteral("screens-user"), 0);
+    ASSERT_EQ(browser.Count(), 1);
+    const QImage shown = browser.Item(0).Picture;
+    EXPECT_EQ(shown.size(), QSize(1920, 1080).scaled(browser.PictureFit(), Qt::KeepAspectRatio));
+    EXPECT_GT(shown.pixelColor(shown.width() / 4, shown.height() / 2).red(), 180);
+    EXPECT_GT(shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2).blue(), 180);
 }
 
 TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {

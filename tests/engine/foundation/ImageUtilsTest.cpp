@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,38 @@ TEST_F(ImageUtilsTest, PicturesReadSideBySideKeepTheirOrder) {
             ASSERT_EQ(pictures[size_t(i)].size(), QSize(12, 9)) << i;
             EXPECT_EQ(pictures[size_t(i)].pixel(4, 4), qRgb(i * 6, 255 - i * 6, 40)) << i;
         }
+    }
+}
+
+// A picture read to fit a box keeps its shape and its content, is never
+// enlarged, and a JPEG or a PNG alike comes out at the fitted size.
+TEST_F(ImageUtilsTest, PictureReadToFitABoxComesOutAtTheFittedSize) {
+    const struct {
+        const char* name;
+        QSize stored, fit, expected;
+    } cases[] = {
+        {"wide.jpg", {1354, 762}, {132, 102}, {132, 74}},
+        {"tall.jpg", {600, 1200}, {132, 102}, {51, 102}},
+        {"wide.png", {400, 200}, {100, 100}, {100, 50}},
+        {"small.jpg", {80, 60}, {132, 102}, {80, 60}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Left half red, right half blue: the halves stay where they were.
+        QImage picture(c.stored, QImage::Format_RGB32);
+        picture.fill(qRgb(30, 60, 210));
+        QPainter(&picture).fillRect(0, 0, c.stored.width() / 2, c.stored.height(), qRgb(210, 30, 30));
+        const QString file = dir.file(QLatin1String(c.name));
+        ASSERT_TRUE(picture.save(file, nullptr, 95));
+        const QImage read = ReadPictureFile(file, c.fit);
+        ASSERT_EQ(read.size(), c.expected);
+        const QColor left = read.pixelColor(read.width() / 4, read.height() / 2);
+        const QColor right = read.pixelColor(read.width() * 3 / 4, read.height() / 2);
+        EXPECT_GT(left.red(), 180);
+        EXPECT_LT(left.blue(), 80);
+        EXPECT_GT(right.blue(), 180);
+        EXPECT_LT(right.red(), 80);
+        ASSERT_EQ(ReadPictures({file}, c.fit).front().size(), c.expected);
     }
 }
 

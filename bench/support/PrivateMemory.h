@@ -1,7 +1,11 @@
 #pragma once
-// The resident size of the running process, from /proc/self/statm, and its
-// anonymous part (the heaps, thread stacks and the driver's private memory,
-// as against pages of mapped files that the kernel can drop and share).
+// What the running process holds for itself, as a user's system feels it:
+// its private memory, the pages no other process shares and the kernel cannot
+// drop without swapping (Private_Dirty of /proc/self/smaps_rollup: the heaps,
+// thread stacks, the driver's private memory and the pages of libraries the
+// loader wrote to). Beside it, never inside it, the pages of mapped files it
+// has resident (libraries' code and constant data, fonts): shared, clean and
+// given back by the kernel whenever memory is short.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -11,25 +15,29 @@
 #include <filesystem>
 #include <string>
 
-inline double ResidentBytes() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE));
-}
-
-// RssAnon of /proc/self/status, in bytes (0 when unreadable).
-inline double ResidentAnonymousBytes() {
+namespace privatememory {
+// The value of field Name (kB in the file) in file File, in bytes; 0 when unreadable.
+inline double fieldBytes(const char* File, const char* Name) {
     double kB = 0;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    const size_t length = std::strlen(Name);
+    if (FILE* f = std::fopen(File, "r")) {
         char line[256];
         while (std::fgets(line, sizeof line, f))
-            if (std::strncmp(line, "RssAnon:", 8) == 0) kB = std::atof(line + 8);
+            if (std::strncmp(line, Name, length) == 0 && line[length] == ':')
+                kB = std::atof(line + length + 1);
         std::fclose(f);
     }
     return kB * 1024.0;
+}
+} // namespace privatememory
+
+inline double PrivateBytes() {
+    return privatememory::fieldBytes("/proc/self/smaps_rollup", "Private_Dirty");
+}
+
+// Resident pages of mapped files (RssFile of /proc/self/status).
+inline double FilePageBytes() {
+    return privatememory::fieldBytes("/proc/self/status", "RssFile");
 }
 
 // Appends the file From to the open file To.
