@@ -28,6 +28,7 @@
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +112,33 @@ template <class Window> Window* answered(const std::function<void(Window*)>& act
         return true;
     });
     return seen;
+}
+
+// A left click at Pos, or at the middle of W.
+void click(QWidget* W, QPoint Pos = {}) {
+    QTest::mouseClick(W, Qt::LeftButton, {}, Pos.isNull() ? W->rect().center() : Pos);
+}
+
+// Clicks the hint that hides Box and types Lines into the box it opens, with
+// Enter between them, as a user writes a comment of several lines.
+void typeLines(QLabel* Hint, QWidget* Box, const QStringList& Lines) {
+    // The window a user types into is the active one.
+    QWidget* window = Hint->window();
+    window->activateWindow();
+    ASSERT_TRUE(wctest::waitFor([window] { return QApplication::activeWindow() == window; }));
+    click(Hint);
+    EXPECT_TRUE(Box->isVisible());
+    EXPECT_TRUE(Box->hasFocus());
+    for (int i = 0; i < Lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(Box, Qt::Key_Return);
+        QTest::keyClicks(Box, Lines[i]);
+    }
+}
+
+// The pointer moved to Pos of W, as the window system reports it.
+void hover(QWidget* W, QPoint Pos) {
+    QCursor::setPos(W->mapToGlobal(Pos));
+    QTest::mouseMove(W->window()->windowHandle(), W->mapTo(W->window(), Pos));
 }
 
 } // namespace
@@ -266,14 +294,14 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
             box->close();
             return true;
         });
-        form->SendRateInfo();
+        click(form->ButtonSend);
         EXPECT_TRUE(form->isVisible());
         const int starsWidth = form->ImageRateOff->width();
-        form->RateClick(starsWidth * 3 / 5 + 1); // in the fourth star
+        click(form->ImageRateOff, {starsWidth * 3 / 5 + 1, form->ImageRateOff->height() / 2}); // fourth star
         shownRate = form->Rate;
         EXPECT_FALSE(form->PanelCommentBorder->isHidden());
-        form->MemoComment->setPlainText("too \"dark\"\nreally");
-        form->SendRateInfo();
+        typeLines(form->LabelCommentHint, form->MemoComment, {"too \"dark\"", "really "});
+        click(form->ButtonSend);
         return true;
     });
     bool shown = false;
@@ -284,7 +312,7 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
     const QByteArray body = posts()[0].body;
     EXPECT_TRUE(body.startsWith(
         R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel","TemplateId": "77",)"
-        R"("Rate": "4","Comment": "too \"dark\"really","Email": "","HashPC": ")"))
+        R"("Rate": "4","Comment": "too \"dark\"||really","Email": "","HashPC": ")"))
         << body.constData();
     EXPECT_TRUE(body.endsWith(R"(","IsVideoButton": "False"}})"));
     EXPECT_EQ(readInt("FormRateTemplateCount"), 1);
@@ -307,13 +335,14 @@ TEST_F(OnlineWindows, RatingOfferCountersAfterCloseAndDoNotAsk) {
     bool shown = true;
     EXPECT_EQ(ShowRateTemplate(false, shown), 2); // third offer held back
     EXPECT_FALSE(shown);
-    answered<TFormRateTemplate>([](TFormRateTemplate* f) { f->reject(); });
+    answered<TFormRateTemplate>([](TFormRateTemplate* f) { click(f->LabelClose); });
     EXPECT_EQ(ShowRateTemplate(true, shown), 2);
     EXPECT_TRUE(shown);
     EXPECT_EQ(readInt("FormRateTemplateCount"), 2);
     answered<TFormRateTemplate>([](TFormRateTemplate* f) {
-        f->CheckBoxDoNotShow->setChecked(true);
-        f->reject();
+        click(f->CheckBoxDoNotShow);
+        EXPECT_TRUE(f->CheckBoxDoNotShow->isChecked());
+        click(f->ButtonClose);
     });
     ShowRateTemplate(true, shown);
     EXPECT_EQ(readInt("FormRateTemplateCount"), 4);
@@ -324,54 +353,78 @@ TEST_F(OnlineWindows, RatingOfferCountersAfterCloseAndDoNotAsk) {
 TEST_F(OnlineWindows, WishAndSurveyPosts) {
     online();
     answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
-        f->EditEmail->setText("me@x.test");
-        f->ButtonSendClick();
+        typeLines(f->LabelEmailHint, f->EditEmail, {"me@x.test"});
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowRequestTemplate(), 2); // only an e-mail: nothing sent
+    answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
+        // A box left with only a space hides behind its hint again.
+        typeLines(f->LabelEmailHint, f->EditEmail, {" "});
+        typeLines(f->LabelCommentHint, f->MemoComment, {"weddings", "and birthdays"});
+        EXPECT_TRUE(f->LabelEmailHint->isVisible());
+        EXPECT_FALSE(f->EditEmail->isVisible());
+        // Back in the box: the space is still there; select all and type over it.
+        typeLines(f->LabelEmailHint, f->EditEmail, {});
+        EXPECT_EQ(f->EditEmail->text(), " ");
+        QTest::keyClick(f->EditEmail, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->EditEmail, "me@x.test");
+        click(f->ButtonSend);
+    });
+    EXPECT_EQ(ShowRequestTemplate(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 1 && RunningFeedbackPosts() == 0; }));
+    EXPECT_EQ(posts()[0].body.toStdString(),
+              R"({"WishData": {"Comment": "weddings||and birthdays","Email": "me@x.test"}})");
+    EXPECT_EQ(posts()[0].header("Content-Type"), "application/json");
+
     answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
-        f->MemoComment->setPlainText("  my own \\ reason ");
-        f->ButtonSendClick();
+        typeLines(f->LabelCommentHint, f->MemoComment, {"  my own \\", "reason "});
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowSurveyWizard(), 1);
     answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
-        f->ToggleOption(0);
-        f->ToggleOption(2);
-        f->ButtonSendClick();
+        click(f->LabelOption[0]);
+        click(f->ImageCheckBox[2]);
+        click(f->LabelOption[4]);
+        click(f->ImageCheckBox[4]); // ticked twice: unticked again
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowSurveyWizard(), 1);
-    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 2 && RunningFeedbackPosts() == 0; }));
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 3 && RunningFeedbackPosts() == 0; }));
     QList<QByteArray> bodies;
     for (const HttpRequest& r : posts())
         bodies.append(r.body);
-    std::sort(bodies.begin(), bodies.end());
-    EXPECT_EQ(bodies[0], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\ reason"}})"));
-    EXPECT_EQ(bodies[1], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
+    std::sort(bodies.begin() + 1, bodies.end());
+    EXPECT_EQ(bodies[1], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\||reason"}})"));
+    EXPECT_EQ(bodies[2], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
                           SurveyOptionLabel(2).toUtf8() + R"(","CloseComment": ""}})"));
 }
 
 TEST_F(OnlineWindows, FilledStarsCoverKStars) {
     TFormRateTemplate form(&main, false);
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int w = form.StarWidth();
     ASSERT_GT(w, 0);
-    for (int k = 1; k <= 5; ++k) {
-        form.RateMove(k * w - 1);
-        EXPECT_EQ(form.ImageRateOn->width(), k * w);
-    }
-    form.RateMove(0);
-    EXPECT_EQ(form.ImageRateOn->width(), w); // k is at least 1
+    const int y = form.ImageRateOff->height() / 2;
+    auto filledAfterMove = [&](int x, int width) {
+        hover(form.ImageRateOff, QPoint(x, y));
+        return wctest::waitFor([&] { return form.ImageRateOn->width() == width; });
+    };
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(filledAfterMove(k * w - 1, k * w)) << k;
+    EXPECT_TRUE(filledAfterMove(0, w)); // k is at least 1
     // Leaving the stars: back to the rating given (none yet), then to two.
-    QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));
-    form.RateMove(3 * w);
+    hover(&form, QPoint(2, 2));
     EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 0; }));
     const int height = form.height();
-    form.RateClick(2 * w - 1);
-    form.RateMove(5 * w - 1);
+    click(form.ImageRateOff, {2 * w - 1, y});
+    EXPECT_TRUE(filledAfterMove(5 * w - 1, 5 * w));
+    hover(&form, QPoint(2, 2));
     EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 2 * w; }));
     // The comment panel opens once, growing the window once.
     const int grown = form.height();
     EXPECT_GT(grown, height);
-    form.RateClick(3 * w - 1);
+    click(form.ImageRateOff, {3 * w - 1, y});
     EXPECT_EQ(form.height(), grown);
     EXPECT_EQ(form.Rate, 3);
 }
