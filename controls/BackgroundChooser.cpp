@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -100,10 +101,14 @@ TBackgroundChooser::TBackgroundChooser(const QString& Prefix, bool WithVideo, QW
 
     ButtonTexture = makeButton(Row[kTexture], QStringLiteral("Button") + Prefix + QStringLiteral("Texture"),
                                QStringLiteral("Выбрать текстуру"));
+    LabelTextureSize = new QLabel(QStringLiteral("Размер:"), Row[kTexture]);
+    LabelTextureSize->setObjectName(QStringLiteral("Label") + Prefix + QStringLiteral("TextureSize"));
     TrackBarTextureSize = new QSlider(Qt::Horizontal, Row[kTexture]);
     TrackBarTextureSize->setObjectName(QStringLiteral("TrackBar") + Prefix + QStringLiteral("TextureSize"));
     TrackBarTextureSize->setRange(kTextureSizeMin, kTextureSizeMax);
+    LabelTextureSize->setBuddy(TrackBarTextureSize);
     rowLine(kTexture)->addWidget(ButtonTexture);
+    rowLine(kTexture)->addWidget(LabelTextureSize);
     rowLine(kTexture)->addWidget(TrackBarTextureSize, 1);
     connect(ButtonTexture, &QPushButton::clicked, this, [this] {
         ChooseTexture();
@@ -176,7 +181,7 @@ void TBackgroundChooser::ToComponents() {
     const int checked = CheckedKind();
     const std::array<std::vector<QWidget*>, 5> own = {std::vector<QWidget*>{SwatchColor},
                                                       {SwatchGradient1, SwatchGradient2, ComboBoxGradient},
-                                                      {ButtonTexture, TrackBarTextureSize},
+                                                      {ButtonTexture, LabelTextureSize, TrackBarTextureSize},
                                                       {ButtonPhotoGallery, ButtonPhotoFile},
                                                       {ButtonVideoGallery, ButtonVideoFile}};
     for (size_t kind = 0; kind < Radio.size(); ++kind) {

@@ -9,6 +9,7 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "FormEffectsForWizard.h"
+#include "LanguageScope.h"
 #include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "TImage32.h"
@@ -20,9 +21,12 @@
 #include "WizardStyleTestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -195,6 +199,42 @@ TEST_F(WizardEmptyParams, BackgroundRules) {
     bg.ButtonPhotoGallery->click();
     EXPECT_TRUE(wizard->ModifiedBackground);
     EXPECT_EQ(wizard->BackgroundData.PhotoFile, answer);
+}
+
+// The texture row as a German user meets it: the size bar has its caption
+// beside it, and the arrow keys on the bar store the size.
+TEST_F(WizardEmptyParams, TheTextureSizeBarIsCaptionedAndTakesKeys) {
+    wizard.reset();
+    wctest::LanguageScope scope(2);
+    wizard = std::make_unique<TFormWizardEmpty>(nullptr, [] { return QStringLiteral("Deutsch"); });
+    wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
+    wizard->show();
+    TBackgroundChooser& bg = *wizard->PanelBackground;
+    QRadioButton* textureRadio = bg.Radio[TBackgroundChooser::kTexture];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    EXPECT_FALSE(bg.LabelTextureSize->isVisible());
+    const QString texture = wizardstyletest::plainPicture(dir, QStringLiteral("t.png"), Qt::red);
+    GalleryAnswer() = [&](TFormGallery& G) {
+        G.GalleryFile = texture;
+        return 1;
+    };
+    QTest::mouseClick(textureRadio, Qt::LeftButton, {}, QPoint(8, textureRadio->height() / 2));
+    EXPECT_EQ(wizard->BackgroundData.BackgroundType, btTexture);
+    ASSERT_TRUE(bg.LabelTextureSize->isVisible());
+    EXPECT_EQ(bg.LabelTextureSize->text(), QStringLiteral("Größe:"));
+    const QRect label = bg.LabelTextureSize->geometry(), bar = bg.TrackBarTextureSize->geometry();
+    EXPECT_LE(label.right(), bar.left());
+    EXPECT_TRUE(label.top() <= bar.center().y() && bar.center().y() <= label.bottom());
+    EXPECT_GE(label.width(), bg.LabelTextureSize->sizeHint().width()); // not cut
+
+    wizard->ModifiedBackground = false;
+    const int size = wizard->BackgroundData.TextureSize;
+    bg.TrackBarTextureSize->setFocus();
+    QTest::keyClick(bg.TrackBarTextureSize, Qt::Key_Right);
+    EXPECT_EQ(wizard->BackgroundData.TextureSize, size + 1);
+    EXPECT_TRUE(wizard->ModifiedBackground);
+    QTest::keyClick(bg.TrackBarTextureSize, Qt::Key_End);
+    EXPECT_EQ(wizard->BackgroundData.TextureSize, 40);
 }
 
 // The live preview as the user sees it, by its pixels.

@@ -975,6 +975,10 @@ TEST_F(WizardEmptyFlow, Screenshots) {
         // On to the music page as a user goes, which plans the show for the photos.
         wizard->ButtonNextClick();
         wizard->BrowserPhotos->SetSelectedIndex(1);
+        // A texture background, so that the params page shows the size bar and its caption.
+        wizard->BackgroundData.BackgroundType = btTexture;
+        wizard->BackgroundData.TextureFile = picture(QStringLiteral("texture.png"), 64, 64);
+        wizard->BackgroundToComponents();
         static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
         for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
             wizard->resize(size);
