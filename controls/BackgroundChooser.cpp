@@ -107,9 +107,17 @@ TBackgroundChooser::TBackgroundChooser(const QString& Prefix, bool WithVideo, QW
     TrackBarTextureSize->setObjectName(QStringLiteral("TrackBar") + Prefix + QStringLiteral("TextureSize"));
     TrackBarTextureSize->setRange(kTextureSizeMin, kTextureSizeMax);
     LabelTextureSize->setBuddy(TrackBarTextureSize);
-    rowLine(kTexture)->addWidget(ButtonTexture);
-    rowLine(kTexture)->addWidget(LabelTextureSize);
-    rowLine(kTexture)->addWidget(TrackBarTextureSize, 1);
+    // The size bar under the button, with its caption: beside the button the
+    // bar of a narrow column would be too short to set a size.
+    auto* textureColumn = new QVBoxLayout;
+    textureColumn->setSpacing(2);
+    textureColumn->addWidget(ButtonTexture, 0, Qt::AlignLeft);
+    auto* sizeLine = new QHBoxLayout;
+    sizeLine->addWidget(LabelTextureSize);
+    sizeLine->addWidget(TrackBarTextureSize, 1);
+    textureColumn->addLayout(sizeLine);
+    rowLine(kTexture)->addLayout(textureColumn, 1);
+    rowLine(kTexture)->setAlignment(Radio[kTexture], Qt::AlignTop);
     connect(ButtonTexture, &QPushButton::clicked, this, [this] {
         ChooseTexture();
         ToComponents();

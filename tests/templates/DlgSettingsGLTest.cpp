@@ -14,6 +14,7 @@
 #include "DlgSettings.h"
 #include "DlgWatermarkSettings.h"
 #include "GR32_RynText.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
 #include "LoadThread.h"
@@ -27,6 +28,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -570,6 +574,45 @@ TEST_F(SettingsDialogGL, StandardOnTheMainPageResetsItsControlsOnly) {
     EXPECT_TRUE(form->Background->Radio[TBackgroundChooser::kColor]->isChecked());
     EXPECT_TRUE(form->CheckBoxBgTransEnabled->isChecked()) << "another page is left alone";
     EXPECT_EQ(host.Settings.DefaultTimeLength, 4.0f) << "nothing applied before saving";
+}
+
+// The texture row in English and German: the size bar with its caption
+// under the button, whole at the dialog's least and usual size.
+TEST_F(SettingsDialogGL, ScreenshotsOfTheTextureRowInEnglishAndGerman) {
+    host.Settings.DefaultBackgroundData->BackgroundType = btTexture;
+    host.Settings.DefaultBackgroundData->TextureFile = QStringLiteral("Textures/1.jpg");
+    for (const auto& [language, code, caption] :
+         {std::tuple{0, "en", "Size:"}, std::tuple{2, "de", "Größe:"}}) {
+        wctest::LanguageScope scope(language);
+        open();
+        form->show();
+        for (const auto& [name, size] :
+             {std::pair{"minimum", form->minimumSize()}, std::pair{"default", form->size()}}) {
+            SCOPED_TRACE(std::string(code) + " " + name);
+            form->resize(size);
+            QLabel* label = form->Background->LabelTextureSize;
+            QWidget* bar = form->Background->TrackBarTextureSize;
+            ASSERT_TRUE(wctest::waitFor([&] { return label->isVisible() && bar->width() > 0; }));
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption));
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(bar->width(), 100) << "long enough to set a size";
+            // Shot once the screen shows the dialog, its texture row above all,
+            // as the dialog draws it at this size.
+            const QRect row(
+                form->Background->Row[TBackgroundChooser::kTexture]->mapTo(form.get(), QPoint(0, 0)),
+                form->Background->Row[TBackgroundChooser::kTexture]->size());
+            const auto drawn = [&](const QImage& Screen) {
+                return Screen.size() == form->size() && showsOwnDrawing(Screen, *form, row, row.topLeft()) &&
+                       showsOwnDrawing(Screen, *form, form->rect(), QPoint(0, 0));
+            };
+            const QImage shot = grabWhen(*form, drawn);
+            EXPECT_TRUE(drawn(shot));
+            saveScreenshot(
+                shot,
+                QStringLiteral("FormSettings-texture-%1-%2").arg(QLatin1String(code), QLatin1String(name)));
+        }
+        form.reset();
+    }
 }
 
 TEST_F(SettingsDialogGL, ScreenshotsOfTheMainPageWithTheGradientRowOpen) {
