@@ -4,6 +4,7 @@
 #include "DlgVeyNews2.h"
 #include "FeedbackPosts.h"
 #include "ImageButton.h"
+#include "LanguageScope.h"
 #include "LocalHttpServer.h"
 #include "OnlineHost.h"
 #include "Registry.h"
@@ -11,6 +12,7 @@
 #include "SharedSettingsKey.h"
 #include "TImage32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "Waiting.h"
 #include "WebLinks.h"
@@ -541,42 +543,77 @@ TEST_F(OnlineWindows, Look) {
     EXPECT_EQ(QColor(banner.pixel(banner.width() - 2, banner.height() - 2)), QColor(30, 120, 200));
     update.hide();
 
-    TFormRateTemplate rate(&main, false);
-    rate.show();
-    rate.RateClick(rate.StarWidth() * 2 - 1); // two stars: the comment panel opens
-    const QRect on = rate.ImageRateOff->geometry();
-    const int y = on.top() + on.height() / 2;
-    const auto gold = [](QRgb p) {
-        const QColor c(p);
-        return c.red() > 200 && c.green() > 150 && c.blue() < 100;
-    };
-    const QImage stars =
-        settled(rate, [&](const QImage& shot) { return gold(shot.pixel(on.left() + 15, y)); });
-    wctest::saveScreenshot(stars, "online-rate");
-    // Gold only over the first two stars.
-    int goldRight = -1;
-    for (int x = on.left(); x < on.right(); ++x)
-        if (gold(stars.pixel(x, y))) goldRight = x - on.left();
-    EXPECT_GT(goldRight, rate.StarWidth());
-    EXPECT_LT(goldRight, 2 * rate.StarWidth());
-    rate.hide();
+    // The feedback windows as an English and a German user see them (they
+    // keep one size): a comment of two lines typed, the texts whole and,
+    // under English, none Russian.
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        const auto readable = [&](QWidget& Window, const char* Name) {
+            const QString where = QStringLiteral("%1-%2").arg(QLatin1String(Name), QLatin1String(code));
+            for (const wctest::TMisfit& m : wctest::misfits(&Window, where))
+                ADD_FAILURE() << qPrintable(m.describe());
+            if (language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(&Window), QStringList()) << qPrintable(where);
+            }
+            return QStringLiteral("online-%1").arg(where);
+        };
+        TFormRateTemplate rate(&main, false);
+        rate.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&rate));
+        const QRect on = rate.ImageRateOff->geometry();
+        // Two stars: the comment panel opens.
+        click(rate.ImageRateOff, {rate.StarWidth() * 2 - 1, on.height() / 2});
+        typeLines(rate.LabelCommentHint, rate.MemoComment, {"Too dark", "but nice"});
+        const int y = on.top() + on.height() / 2;
+        const auto gold = [](QRgb p) {
+            const QColor c(p);
+            return c.red() > 200 && c.green() > 150 && c.blue() < 100;
+        };
+        // The comment as typed, not an earlier frame with the hint.
+        const QRect comment = rate.PanelCommentBorder->geometry();
+        const QImage stars = settled(rate, [&](const QImage& shot) {
+            return gold(shot.pixel(on.left() + 15, y)) &&
+                   wctest::showsOwnDrawing(shot, rate, comment, comment.topLeft(), 10);
+        });
+        EXPECT_TRUE(wctest::showsOwnDrawing(stars, rate, comment, comment.topLeft(), 10));
+        wctest::saveScreenshot(stars, readable(rate, "rate"));
+        // Gold only over the first two stars.
+        int goldRight = -1;
+        for (int x = on.left(); x < on.right(); ++x)
+            if (gold(stars.pixel(x, y))) goldRight = x - on.left();
+        EXPECT_GT(goldRight, rate.StarWidth());
+        EXPECT_LT(goldRight, 2 * rate.StarWidth());
+        // Gone from the screen before the next window, which opens at the same place.
+        const auto gone = [](QWidget& Window) {
+            Window.hide();
+            EXPECT_TRUE(wctest::waitFor([&] { return !Window.windowHandle()->isExposed(); }));
+        };
+        gone(rate);
 
-    TFormRequestTemplate wish(&main);
-    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
-    wctest::saveScreenshot(
-        settled(wish,
-                [&](const QImage& shot) { return blue(shot.pixel(wish.ButtonSend->geometry().center())); }),
-        "online-wish");
-    wish.hide();
-    TFormSurveyWizard survey(&main);
-    survey.ToggleOption(1);
-    wctest::saveScreenshot(settled(survey,
-                                   [&](const QImage& shot) {
-                                       return blue(
-                                                  shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
-                                              !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center()));
-                                   }),
-                           "online-survey");
+        TFormRequestTemplate wish(&main);
+        const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
+        wctest::saveScreenshot(settled(wish,
+                                       [&](const QImage& shot) {
+                                           // Above the caption, whose letters may cover the middle.
+                                           const QPoint send = wish.ButtonSend->geometry().center();
+                                           return blue(shot.pixel(send.x(), send.y() - 12)) &&
+                                                  wctest::showsOwnDrawing(shot, wish, wish.rect(), {}, 10);
+                                       }),
+                               readable(wish, "wish"));
+        gone(wish);
+        TFormSurveyWizard survey(&main);
+        survey.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&survey));
+        click(survey.LabelOption[1]);
+        wctest::saveScreenshot(
+            settled(survey,
+                    [&](const QImage& shot) {
+                        return blue(shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
+                               !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center())) &&
+                               wctest::showsOwnDrawing(shot, survey, survey.rect(), {}, 10);
+                    }),
+            readable(survey, "survey"));
+    }
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
 }
 
