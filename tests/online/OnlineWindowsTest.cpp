@@ -137,6 +137,12 @@ void typeLines(QLabel* Hint, QWidget* Box, const QStringList& Lines) {
     }
 }
 
+// A click on the picture of Image at Point, in the picture's pixels.
+void clickPicture(TImage32* Image, QPoint Point) {
+    const TPoint at = Image->BitmapToControl(TPoint{Point.x(), Point.y()});
+    click(Image, QPoint(at.X, at.Y));
+}
+
 // The pointer moved to Pos of W, as the window system reports it.
 void hover(QWidget* W, QPoint Pos) {
     QCursor::setPos(W->mapToGlobal(Pos));
@@ -154,7 +160,7 @@ TEST_F(OnlineWindows, WithoutASiteNothingIsAskedAndNoWindowOpens) {
         auto* form = qobject_cast<TFormUpdate2*>(w);
         if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
         view = form->View();
-        form->ButtonCancelClick();
+        click(form->ButtonCancel);
         return true;
     });
     ShowUpdateDialog(&main);
@@ -183,7 +189,7 @@ TEST_F(OnlineWindows, NewsIsShownOnceAndItsButtonOpensTheTaggedLink) {
         if (!form) return false;
         picture = form->Image32->size();
         lastIdWhileShown = form->FLastShowNewsId;
-        form->Image32MouseDown({10, 10});
+        clickPicture(form->Image32, {10, 10});
         return true;
     });
     StartCheckNews();
@@ -210,7 +216,9 @@ TEST_F(OnlineWindows, NewsLinkThatIsNoWebAddressIsNotOpened) {
     QImage picture(100, 60, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(form.FillNews(lines, picture, false, {}));
-    form.Image32MouseDown({5, 5});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    clickPicture(form.Image32, {5, 5});
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -225,7 +233,7 @@ TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
             if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
             view = form->View();
             size = form->size();
-            form->ButtonCancelClick();
+            click(form->ButtonCancel);
             return true;
         });
         ShowUpdateDialog(&main);
@@ -276,11 +284,11 @@ TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
                                 {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
                                  ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
                                 "utm_source=b"));
-    form.BannerMouseDown({10, 10}, {});
-    form.BannerMouseUp({10, 10}, {});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    clickPicture(form.Image32Client, {10, 10});
     EXPECT_TRUE(opened.isEmpty());
-    form.BannerMouseDown({150, 10}, {});
-    form.BannerMouseUp({150, 10}, {});
+    clickPicture(form.Image32Client, {150, 10});
     EXPECT_EQ(opened, QStringList{server.url("/download2.php?utm_source=b")});
 }
 
@@ -502,8 +510,7 @@ TEST_F(OnlineWindows, UpdateVariantIsKeptPerVersionAndUserAndTheCommaLocaleStore
         auto* form = qobject_cast<TFormUpdate2*>(w);
         if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
         view = form->View();
-        form->BannerMouseDown({5, 5}, {});
-        form->BannerMouseUp({5, 5}, {}); // "ButtonClose"
+        clickPicture(form->Image32Client, {5, 5}); // "ButtonClose"
         return true;
     });
     ShowUpdateDialog(&main);
@@ -629,23 +636,26 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
                                 "ButtonA2_Rect=(60,0,100,50)"};
         ASSERT_TRUE(form.FillNews(lines, filled(120, 80, Qt::gray), false, {}));
         form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         // The hand over a button only.
-        form.Image32MouseMove({10, 10});
-        EXPECT_EQ(form.Image32->cursor().shape(), Qt::PointingHandCursor);
-        form.Image32MouseMove({55, 10});
-        EXPECT_EQ(form.Image32->cursor().shape(), Qt::ArrowCursor);
+        const auto hoverPicture = [&](QPoint Point) {
+            const TPoint at = form.Image32->BitmapToControl(TPoint{Point.x(), Point.y()});
+            hover(form.Image32, QPoint(at.X, at.Y));
+        };
+        hoverPicture({10, 10});
+        EXPECT_TRUE(
+            wctest::waitFor([&] { return form.Image32->cursor().shape() == Qt::PointingHandCursor; }));
+        hoverPicture({55, 10});
+        EXPECT_TRUE(wctest::waitFor([&] { return form.Image32->cursor().shape() == Qt::ArrowCursor; }));
         // Two buttons: a click opens and leaves the window open.
-        form.Image32MouseDown({70, 10});
+        clickPicture(form.Image32, {70, 10});
         EXPECT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened[0].startsWith("http://b?"));
         EXPECT_TRUE(form.isVisible());
 
         // The label toggles the switch; a drag far beyond the work area keeps
         // the grabbed point on it.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
-                          form.LabelShowNews->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.LabelShowNews, &press);
+        click(form.LabelShowNews, {5, 5});
         EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
         const QPoint grab = form.PanelTitle->mapToGlobal(QPoint(10, 10));
         const QPoint offset = grab - form.pos();
@@ -660,8 +670,7 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
             return form.pos() == QPoint(work.right() + 1, work.bottom() + 1) - offset;
         })) << form.pos().x()
             << "," << form.pos().y();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&form, &escape);
+        QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
     }
     // Written when the window goes, shown or not.
@@ -683,7 +692,7 @@ TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
     wctest::whenModalShown([](QWidget* w) {
         auto* form = qobject_cast<TFormNews2*>(w);
         if (!form) return false;
-        form->Image32MouseDown({1, 1});
+        clickPicture(form->Image32, {1, 1});
         return true;
     });
     StartCheckNews();
