@@ -158,11 +158,11 @@ TEST_F(WizardEmptyTest, NamesSortNaturallyWithoutCaseAndUnderscores) {
     EXPECT_EQ(WizardCompareFileNames(QStringLiteral("/x/IMG1.jpg"), QStringLiteral("/y/img1.jpg")), 0);
     make();
     addPictures({QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("img1")});
-    wizard->ItemSortClick(wizard->ItemSort2);
+    wizard->ItemSort2->trigger();
     EXPECT_EQ(names(), (QStringList{"img1", "img2", "img10"}));
     EXPECT_EQ(wizard->LabelSort2->text(), CAPTION_WIZARD_SORT_2);
     // The ticked order clicked again turns the direction round.
-    wizard->ItemSortClick(wizard->ItemSort2);
+    wizard->ItemSort2->trigger();
     EXPECT_TRUE(wizard->ItemSortAB2->isChecked());
     EXPECT_EQ(names(), (QStringList{"img10", "img2", "img1"}));
     // Files added later join in that order.
@@ -182,10 +182,10 @@ TEST_F(WizardEmptyTest, SizesSortAs64BitNumbersAndUnreadableDatesFirst) {
     wizard->Items[0].Size = QStringLiteral("3000000000");
     wizard->Items[1].Size = QStringLiteral("5");
     wizard->Items[2].Size = QStringLiteral("2147483648");
-    wizard->ItemSortClick(wizard->ItemSort4);
+    wizard->ItemSort4->trigger();
     EXPECT_EQ(names(), (QStringList{"b", "c", "a"}));
     wizard->Items[1].Date = QStringLiteral("not a date");
-    wizard->ItemSortClick(wizard->ItemSort3);
+    wizard->ItemSort3->trigger();
     EXPECT_EQ(names().first(), QStringLiteral("c"));
     // The grid's captions moved with the lists.
     for (int i = 0; i < 3; ++i)
