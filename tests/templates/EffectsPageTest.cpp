@@ -486,7 +486,7 @@ TEST_F(EffectIntro, RunPressesApplyThroughTheHelperTimerAndAnotherSelectionFrees
     ShowAnimPhotoInfo();
     QPointer<TFormEffectInfo> panel = EffectInfoPanel(2);
     ASSERT_TRUE(panel);
-    panel->ButtonRunClick(); // apply disabled: nothing
+    QTest::mouseClick(panel->ButtonRun, Qt::LeftButton); // apply disabled: nothing
     EXPECT_FALSE(helper.isActive());
     apply->setEnabled(true);
     panel->UpdateBounds();

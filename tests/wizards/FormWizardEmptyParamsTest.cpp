@@ -48,8 +48,14 @@ protected:
         GalleryCategoryAnswer() = nullptr;
         wizard.reset();
     }
+    // Photos and clips are added as a user adds them: the add buttons and the
+    // files chosen in their dialogs.
     void addPhoto(const QString& Name, QColor Colour, int W = 160, int H = 120) {
-        ASSERT_TRUE(wizard->AddPhoto(-1, false, wizardstyletest::plainPicture(dir, Name, Colour, W, H)));
+        const QString file = wizardstyletest::plainPicture(dir, Name, Colour, W, H);
+        wizard->SelectPhotoFiles = [file](bool) { return QStringList{file}; };
+        const int before = int(wizard->Items.size());
+        QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
+        ASSERT_EQ(int(wizard->Items.size()), before + 1);
     }
     void addClip(const QString& Name) {
         const QString file = dir.file(Name);
@@ -57,7 +63,10 @@ protected:
                                             QStringLiteral("-i"), QStringLiteral("testsrc=s=160x90:d=1:r=25"),
                                             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                            file));
-        ASSERT_TRUE(wizard->AddVideo(-1, file));
+        wizard->SelectVideoFiles = [file] { return QStringList{file}; };
+        const int before = int(wizard->Items.size());
+        QTest::mouseClick(wizard->ButtonAddVideos, Qt::LeftButton);
+        ASSERT_EQ(int(wizard->Items.size()), before + 1);
     }
     bool stylesShown() const { return !wizard->PanelPresetsMain->isHidden(); }
 
@@ -149,7 +158,7 @@ TEST_F(WizardEmptyParams, PerPhotoStylesOpenAtTheWizardsSizeAndDeselectTheGrid) 
         return true;
     });
     wizard->ModifiedWizard = false;
-    wizard->ButtonPresetsEditClick();
+    QTest::mouseClick(wizard->ButtonPresetsEdit, Qt::LeftButton);
     EXPECT_EQ(opened, QSize(1000, 690));
     EXPECT_EQ(wizard->Items[0].PresetName, QStringLiteral("none"));
     EXPECT_TRUE(wizard->Items[1].PresetName.isEmpty()) << "the video keeps its entry";

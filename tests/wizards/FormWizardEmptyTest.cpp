@@ -641,8 +641,8 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     wizard->CountSlides = 0;
     wizard->TotalSlideShowDuration = 0;
     QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
-    wizard->ListBoxTemplates->setCurrentRow(1);
-    wizard->ListBoxTemplatesClick();
+    QListWidget* list = wizard->ListBoxTemplates;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
     QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActiveTemplateUserName, QStringLiteral("Pure colour"));
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
