@@ -5,6 +5,7 @@
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
 #include "FrameSnowLayer.h"
+#include "InfoText.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
 #include "TThumbnailGrid.h"
@@ -122,13 +123,16 @@ void TFormGalleryFire::showEvent(QShowEvent* Event) {
 
 void TFormGalleryFire::loadCategory(const QString& Folder) {
     const QString dir = PathFireGallery + Folder + QLatin1Char('/');
+    const QString language = GetLanguageName();
+    TInfoText names;
+    names.Load(dir + QStringLiteral("Info.txt"), language);
     for (const QString& name : naturalFiles(dir)) {
         const QFileInfo info(name);
         if (info.suffix().compare(QLatin1String("ftf"), Qt::CaseInsensitive) != 0) continue;
         const QString picture = dir + info.completeBaseName() + QStringLiteral(".jpg");
         if (!QFileInfo(picture).isFile()) continue;
         const int before = View->Count();
-        AddThumbnail(picture, info.completeBaseName());
+        AddThumbnail(picture, ShippedFileCaption(names, info.completeBaseName(), language));
         if (View->Count() > before) PresetsList << dir + name;
     }
 }
@@ -199,9 +203,12 @@ void TFormGallerySnow::ShowGroup(int Group) {
     ButtonTypeLayer[size_t(FGroup)]->setChecked(true);
     ClearThumbnails();
     const QString dir = ProgramFolder() + SnowGroupFolder(FGroup);
+    const QString language = GetLanguageName();
+    TInfoText names;
+    names.Load(dir + QStringLiteral("Info.txt"), language);
     for (const QString& name : naturalFiles(dir))
         if (QFileInfo(name).suffix().compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0)
-            AddThumbnail(dir + name, QFileInfo(name).completeBaseName());
+            AddThumbnail(dir + name, ShippedFileCaption(names, QFileInfo(name).completeBaseName(), language));
     const bool any = View->Count() > 0;
     if (any) View->SetSelectedIndex(0);
     LabelEmpty->setVisible(!any);

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -100,11 +101,23 @@ TBackgroundChooser::TBackgroundChooser(const QString& Prefix, bool WithVideo, QW
 
     ButtonTexture = makeButton(Row[kTexture], QStringLiteral("Button") + Prefix + QStringLiteral("Texture"),
                                QStringLiteral("Выбрать текстуру"));
+    LabelTextureSize = new QLabel(QStringLiteral("Размер:"), Row[kTexture]);
+    LabelTextureSize->setObjectName(QStringLiteral("Label") + Prefix + QStringLiteral("TextureSize"));
     TrackBarTextureSize = new QSlider(Qt::Horizontal, Row[kTexture]);
     TrackBarTextureSize->setObjectName(QStringLiteral("TrackBar") + Prefix + QStringLiteral("TextureSize"));
     TrackBarTextureSize->setRange(kTextureSizeMin, kTextureSizeMax);
-    rowLine(kTexture)->addWidget(ButtonTexture);
-    rowLine(kTexture)->addWidget(TrackBarTextureSize, 1);
+    LabelTextureSize->setBuddy(TrackBarTextureSize);
+    // The size bar under the button, with its caption: beside the button the
+    // bar of a narrow column would be too short to set a size.
+    auto* textureColumn = new QVBoxLayout;
+    textureColumn->setSpacing(2);
+    textureColumn->addWidget(ButtonTexture, 0, Qt::AlignLeft);
+    auto* sizeLine = new QHBoxLayout;
+    sizeLine->addWidget(LabelTextureSize);
+    sizeLine->addWidget(TrackBarTextureSize, 1);
+    textureColumn->addLayout(sizeLine);
+    rowLine(kTexture)->addLayout(textureColumn, 1);
+    rowLine(kTexture)->setAlignment(Radio[kTexture], Qt::AlignTop);
     connect(ButtonTexture, &QPushButton::clicked, this, [this] {
         ChooseTexture();
         ToComponents();
@@ -176,7 +189,7 @@ void TBackgroundChooser::ToComponents() {
     const int checked = CheckedKind();
     const std::array<std::vector<QWidget*>, 5> own = {std::vector<QWidget*>{SwatchColor},
                                                       {SwatchGradient1, SwatchGradient2, ComboBoxGradient},
-                                                      {ButtonTexture, TrackBarTextureSize},
+                                                      {ButtonTexture, LabelTextureSize, TrackBarTextureSize},
                                                       {ButtonPhotoGallery, ButtonPhotoFile},
                                                       {ButtonVideoGallery, ButtonVideoFile}};
     for (size_t kind = 0; kind < Radio.size(); ++kind) {

@@ -1,8 +1,8 @@
 #pragma once
 // The chooser of a background fill: one row per kind (colour, gradient,
 // texture, picture and, when asked for, video), each a radio button whose
-// own controls (swatches, the gradient list, the texture button and size
-// bar, the gallery and file buttons) show only while it is checked, the row
+// own controls (swatches, the gradient list, the texture button and its
+// labelled size bar, the gallery and file buttons) show only while it is checked, the row
 // growing to hold them. It edits its own copy of the fill; the owner fills
 // it (Data, IsVideo, VideoFile, then ToComponents) and reads it back. Every
 // stored change fires OnChanged. The galleries open on the program's shipped
@@ -20,6 +20,7 @@
 #include <functional>
 
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QRadioButton;
 class QSlider;
@@ -70,6 +71,7 @@ public:
     QPushButton* SwatchGradient2 = nullptr;
     QComboBox* ComboBoxGradient = nullptr;
     QPushButton* ButtonTexture = nullptr;
+    QLabel* LabelTextureSize = nullptr;
     QSlider* TrackBarTextureSize = nullptr;
     QPushButton* ButtonPhotoGallery = nullptr;
     QPushButton* ButtonPhotoFile = nullptr;

@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextCursor>
 #include <QTimer>
 
 #include <cmath>
@@ -70,6 +71,15 @@ TImageButton* closeButton(QWidget* parent) {
     b->setToolTip(CAPTION_CLOSE);
     b->setGeometry(kFeedbackWidth - 36, 4, 32, 32);
     return b;
+}
+
+// A comment box holds at most kMaxComment characters, typed or pasted.
+void limitLength(QPlainTextEdit* Memo) {
+    QObject::connect(Memo, &QPlainTextEdit::textChanged, Memo, [Memo] {
+        if (Memo->toPlainText().size() <= kMaxComment) return;
+        Memo->setPlainText(Memo->toPlainText().left(kMaxComment));
+        Memo->moveCursor(QTextCursor::End);
+    });
 }
 
 QString sendText() {
@@ -193,13 +203,7 @@ TFormRateTemplate::TFormRateTemplate(QWidget* Owner, bool FromVideo)
     MemoComment = new QPlainTextEdit(PanelCommentBorder);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setGeometry(0, 0, kFeedbackWidth - 32, 100);
-    connect(MemoComment, &QPlainTextEdit::textChanged, this, [this] {
-        if (MemoComment->toPlainText().size() > kMaxComment) {
-            QString t = MemoComment->toPlainText();
-            t.truncate(kMaxComment);
-            MemoComment->setPlainText(t);
-        }
-    });
+    limitLength(MemoComment);
     hideBehindHint(LabelCommentHint, MemoComment);
     PanelCommentBorder->hide();
 
@@ -304,6 +308,7 @@ TFormRequestTemplate::TFormRequestTemplate(QWidget* Owner) : TFeedbackWindow(Own
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setGeometry(16, 56, kFeedbackWidth - 32, 110);
+    limitLength(MemoComment);
     LabelCommentHint = label(
         LangText("VERSION1470", "CAPTION_WISH_COMMENT_HINT", "Опишите тему своими словами"), this, 56, 110);
     EditEmail = new QLineEdit(this);
@@ -379,6 +384,7 @@ TFormSurveyWizard::TFormSurveyWizard(QWidget* Owner) : TFeedbackWindow(Owner) {
     MemoComment = new QPlainTextEdit(this);
     MemoComment->setObjectName(QStringLiteral("MemoComment"));
     MemoComment->setGeometry(16, 246, kFeedbackWidth - 32, 70);
+    limitLength(MemoComment);
     LabelCommentHint =
         label(LangText("VERSION2300", "CAPTION_SURVEY_COMMENT_HINT", "Введите свой вариант"), this, 246, 70);
     hideBehindHint(LabelCommentHint, MemoComment);

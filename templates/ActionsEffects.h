@@ -14,6 +14,7 @@
 // Path fields (an effect's <category>/<effect>/, a category's
 // Effects2/<category>/) use "/" and always end with it; a cache written with
 // backslashes reads the same.
+#include "InfoText.h"
 #include "Threads.h"
 
 #include <QDateTime>
@@ -138,22 +139,6 @@ private:
 // Whether the effect folder's Params.dat holds the line "ReplaceTime=True"
 // (letter case ignored): the slide then takes the effect slide's duration.
 bool ReadEffectReplaceTime(const QString& EffectFolder);
-
-// Reads the key=value lines of an Info.txt: keys without regard to letter
-// case, the first line of a key counts. Exposed for the fuzz harness.
-class TInfoText {
-public:
-    bool Load(const QString& FileName, const QString& Language);
-    void SetLines(const QStringList& Lines);
-    bool Has(const QString& Key) const;
-    QString Value(const QString& Key) const;
-    // Key-<Language> when present and non-empty, else Key.
-    QString LanguageValue(const QString& Key, const QString& Language) const;
-    const QStringList& Lines() const { return mLines; }
-
-private:
-    QStringList mLines;
-};
 
 // The usage counters of the effects. A counter line is
 // "<ID>||<category>||<name>=<count>".

@@ -148,9 +148,13 @@ QString CollapseSeparators(const QString& Text) {
 
 QString EscapeText(const QString& Text) {
     QString result;
-    for (QChar c : Text) {
-        if (c == QLatin1Char('\r')) {
+    for (qsizetype i = 0; i < Text.size(); ++i) {
+        const QChar c = Text[i];
+        // A line break is one "||" however it was written: a text box on this
+        // platform gives LF, a pasted or stored text may bring CR LF or CR.
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
             result += QLatin1String("||");
+            if (c == QLatin1Char('\r') && i + 1 < Text.size() && Text[i + 1] == QLatin1Char('\n')) ++i;
         } else if (c.unicode() < 32) {
             continue;
         } else {

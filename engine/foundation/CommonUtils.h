@@ -59,6 +59,9 @@ QString RandomText(int Count);
 // 0xEDB88320), built on the first call; any thread may call.
 const std::array<uint32_t, 256>& BuildCrc32Table();
 QString CollapseSeparators(const QString& Text);
+// Text for a JSON string value: each line break (CR LF, LF or CR) becomes
+// "||", other control characters are dropped, and quote, slash and
+// backslash get a backslash.
 QString EscapeText(const QString& Text);
 
 // The editors' sliders: a position scale with a middle mark to a value scale,

@@ -23,6 +23,14 @@ bool makeParentOf(const QString& File) {
 
 } // namespace
 
+QStringList NamedLines(const QString& Key, const TNames& Names) {
+    QStringList lines{Key + QLatin1Char('=') + Names[0]};
+    for (int i = 0; i < kLanguageCount; ++i)
+        lines << Key + QLatin1Char('-') + QLatin1String(kLanguageNames[i]) + QLatin1Char('=') +
+                     Names[size_t(i)];
+    return lines;
+}
+
 int RunGenerator(int argc, char** argv, const char* Name, const char* Usage, int ArgCount,
                  const std::function<int(const QStringList& Args)>& Body) {
     gGeneratorName = Name;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 
 class QImage;
@@ -37,5 +38,16 @@ bool MakeFolder(const QString& Path);
 // "cannot write <File>".
 bool SaveImage(const QImage& Image, const QString& File, const char* Format = nullptr, int Quality = -1);
 bool SaveBytes(const QByteArray& Bytes, const QString& File);
+
+// The interface languages by the names shipped content keys its names with.
+inline constexpr int kLanguageCount = 10;
+inline constexpr const char* kLanguageNames[kLanguageCount] = {
+    "English", "French", "German", "Italian", "Polish", "Russian", "Spanish", "Czech", "Dutch", "Portuguese"};
+// A name in every language, in the order of kLanguageNames.
+using TNames = std::array<QString, kLanguageCount>;
+// Key=<English name> and Key-<Language>=<name> for every language: the
+// English one also stands as the plain key, read under a language the
+// content lacks.
+QStringList NamedLines(const QString& Key, const TNames& Names);
 
 } // namespace wcgen

@@ -128,13 +128,13 @@ TEST_F(Marketing, TheHostWindowsPieces) {
     ASSERT_NE(form.VeyEventsButton, nullptr);
     EXPECT_EQ(form.VeyEventsButton->VeyEventList(), nullptr);
     EXPECT_EQ(form.VeyEventsButton->ProgrammNameTrans, "EventsDemoCheck");
-    form.VeyEventsButton->click();
+    QTest::mouseClick(form.VeyEventsButton, Qt::LeftButton);
     EXPECT_EQ(CurrentEventsListForm(), nullptr);
     // Offered in this (first) run; its close stops it for good.
     EXPECT_EQ(form.PanelCrossSales->property("Tag").toInt(), 1);
     EXPECT_EQ(readInt("Cross_sales_runs"), 1);
     form.PanelCrossSales->show();
-    form.ButtonCrossSalesClose->click();
+    QTest::mouseClick(form.ButtonCrossSalesClose, Qt::LeftButton);
     EXPECT_TRUE(form.PanelCrossSales->isHidden());
     EXPECT_EQ(form.PanelCrossSales->property("Tag").toInt(), 0);
     EXPECT_TRUE(has("Cross_sales_close"));

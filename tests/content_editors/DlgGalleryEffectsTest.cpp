@@ -6,6 +6,7 @@
 #include "ParticlesTestSupport.h"
 #include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
+#include "TextFiles.h"
 #include "TextFit.h"
 #include "VeyParticlesPresets.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,6 +39,30 @@ QStringList captions(const TThumbnailGrid& View) {
     for (int i = 0; i < View.Count(); ++i)
         out << View.Item(i).Caption;
     return out;
+}
+
+// The second snow group's folder with a picture under each of Names.
+QString leavesWith(const wctest::TPresetFolders& Folders, std::initializer_list<const char*> Names) {
+    const QString leaves = Folders.program(QStringLiteral("Resources/SnowEffects/Category 2/"));
+    QImage picture(30, 30, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    for (const char* name : Names)
+        picture.save(leaves + QLatin1String(name), "JPG");
+    return leaves;
+}
+
+// Shipped names: no Russian letter under English; under German none left
+// as the English file name.
+void expectNamedIn(int Language, const QStringList& Names, const QString& Where) {
+    static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    static const QRegularExpression english(QStringLiteral("^(Effect \\d+|Default|Burning|Fire star|Ice ring|"
+                                                           "Emerald glow|Violet heart|Sparkling text)"));
+    for (const QString& name : Names) {
+        EXPECT_FALSE(name.contains(cyrillic)) << qPrintable(Where + QLatin1Char(' ') + name);
+        if (Language == 2) {
+            EXPECT_FALSE(name.contains(english)) << qPrintable(Where + QLatin1Char(' ') + name);
+        }
+    }
 }
 
 } // namespace
@@ -85,19 +111,35 @@ TEST(GalleryFire, AnEmptyGalleryShowsItsNoteAndCannotConfirm) {
 
 TEST(GallerySnow, GroupsListTheirPreviewsAndTheChoiceIsThePreview) {
     wctest::TPresetFolders folders;
-    const QString leaves = folders.program(QStringLiteral("Resources/SnowEffects/Category 2/"));
-    QImage picture(30, 30, QImage::Format_RGB32);
-    picture.fill(Qt::darkGreen);
-    for (const char* name : {"Maple 10.jpg", "Maple 2.JPG", "1.png"})
-        picture.save(leaves + QLatin1String(name), "JPG");
+    const QString leaves = leavesWith(folders, {"Maple 10.jpg", "Maple 2.JPG", "1.png"});
     TFormGallerySnow gallery;
     EXPECT_EQ(gallery.View->Count(), 0);
     EXPECT_FALSE(gallery.ButtonOk->isEnabled());
-    gallery.ButtonTypeLayer[1]->click();
+    QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
     EXPECT_EQ(captions(*gallery.View), QStringList({QStringLiteral("Maple 2"), QStringLiteral("Maple 10")}));
     EXPECT_TRUE(gallery.ButtonOk->isEnabled());
     EXPECT_TRUE(gallery.LabelEmpty->isHidden());
     EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.JPG"));
+}
+
+// The folder's Info.txt names its files per language: the interface
+// language's name, else the English one; a file it does not name (one the
+// user added) keeps its own name.
+TEST(GallerySnow, TheFolderNamesItsPreviewsInTheInterfaceLanguage) {
+    wctest::TPresetFolders folders;
+    const QString leaves = leavesWith(folders, {"Maple 1.jpg", "Maple 2.jpg", "Mine.jpg"});
+    ASSERT_TRUE(
+        WriteTextLines(leaves + QStringLiteral("Info.txt"),
+                       {QStringLiteral("Maple 1=Maple one"), QStringLiteral("Maple 1-German=Ahorn eins"),
+                        QStringLiteral("Maple 2=Maple two"), QStringLiteral("Maple 2-French=Érable deux")},
+                       TTextEncoding::teUtf16LE));
+    for (const auto& [language, expected] : {std::pair{0, QStringList{"Maple one", "Maple two", "Mine"}},
+                                             std::pair{2, QStringList{"Ahorn eins", "Maple two", "Mine"}}}) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        TFormGallerySnow gallery;
+        QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
+        EXPECT_EQ(captions(*gallery.View), expected) << language;
+    }
 }
 
 // The shipped galleries as the user sees them, at their least and usual
@@ -139,18 +181,30 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
                 showAndShoot(fire, "fire", [](const QColor& At, const QImage& Shot) {
                     return At != Shot.pixelColor(QPoint(2, Shot.height() / 2)); // not the window's own grey
                 });
-                // The shipped categories are named in the interface language.
+                // The shipped categories and effects are named in the interface language.
                 QStringList categories;
                 for (int i = 1; i < fire.ListBoxFolders->count(); ++i)
                     categories << fire.ListBoxFolders->item(i)->text();
                 EXPECT_TRUE(categories.contains(QLatin1String(language == 0 ? "Fire shapes" : "Feuerformen")))
                     << qPrintable(where + QLatin1Char(' ') + categories.join(QLatin1String(", ")));
+                const QStringList effects = captions(*fire.View);
+                EXPECT_TRUE(
+                    effects.contains(QLatin1String(language == 0 ? "Burning circle" : "Brennender Kreis")))
+                    << qPrintable(where + QLatin1Char(' ') + effects.join(QLatin1String(", ")));
+                expectNamedIn(language, effects, where);
             }
             {
                 TFormGallerySnow snow;
                 showAndShoot(snow, "snow", [](const QColor& At, const QImage&) {
                     return At.blue() > At.red(); // the previews' night sky
                 });
+                for (int group = 0; group < 4; ++group) {
+                    QTest::mouseClick(snow.ButtonTypeLayer[size_t(group)], Qt::LeftButton);
+                    const QStringList effects = captions(*snow.View);
+                    EXPECT_TRUE(effects.contains(QLatin1String(language == 0 ? "Effect 1" : "Effekt 1")))
+                        << qPrintable(where + QLatin1Char(' ') + effects.join(QLatin1String(", ")));
+                    expectNamedIn(language, effects, where);
+                }
             }
         }
     }

@@ -124,7 +124,7 @@ TEST_F(EventsButton, OpeningMarksEveryNoticeSeenAndARowClickOpensItsWebLinkOnly)
     add("Plain", epNormal, false, false, 0, "https://site.test/plain");
     TVeyEventList* list = button->VeyEventList();
     ASSERT_EQ(list->CountActive(), 3);
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     TFormEventsList* form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(list->CountActive(), 1) << "only the critical, unclicked notice read fewer than 4 times";
@@ -137,13 +137,13 @@ TEST_F(EventsButton, OpeningMarksEveryNoticeSeenAndARowClickOpensItsWebLinkOnly)
 
     // A row with a link that is no web address: marked, nothing opened.
     const QPoint second = form->ListBoxEvents->visualItemRect(form->ListBoxEvents->item(2)).center();
-    form->ListBoxEventsMouseDown(second);
+    QTest::mouseClick(form->ListBoxEvents->viewport(), Qt::LeftButton, {}, second);
     EXPECT_TRUE(list->GetEvent(2)->UserIsClicked);
     EXPECT_TRUE(opened.isEmpty());
     ASSERT_TRUE(wctest::waitFor([] { return CurrentEventsListForm() == nullptr; }))
         << "a row click closes it";
 
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     const QPoint first = form->ListBoxEvents->visualItemRect(form->ListBoxEvents->item(1)).center();
@@ -153,7 +153,7 @@ TEST_F(EventsButton, OpeningMarksEveryNoticeSeenAndARowClickOpensItsWebLinkOnly)
 }
 
 TEST_F(EventsButton, WithoutNoticesThePanelSaysSo) {
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     TFormEventsList* form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->PanelEvents->height(), 200);
@@ -164,7 +164,7 @@ TEST_F(EventsButton, WithoutNoticesThePanelSaysSo) {
     QTest::mouseClick(form->LabelEmpty, Qt::LeftButton);
     EXPECT_TRUE(wctest::waitFor([] { return CurrentEventsListForm() == nullptr; }));
     // A click elsewhere: another window becomes active and the pop-up goes.
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     ASSERT_TRUE(wctest::waitFor(
         [] { return CurrentEventsListForm() && QApplication::activeWindow() == CurrentEventsListForm(); }));
     host.activateWindow();
@@ -175,7 +175,7 @@ TEST_F(EventsButton, AtTheMonitorsRightEdgeThePopUpShiftsWithItsArrowUnderTheBut
     const QPoint anchor = button->mapToGlobal(QPoint(button->width() / 2, button->height()));
     const QRect monitor(anchor.x() - 200, 0, 400, 900);
     EventsMonitorRectAt() = [monitor](const QPoint&) { return monitor; };
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     TFormEventsList* form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->geometry().right() + 1, monitor.right() + 1 - 4);
@@ -185,7 +185,7 @@ TEST_F(EventsButton, AtTheMonitorsRightEdgeThePopUpShiftsWithItsArrowUnderTheBut
     // Room enough: the pop-up starts half a button left of the anchor.
     delete form;
     EventsMonitorRectAt() = [](const QPoint&) { return QRect(0, 0, 4000, 900); };
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->x(), anchor.x() - button->width() / 2);
@@ -206,7 +206,7 @@ TEST_F(EventsButton, LookOfThePopUp) {
     add("Sale", epCritical, false, false, 0, "https://site.test/s")->EventType = etSale;
     TVeyEvent* odd = add("Odd", epNormal, true, false, 0, "https://site.test/o");
     odd->EventType = 8; // no known kind, no picture of its own: text only
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     TFormEventsList* form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
@@ -231,7 +231,7 @@ TEST_F(EventsButton, LookOfThePopUp) {
     for (TVeyEvent* e : std::vector<TVeyEvent*>(button->VeyEventList()->List))
         delete e;
     button->VeyEventList()->List.clear();
-    button->click();
+    QTest::mouseClick(button, Qt::LeftButton);
     form = CurrentEventsListForm();
     ASSERT_NE(form, nullptr);
     const QPoint emptyArea = form->PanelEvents->pos() + QPoint(20, 150);

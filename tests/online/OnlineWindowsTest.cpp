@@ -14,6 +14,7 @@
 #include "SharedSettingsKey.h"
 #include "TImage32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "Waiting.h"
 #include "WebLinks.h"
@@ -31,6 +32,7 @@
 #include <QMutex>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -116,6 +118,39 @@ template <class Window> Window* answered(const std::function<void(Window*)>& act
     return seen;
 }
 
+// A left click at Pos, or at the middle of W.
+void click(QWidget* W, QPoint Pos = {}) {
+    QTest::mouseClick(W, Qt::LeftButton, {}, Pos.isNull() ? W->rect().center() : Pos);
+}
+
+// Clicks the hint that hides Box and types Lines into the box it opens, with
+// Enter between them, as a user writes a comment of several lines.
+void typeLines(QLabel* Hint, QWidget* Box, const QStringList& Lines) {
+    // The window a user types into is the active one.
+    QWidget* window = Hint->window();
+    window->activateWindow();
+    ASSERT_TRUE(wctest::waitFor([window] { return QApplication::activeWindow() == window; }));
+    click(Hint);
+    EXPECT_TRUE(Box->isVisible());
+    EXPECT_TRUE(Box->hasFocus());
+    for (int i = 0; i < Lines.size(); ++i) {
+        if (i > 0) QTest::keyClick(Box, Qt::Key_Return);
+        QTest::keyClicks(Box, Lines[i]);
+    }
+}
+
+// A click on the picture of Image at Point, in the picture's pixels.
+void clickPicture(TImage32* Image, QPoint Point) {
+    const TPoint at = Image->BitmapToControl(TPoint{Point.x(), Point.y()});
+    click(Image, QPoint(at.X, at.Y));
+}
+
+// The pointer moved to Pos of W, as the window system reports it.
+void hover(QWidget* W, QPoint Pos) {
+    QCursor::setPos(W->mapToGlobal(Pos));
+    QTest::mouseMove(W->window()->windowHandle(), W->mapTo(W->window(), Pos));
+}
+
 } // namespace
 
 TEST_F(OnlineWindows, WithoutASiteNothingIsAskedAndNoWindowOpens) {
@@ -127,7 +162,7 @@ TEST_F(OnlineWindows, WithoutASiteNothingIsAskedAndNoWindowOpens) {
         auto* form = qobject_cast<TFormUpdate2*>(w);
         if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
         view = form->View();
-        form->ButtonCancelClick();
+        click(form->ButtonCancel);
         return true;
     });
     ShowUpdateDialog(&main);
@@ -156,7 +191,7 @@ TEST_F(OnlineWindows, NewsIsShownOnceAndItsButtonOpensTheTaggedLink) {
         if (!form) return false;
         picture = form->Image32->size();
         lastIdWhileShown = form->FLastShowNewsId;
-        form->Image32MouseDown({10, 10});
+        clickPicture(form->Image32, {10, 10});
         return true;
     });
     StartCheckNews();
@@ -183,7 +218,9 @@ TEST_F(OnlineWindows, NewsLinkThatIsNoWebAddressIsNotOpened) {
     QImage picture(100, 60, QImage::Format_ARGB32);
     picture.fill(Qt::red);
     ASSERT_TRUE(form.FillNews(lines, picture, false, {}));
-    form.Image32MouseDown({5, 5});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    clickPicture(form.Image32, {5, 5});
     EXPECT_TRUE(opened.isEmpty());
 }
 
@@ -198,7 +235,7 @@ TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
             if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
             view = form->View();
             size = form->size();
-            form->ButtonCancelClick();
+            click(form->ButtonCancel);
             return true;
         });
         ShowUpdateDialog(&main);
@@ -289,11 +326,11 @@ TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
                                 {ReadButtonInfo("ButtonURL|||(0,0,100,100)|||h|||file:///etc/passwd"),
                                  ReadButtonInfo("ButtonDownload|||(100,0,200,100)")},
                                 "utm_source=b"));
-    form.BannerMouseDown({10, 10}, {});
-    form.BannerMouseUp({10, 10}, {});
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    clickPicture(form.Image32Client, {10, 10});
     EXPECT_TRUE(opened.isEmpty());
-    form.BannerMouseDown({150, 10}, {});
-    form.BannerMouseUp({150, 10}, {});
+    clickPicture(form.Image32Client, {150, 10});
     EXPECT_EQ(opened, QStringList{server.url("/download2.php?utm_source=b")});
 }
 
@@ -309,14 +346,14 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
             box->close();
             return true;
         });
-        form->SendRateInfo();
+        click(form->ButtonSend);
         EXPECT_TRUE(form->isVisible());
         const int starsWidth = form->ImageRateOff->width();
-        form->RateClick(starsWidth * 3 / 5 + 1); // in the fourth star
+        click(form->ImageRateOff, {starsWidth * 3 / 5 + 1, form->ImageRateOff->height() / 2}); // fourth star
         shownRate = form->Rate;
         EXPECT_FALSE(form->PanelCommentBorder->isHidden());
-        form->MemoComment->setPlainText("too \"dark\"\nreally");
-        form->SendRateInfo();
+        typeLines(form->LabelCommentHint, form->MemoComment, {"too \"dark\"", "really "});
+        click(form->ButtonSend);
         return true;
     });
     bool shown = false;
@@ -327,7 +364,7 @@ TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
     const QByteArray body = posts()[0].body;
     EXPECT_TRUE(body.startsWith(
         R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel","TemplateId": "77",)"
-        R"("Rate": "4","Comment": "too \"dark\"really","Email": "","HashPC": ")"))
+        R"("Rate": "4","Comment": "too \"dark\"||really","Email": "","HashPC": ")"))
         << body.constData();
     EXPECT_TRUE(body.endsWith(R"(","IsVideoButton": "False"}})"));
     EXPECT_EQ(readInt("FormRateTemplateCount"), 1);
@@ -350,13 +387,14 @@ TEST_F(OnlineWindows, RatingOfferCountersAfterCloseAndDoNotAsk) {
     bool shown = true;
     EXPECT_EQ(ShowRateTemplate(false, shown), 2); // third offer held back
     EXPECT_FALSE(shown);
-    answered<TFormRateTemplate>([](TFormRateTemplate* f) { f->reject(); });
+    answered<TFormRateTemplate>([](TFormRateTemplate* f) { click(f->LabelClose); });
     EXPECT_EQ(ShowRateTemplate(true, shown), 2);
     EXPECT_TRUE(shown);
     EXPECT_EQ(readInt("FormRateTemplateCount"), 2);
     answered<TFormRateTemplate>([](TFormRateTemplate* f) {
-        f->CheckBoxDoNotShow->setChecked(true);
-        f->reject();
+        click(f->CheckBoxDoNotShow);
+        EXPECT_TRUE(f->CheckBoxDoNotShow->isChecked());
+        click(f->ButtonClose);
     });
     ShowRateTemplate(true, shown);
     EXPECT_EQ(readInt("FormRateTemplateCount"), 4);
@@ -367,54 +405,78 @@ TEST_F(OnlineWindows, RatingOfferCountersAfterCloseAndDoNotAsk) {
 TEST_F(OnlineWindows, WishAndSurveyPosts) {
     online();
     answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
-        f->EditEmail->setText("me@x.test");
-        f->ButtonSendClick();
+        typeLines(f->LabelEmailHint, f->EditEmail, {"me@x.test"});
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowRequestTemplate(), 2); // only an e-mail: nothing sent
+    answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
+        // A box left with only a space hides behind its hint again.
+        typeLines(f->LabelEmailHint, f->EditEmail, {" "});
+        typeLines(f->LabelCommentHint, f->MemoComment, {"weddings", "and birthdays"});
+        EXPECT_TRUE(f->LabelEmailHint->isVisible());
+        EXPECT_FALSE(f->EditEmail->isVisible());
+        // Back in the box: the space is still there; select all and type over it.
+        typeLines(f->LabelEmailHint, f->EditEmail, {});
+        EXPECT_EQ(f->EditEmail->text(), " ");
+        QTest::keyClick(f->EditEmail, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f->EditEmail, "me@x.test");
+        click(f->ButtonSend);
+    });
+    EXPECT_EQ(ShowRequestTemplate(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 1 && RunningFeedbackPosts() == 0; }));
+    EXPECT_EQ(posts()[0].body.toStdString(),
+              R"({"WishData": {"Comment": "weddings||and birthdays","Email": "me@x.test"}})");
+    EXPECT_EQ(posts()[0].header("Content-Type"), "application/json");
+
     answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
-        f->MemoComment->setPlainText("  my own \\ reason ");
-        f->ButtonSendClick();
+        typeLines(f->LabelCommentHint, f->MemoComment, {"  my own \\", "reason "});
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowSurveyWizard(), 1);
     answered<TFormSurveyWizard>([](TFormSurveyWizard* f) {
-        f->ToggleOption(0);
-        f->ToggleOption(2);
-        f->ButtonSendClick();
+        click(f->LabelOption[0]);
+        click(f->ImageCheckBox[2]);
+        click(f->LabelOption[4]);
+        click(f->ImageCheckBox[4]); // ticked twice: unticked again
+        click(f->ButtonSend);
     });
     EXPECT_EQ(ShowSurveyWizard(), 1);
-    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 2 && RunningFeedbackPosts() == 0; }));
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 3 && RunningFeedbackPosts() == 0; }));
     QList<QByteArray> bodies;
     for (const HttpRequest& r : posts())
         bodies.append(r.body);
-    std::sort(bodies.begin(), bodies.end());
-    EXPECT_EQ(bodies[0], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\ reason"}})"));
-    EXPECT_EQ(bodies[1], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
+    std::sort(bodies.begin() + 1, bodies.end());
+    EXPECT_EQ(bodies[1], QByteArray(R"({"WishData2": {"Options": "","CloseComment": "my own \\||reason"}})"));
+    EXPECT_EQ(bodies[2], (R"({"WishData2": {"Options": ")" + SurveyOptionLabel(0).toUtf8() + "||" +
                           SurveyOptionLabel(2).toUtf8() + R"(","CloseComment": ""}})"));
 }
 
 TEST_F(OnlineWindows, FilledStarsCoverKStars) {
     TFormRateTemplate form(&main, false);
     form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     const int w = form.StarWidth();
     ASSERT_GT(w, 0);
-    for (int k = 1; k <= 5; ++k) {
-        form.RateMove(k * w - 1);
-        EXPECT_EQ(form.ImageRateOn->width(), k * w);
-    }
-    form.RateMove(0);
-    EXPECT_EQ(form.ImageRateOn->width(), w); // k is at least 1
+    const int y = form.ImageRateOff->height() / 2;
+    auto filledAfterMove = [&](int x, int width) {
+        hover(form.ImageRateOff, QPoint(x, y));
+        return wctest::waitFor([&] { return form.ImageRateOn->width() == width; });
+    };
+    for (int k = 1; k <= 5; ++k)
+        EXPECT_TRUE(filledAfterMove(k * w - 1, k * w)) << k;
+    EXPECT_TRUE(filledAfterMove(0, w)); // k is at least 1
     // Leaving the stars: back to the rating given (none yet), then to two.
-    QCursor::setPos(form.mapToGlobal(QPoint(2, 2)));
-    form.RateMove(3 * w);
+    hover(&form, QPoint(2, 2));
     EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 0; }));
     const int height = form.height();
-    form.RateClick(2 * w - 1);
-    form.RateMove(5 * w - 1);
+    click(form.ImageRateOff, {2 * w - 1, y});
+    EXPECT_TRUE(filledAfterMove(5 * w - 1, 5 * w));
+    hover(&form, QPoint(2, 2));
     EXPECT_TRUE(wctest::waitFor([&] { return form.ImageRateOn->width() == 2 * w; }));
     // The comment panel opens once, growing the window once.
     const int grown = form.height();
     EXPECT_GT(grown, height);
-    form.RateClick(3 * w - 1);
+    click(form.ImageRateOff, {3 * w - 1, y});
     EXPECT_EQ(form.height(), grown);
     EXPECT_EQ(form.Rate, 3);
 }
@@ -490,8 +552,7 @@ TEST_F(OnlineWindows, UpdateVariantIsKeptPerVersionAndUserAndTheCommaLocaleStore
         auto* form = qobject_cast<TFormUpdate2*>(w);
         if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
         view = form->View();
-        form->BannerMouseDown({5, 5}, {});
-        form->BannerMouseUp({5, 5}, {}); // "ButtonClose"
+        clickPicture(form->Image32Client, {5, 5}); // "ButtonClose"
         return true;
     });
     ShowUpdateDialog(&main);
@@ -532,42 +593,77 @@ TEST_F(OnlineWindows, Look) {
     EXPECT_EQ(QColor(banner.pixel(banner.width() - 2, banner.height() - 2)), QColor(30, 120, 200));
     update.hide();
 
-    TFormRateTemplate rate(&main, false);
-    rate.show();
-    rate.RateClick(rate.StarWidth() * 2 - 1); // two stars: the comment panel opens
-    const QRect on = rate.ImageRateOff->geometry();
-    const int y = on.top() + on.height() / 2;
-    const auto gold = [](QRgb p) {
-        const QColor c(p);
-        return c.red() > 200 && c.green() > 150 && c.blue() < 100;
-    };
-    const QImage stars =
-        settled(rate, [&](const QImage& shot) { return gold(shot.pixel(on.left() + 15, y)); });
-    wctest::saveScreenshot(stars, "online-rate");
-    // Gold only over the first two stars.
-    int goldRight = -1;
-    for (int x = on.left(); x < on.right(); ++x)
-        if (gold(stars.pixel(x, y))) goldRight = x - on.left();
-    EXPECT_GT(goldRight, rate.StarWidth());
-    EXPECT_LT(goldRight, 2 * rate.StarWidth());
-    rate.hide();
+    // The feedback windows as an English and a German user see them (they
+    // keep one size): a comment of two lines typed, the texts whole and,
+    // under English, none Russian.
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        const auto readable = [&](QWidget& Window, const char* Name) {
+            const QString where = QStringLiteral("%1-%2").arg(QLatin1String(Name), QLatin1String(code));
+            for (const wctest::TMisfit& m : wctest::misfits(&Window, where))
+                ADD_FAILURE() << qPrintable(m.describe());
+            if (language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(&Window), QStringList()) << qPrintable(where);
+            }
+            return QStringLiteral("online-%1").arg(where);
+        };
+        TFormRateTemplate rate(&main, false);
+        rate.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&rate));
+        const QRect on = rate.ImageRateOff->geometry();
+        // Two stars: the comment panel opens.
+        click(rate.ImageRateOff, {rate.StarWidth() * 2 - 1, on.height() / 2});
+        typeLines(rate.LabelCommentHint, rate.MemoComment, {"Too dark", "but nice"});
+        const int y = on.top() + on.height() / 2;
+        const auto gold = [](QRgb p) {
+            const QColor c(p);
+            return c.red() > 200 && c.green() > 150 && c.blue() < 100;
+        };
+        // The comment as typed, not an earlier frame with the hint.
+        const QRect comment = rate.PanelCommentBorder->geometry();
+        const QImage stars = settled(rate, [&](const QImage& shot) {
+            return gold(shot.pixel(on.left() + 15, y)) &&
+                   wctest::showsOwnDrawing(shot, rate, comment, comment.topLeft(), 10);
+        });
+        EXPECT_TRUE(wctest::showsOwnDrawing(stars, rate, comment, comment.topLeft(), 10));
+        wctest::saveScreenshot(stars, readable(rate, "rate"));
+        // Gold only over the first two stars.
+        int goldRight = -1;
+        for (int x = on.left(); x < on.right(); ++x)
+            if (gold(stars.pixel(x, y))) goldRight = x - on.left();
+        EXPECT_GT(goldRight, rate.StarWidth());
+        EXPECT_LT(goldRight, 2 * rate.StarWidth());
+        // Gone from the screen before the next window, which opens at the same place.
+        const auto gone = [](QWidget& Window) {
+            Window.hide();
+            EXPECT_TRUE(wctest::waitFor([&] { return !Window.windowHandle()->isExposed(); }));
+        };
+        gone(rate);
 
-    TFormRequestTemplate wish(&main);
-    const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
-    wctest::saveScreenshot(
-        settled(wish,
-                [&](const QImage& shot) { return blue(shot.pixel(wish.ButtonSend->geometry().center())); }),
-        "online-wish");
-    wish.hide();
-    TFormSurveyWizard survey(&main);
-    survey.ToggleOption(1);
-    wctest::saveScreenshot(settled(survey,
-                                   [&](const QImage& shot) {
-                                       return blue(
-                                                  shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
-                                              !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center()));
-                                   }),
-                           "online-survey");
+        TFormRequestTemplate wish(&main);
+        const auto blue = [](QRgb p) { return qBlue(p) > qRed(p) + 60; };
+        wctest::saveScreenshot(settled(wish,
+                                       [&](const QImage& shot) {
+                                           // Above the caption, whose letters may cover the middle.
+                                           const QPoint send = wish.ButtonSend->geometry().center();
+                                           return blue(shot.pixel(send.x(), send.y() - 12)) &&
+                                                  wctest::showsOwnDrawing(shot, wish, wish.rect(), {}, 10);
+                                       }),
+                               readable(wish, "wish"));
+        gone(wish);
+        TFormSurveyWizard survey(&main);
+        survey.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&survey));
+        click(survey.LabelOption[1]);
+        wctest::saveScreenshot(
+            settled(survey,
+                    [&](const QImage& shot) {
+                        return blue(shot.pixel(survey.ImageCheckBox[1]->geometry().center())) &&
+                               !blue(shot.pixel(survey.ImageCheckBox[0]->geometry().center())) &&
+                               wctest::showsOwnDrawing(shot, survey, survey.rect(), {}, 10);
+                    }),
+            readable(survey, "survey"));
+    }
     EXPECT_TRUE(MissingControlArt().isEmpty()) << qPrintable(MissingControlArt().join(' '));
 }
 
@@ -624,23 +720,26 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
                                 "ButtonA2_Rect=(60,0,100,50)"};
         ASSERT_TRUE(form.FillNews(lines, filled(120, 80, Qt::gray), false, {}));
         form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         // The hand over a button only.
-        form.Image32MouseMove({10, 10});
-        EXPECT_EQ(form.Image32->cursor().shape(), Qt::PointingHandCursor);
-        form.Image32MouseMove({55, 10});
-        EXPECT_EQ(form.Image32->cursor().shape(), Qt::ArrowCursor);
+        const auto hoverPicture = [&](QPoint Point) {
+            const TPoint at = form.Image32->BitmapToControl(TPoint{Point.x(), Point.y()});
+            hover(form.Image32, QPoint(at.X, at.Y));
+        };
+        hoverPicture({10, 10});
+        EXPECT_TRUE(
+            wctest::waitFor([&] { return form.Image32->cursor().shape() == Qt::PointingHandCursor; }));
+        hoverPicture({55, 10});
+        EXPECT_TRUE(wctest::waitFor([&] { return form.Image32->cursor().shape() == Qt::ArrowCursor; }));
         // Two buttons: a click opens and leaves the window open.
-        form.Image32MouseDown({70, 10});
+        clickPicture(form.Image32, {70, 10});
         EXPECT_EQ(opened.size(), 1);
         EXPECT_TRUE(opened[0].startsWith("http://b?"));
         EXPECT_TRUE(form.isVisible());
 
         // The label toggles the switch; a drag far beyond the work area keeps
         // the grabbed point on it.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
-                          form.LabelShowNews->mapToGlobal(QPointF(5, 5)), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(form.LabelShowNews, &press);
+        click(form.LabelShowNews, {5, 5});
         EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
         const QPoint grab = form.PanelTitle->mapToGlobal(QPoint(10, 10));
         const QPoint offset = grab - form.pos();
@@ -655,8 +754,7 @@ TEST_F(OnlineWindows, NewsWindowBehaviour) {
             return form.pos() == QPoint(work.right() + 1, work.bottom() + 1) - offset;
         })) << form.pos().x()
             << "," << form.pos().y();
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QApplication::sendEvent(&form, &escape);
+        QTest::keyClick(&form, Qt::Key_Escape);
         EXPECT_FALSE(form.isVisible());
     }
     // Written when the window goes, shown or not.
@@ -678,7 +776,7 @@ TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
     wctest::whenModalShown([](QWidget* w) {
         auto* form = qobject_cast<TFormNews2*>(w);
         if (!form) return false;
-        form->Image32MouseDown({1, 1});
+        clickPicture(form->Image32, {1, 1});
         return true;
     });
     StartCheckNews();

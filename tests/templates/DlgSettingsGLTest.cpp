@@ -14,6 +14,7 @@
 #include "DlgSettings.h"
 #include "DlgWatermarkSettings.h"
 #include "GR32_RynText.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
 #include "LoadThread.h"
@@ -27,6 +28,7 @@
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -40,6 +42,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -215,7 +219,7 @@ TEST_F(SettingsDialogGL, NewSlideLengthForAllSlidesLeavesTheFirstItsTransitionSh
         click(d, "ButtonAll");
     };
     form->EditTimeLength->SetValue(7);
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(answers.Shown, QStringList{QStringLiteral("FormAfterSlideTime")});
     EXPECT_EQ(lengths(), (std::vector<double>{5, 7, 7}));
@@ -255,7 +259,7 @@ TEST_F(SettingsDialogGL, StoredAnswerAppliesAOnlyChangedTransitionAndAnUnknownOn
         answers.Shown.clear();
         form = std::make_unique<TFormSettings>(nullptr, &host);
         form->EditAnimationLength->SetValue(c.transition);
-        form->ButtonSaveClick();
+        QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
         EXPECT_EQ(form->result(), QDialog::Accepted);
         EXPECT_EQ(answers.Shown, c.asked);
         EXPECT_EQ(lengths(), (std::vector<double>{5, 5}));
@@ -284,7 +288,7 @@ TEST_F(SettingsDialogGL, OnlyNewSlidesOrAnEmptyTimelineKeepTheSlidesAsTheyAre) {
             host.Frames.clear();
         form = std::make_unique<TFormSettings>(nullptr, &host);
         form->EditTimeLength->SetValue(9);
-        form->ButtonSaveClick();
+        QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
         EXPECT_EQ(answers.Shown, c.asked);
         EXPECT_EQ(lengths(), (std::vector<double>{5}));
         EXPECT_EQ(host.Settings.DefaultTimeLength, 9.0f);
@@ -299,7 +303,7 @@ TEST_F(SettingsDialogGL, CancelledQuestionKeepsTheDialogOpenWithItsEditsAndAppli
     form->EditTimeLength->SetValue(9);
     form->EditTimeKeyFrame->SetValue(50);
     form->ComboBoxQuality->setCurrentIndex(2);
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(answers.Shown, QStringList{QStringLiteral("FormAfterSlideTime")});
     EXPECT_TRUE(form->isVisible());
     EXPECT_NE(form->result(), QDialog::Accepted);
@@ -353,7 +357,7 @@ TEST_F(SettingsDialogGL, ColourToVideoSwitchesOnlyTheSlidesThatFollowedTheDefaul
     form->Background->Radio[TBackgroundChooser::kVideo]->click();
     EXPECT_EQ(galleries, 1);
     EXPECT_TRUE(form->Background->Radio[TBackgroundChooser::kVideo]->isChecked());
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
 
     for (int i : {0, 2}) {
         TVeyLayerVideoBackground* video = GetVideoBackgroundLayer(SlideContainer->GetItems(i));
@@ -408,13 +412,13 @@ TEST_F(SettingsDialogGL, EveryChangeOnTheTransitionsPageChecksUseAnotherBackgrou
         change();
         EXPECT_TRUE(form->CheckBoxBgTransEnabled->isChecked());
     }
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_TRUE(host.Settings.BackgroundDataTransEnabled);
     EXPECT_EQ(host.Settings.DefaultBackgroundDataTrans->BackgroundType, btGradient);
     EXPECT_EQ(host.Settings.DefaultBackgroundDataTrans->GradientType, 3);
     // "Стандартные" there clears it and unchecks the box.
     form->SetPage(2);
-    form->ButtonDefaultClick();
+    QTest::mouseClick(form->ButtonDefault, Qt::LeftButton);
     EXPECT_FALSE(form->CheckBoxBgTransEnabled->isChecked());
     EXPECT_EQ(trans->Data.BackgroundType, btColor);
 }
@@ -454,7 +458,7 @@ TEST_F(SettingsDialogGL, NewDefaultCurveMovesOnlyTheLayersThatFollowedTheOldOne)
         else
             form->ComboBoxAnimation->setCurrentIndex(c.pick);
         form->EditTimeKeyFrame->SetValue(60); // saved with some other change
-        form->ButtonSaveClick();
+        QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
         EXPECT_EQ(host.Settings.DefaultAnimationMode, c.expectedDefault);
         EXPECT_EQ(linear->mKeyFrames.animation.mMode, c.linearAfter);
         for (const TAnimationValue& v : linear->mKeyFrames.KeyFrameValue)
@@ -486,7 +490,7 @@ TEST_F(SettingsDialogGL, FourToThreeRemakesPictureBackgroundsForTheNewAspect) {
         << before.toStdString();
 
     form->ButtonsAspect[1]->click();
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(SlideContainer->GetAspectType(), 0);
     EXPECT_EQ(host.RatioX, 4u);
     EXPECT_EQ(host.RatioY, 3u);
@@ -505,7 +509,7 @@ TEST_F(SettingsDialogGL, QualityIsStoredAndRightToLeftTextOnlyForThisRunWithOneM
     EXPECT_EQ(form->ComboBoxQuality->currentIndex(), 1);
     form->ComboBoxQuality->setCurrentIndex(2);
     form->CheckBoxRigthLeftText->setChecked(true);
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(MaxTextureType.load(), 2);
     EXPECT_TRUE(RightToLeftTextMode);
     EXPECT_EQ(answers.Shown, QStringList{QStringLiteral("MessageBox")});
@@ -514,7 +518,7 @@ TEST_F(SettingsDialogGL, QualityIsStoredAndRightToLeftTextOnlyForThisRunWithOneM
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("OpenGLMaxTextureType")), 2);
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("App_RLTextMode")));
     // Saved again unchanged: no second message.
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(answers.Shown.size(), 1);
 }
 
@@ -532,10 +536,10 @@ TEST_F(SettingsDialogGL, ALogoIsSavedWithTheNoteOnceAndStandardAsksBeforeClearin
     answers.Handler = [](QDialog* d) {
         if (d->objectName() == QLatin1String("FormFirstWatermark")) click(d, "ButtonContinue");
     };
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_FALSE(host.Settings.WatermarkData.trimmed().isEmpty());
     EXPECT_EQ(answers.Shown, QStringList{QStringLiteral("FormFirstWatermark")});
-    form->ButtonSaveClick();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(answers.Shown.size(), 1) << "the note shows once";
 
     // "Стандартные" on the logo page asks; "No" keeps the logo, "Yes" clears.
@@ -543,7 +547,7 @@ TEST_F(SettingsDialogGL, ALogoIsSavedWithTheNoteOnceAndStandardAsksBeforeClearin
     const int layers = FormWatermarkSettings->Image32Watermark->Layers().Count();
     for (const auto& [answer, left] : {std::pair{"No", layers}, std::pair{"Yes", 0}}) {
         answers.Handler = [answer = answer](QDialog* d) { click(d, answer); };
-        form->ButtonDefaultClick();
+        QTest::mouseClick(form->ButtonDefault, Qt::LeftButton);
         EXPECT_EQ(answers.Shown.last(), QStringLiteral("MessageBox"));
         EXPECT_EQ(FormWatermarkSettings->Image32Watermark->Layers().Count(), left) << answer;
     }
@@ -560,7 +564,7 @@ TEST_F(SettingsDialogGL, StandardOnTheMainPageResetsItsControlsOnly) {
     form->ComboBoxQuality->setCurrentIndex(0);
     form->CheckBoxRigthLeftText->setChecked(true);
     form->Background->Radio[TBackgroundChooser::kGradient]->click();
-    form->ButtonDefaultClick();
+    QTest::mouseClick(form->ButtonDefault, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(form->EditTimeLength->Value(), 7);
     EXPECT_DOUBLE_EQ(form->EditAnimationLength->Value(), 2);
     EXPECT_EQ(form->EditTimeKeyFrame->Value(), 80);
@@ -570,6 +574,45 @@ TEST_F(SettingsDialogGL, StandardOnTheMainPageResetsItsControlsOnly) {
     EXPECT_TRUE(form->Background->Radio[TBackgroundChooser::kColor]->isChecked());
     EXPECT_TRUE(form->CheckBoxBgTransEnabled->isChecked()) << "another page is left alone";
     EXPECT_EQ(host.Settings.DefaultTimeLength, 4.0f) << "nothing applied before saving";
+}
+
+// The texture row in English and German: the size bar with its caption
+// under the button, whole at the dialog's least and usual size.
+TEST_F(SettingsDialogGL, ScreenshotsOfTheTextureRowInEnglishAndGerman) {
+    host.Settings.DefaultBackgroundData->BackgroundType = btTexture;
+    host.Settings.DefaultBackgroundData->TextureFile = QStringLiteral("Textures/1.jpg");
+    for (const auto& [language, code, caption] :
+         {std::tuple{0, "en", "Size:"}, std::tuple{2, "de", "Größe:"}}) {
+        wctest::LanguageScope scope(language);
+        open();
+        form->show();
+        for (const auto& [name, size] :
+             {std::pair{"minimum", form->minimumSize()}, std::pair{"default", form->size()}}) {
+            SCOPED_TRACE(std::string(code) + " " + name);
+            form->resize(size);
+            QLabel* label = form->Background->LabelTextureSize;
+            QWidget* bar = form->Background->TrackBarTextureSize;
+            ASSERT_TRUE(wctest::waitFor([&] { return label->isVisible() && bar->width() > 0; }));
+            EXPECT_EQ(label->text(), QString::fromUtf8(caption));
+            EXPECT_GE(label->width(), label->sizeHint().width());
+            EXPECT_GE(bar->width(), 100) << "long enough to set a size";
+            // Shot once the screen shows the dialog, its texture row above all,
+            // as the dialog draws it at this size.
+            const QRect row(
+                form->Background->Row[TBackgroundChooser::kTexture]->mapTo(form.get(), QPoint(0, 0)),
+                form->Background->Row[TBackgroundChooser::kTexture]->size());
+            const auto drawn = [&](const QImage& Screen) {
+                return Screen.size() == form->size() && showsOwnDrawing(Screen, *form, row, row.topLeft()) &&
+                       showsOwnDrawing(Screen, *form, form->rect(), QPoint(0, 0));
+            };
+            const QImage shot = grabWhen(*form, drawn);
+            EXPECT_TRUE(drawn(shot));
+            saveScreenshot(
+                shot,
+                QStringLiteral("FormSettings-texture-%1-%2").arg(QLatin1String(code), QLatin1String(name)));
+        }
+        form.reset();
+    }
 }
 
 TEST_F(SettingsDialogGL, ScreenshotsOfTheMainPageWithTheGradientRowOpen) {

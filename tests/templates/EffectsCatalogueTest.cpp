@@ -553,9 +553,11 @@ TEST_F(Counters, TheFirstRunsSendAndLaterOnlyEverySecondDay) {
     const wctest::HttpRequest request = server.requests().back();
     EXPECT_EQ(request.target, QByteArray("/gate2.php"));
     EXPECT_TRUE(request.header("Content-Type").startsWith("application/json"));
-    EXPECT_TRUE(request.body.contains("\"ViewEffect1\": {\"EffectName\": \"One\",\"EffectCat\": "
-                                      "\"Cat\",\"EffectId\": \"ID1\",\"Count\": \"3\"}}}"))
-        << request.body.toStdString();
+    EXPECT_EQ(
+        QString::fromUtf8(request.body),
+        QStringLiteral("{\"EffectsData\": {\"HashPC\": \"%1\",\"ViewEffect1\": {\"EffectName\": \"One\","
+                       "\"EffectCat\": \"Cat\",\"EffectId\": \"ID1\",\"Count\": \"3\"}}}")
+            .arg(EscapeText(GetHardID())));
     EXPECT_EQ(lines("TrackView.dat").size(), 1);
 }
 

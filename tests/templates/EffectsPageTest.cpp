@@ -174,23 +174,30 @@ TEST_F(EffectsPage, TheBadgeAnswersOnlyTheSelectedItemOrAFavourite) {
     e->ShowEffects(1, -1); // Lights alone
     host.Frames = {true};
     const QPoint spot = e->FavoritesHotSpot(0).center();
+    QWidget* view = browser->viewport();
+    const auto click = [view](QPoint At) { QTest::mouseClick(view, Qt::LeftButton, {}, At); };
+    // Press, release, the second press as a double click, release: as a mouse sends them.
+    const auto doubleClick = [view](QPoint At) {
+        QTest::mouseClick(view, Qt::LeftButton, {}, At);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, At);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, At);
+    };
     ASSERT_EQ(browser->ItemAt(spot), 0);
-    e->BrowserImageMouseDown(spot); // unselected: neither selects nor adds
+    click(spot); // unselected: neither selects nor adds
     EXPECT_EQ(browser->SelectedIndex(), -1);
     EXPECT_FALSE(e->IsFavorites(0));
-    e->BrowserImageMouseDown(browser->ItemRect(0).center());
+    click(browser->ItemRect(0).center());
     EXPECT_EQ(browser->SelectedIndex(), 0);
-    e->BrowserImageMouseDown(spot); // the selected item's outline adds
+    click(spot); // the selected item's outline adds
     EXPECT_TRUE(e->IsFavorites(0));
     browser->ClearSelection();
-    e->BrowserImageMouseDown(spot); // a favourite's filled badge removes, selected or not
+    click(spot); // a favourite's filled badge removes, selected or not
     EXPECT_FALSE(e->IsFavorites(0));
     // A double click on the badge applies nothing; on the picture it applies.
-    browser->SetSelectedIndex(0);
-    e->UpdateButtons();
-    e->BrowserDblClick(spot);
+    click(browser->ItemRect(0).center());
+    doubleClick(spot);
     EXPECT_TRUE(applied.isEmpty());
-    e->BrowserDblClick(browser->ItemRect(0).center());
+    doubleClick(browser->ItemRect(0).center());
     EXPECT_EQ(applied, QList<int>{-1});
 }
 
@@ -479,7 +486,7 @@ TEST_F(EffectIntro, RunPressesApplyThroughTheHelperTimerAndAnotherSelectionFrees
     ShowAnimPhotoInfo();
     QPointer<TFormEffectInfo> panel = EffectInfoPanel(2);
     ASSERT_TRUE(panel);
-    panel->ButtonRunClick(); // apply disabled: nothing
+    QTest::mouseClick(panel->ButtonRun, Qt::LeftButton); // apply disabled: nothing
     EXPECT_FALSE(helper.isActive());
     apply->setEnabled(true);
     panel->UpdateBounds();

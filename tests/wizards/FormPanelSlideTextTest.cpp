@@ -147,7 +147,7 @@ TEST_F(SlideTextPanel, TypedTextsReachTheLayersAfterTheTimerAndAnEmptyLineHidesT
     EXPECT_EQ(GetLayerText(captionB), QStringLiteral("The hills"));
 
     // The clear button empties every line and hides at once.
-    panel->ButtonDelTextClick();
+    QTest::mouseClick(panel->ButtonDelText, Qt::LeftButton);
     EXPECT_FALSE(captionA->Visible);
     EXPECT_FALSE(captionB->Visible);
     for (QWidget* editor : panel->Editors()) {

@@ -9,6 +9,7 @@
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "FormEffectsForWizard.h"
+#include "LanguageScope.h"
 #include "MessageAnswer.h"
 #include "ScreenGrab.h"
 #include "TImage32.h"
@@ -20,9 +21,12 @@
 #include "WizardStyleTestSupport.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSlider>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -44,8 +48,14 @@ protected:
         GalleryCategoryAnswer() = nullptr;
         wizard.reset();
     }
+    // Photos and clips are added as a user adds them: the add buttons and the
+    // files chosen in their dialogs.
     void addPhoto(const QString& Name, QColor Colour, int W = 160, int H = 120) {
-        ASSERT_TRUE(wizard->AddPhoto(-1, false, wizardstyletest::plainPicture(dir, Name, Colour, W, H)));
+        const QString file = wizardstyletest::plainPicture(dir, Name, Colour, W, H);
+        wizard->SelectPhotoFiles = [file](bool) { return QStringList{file}; };
+        const int before = int(wizard->Items.size());
+        QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
+        ASSERT_EQ(int(wizard->Items.size()), before + 1);
     }
     void addClip(const QString& Name) {
         const QString file = dir.file(Name);
@@ -53,7 +63,10 @@ protected:
                                             QStringLiteral("-i"), QStringLiteral("testsrc=s=160x90:d=1:r=25"),
                                             QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
                                            file));
-        ASSERT_TRUE(wizard->AddVideo(-1, file));
+        wizard->SelectVideoFiles = [file] { return QStringList{file}; };
+        const int before = int(wizard->Items.size());
+        QTest::mouseClick(wizard->ButtonAddVideos, Qt::LeftButton);
+        ASSERT_EQ(int(wizard->Items.size()), before + 1);
     }
     bool stylesShown() const { return !wizard->PanelPresetsMain->isHidden(); }
 
@@ -145,7 +158,7 @@ TEST_F(WizardEmptyParams, PerPhotoStylesOpenAtTheWizardsSizeAndDeselectTheGrid) 
         return true;
     });
     wizard->ModifiedWizard = false;
-    wizard->ButtonPresetsEditClick();
+    QTest::mouseClick(wizard->ButtonPresetsEdit, Qt::LeftButton);
     EXPECT_EQ(opened, QSize(1000, 690));
     EXPECT_EQ(wizard->Items[0].PresetName, QStringLiteral("none"));
     EXPECT_TRUE(wizard->Items[1].PresetName.isEmpty()) << "the video keeps its entry";
@@ -195,6 +208,42 @@ TEST_F(WizardEmptyParams, BackgroundRules) {
     bg.ButtonPhotoGallery->click();
     EXPECT_TRUE(wizard->ModifiedBackground);
     EXPECT_EQ(wizard->BackgroundData.PhotoFile, answer);
+}
+
+// The texture row as a German user meets it: the size bar has its caption
+// beside it, and the arrow keys on the bar store the size.
+TEST_F(WizardEmptyParams, TheTextureSizeBarIsCaptionedAndTakesKeys) {
+    wizard.reset();
+    wctest::LanguageScope scope(2);
+    wizard = std::make_unique<TFormWizardEmpty>(nullptr, [] { return QStringLiteral("Deutsch"); });
+    wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
+    wizard->show();
+    TBackgroundChooser& bg = *wizard->PanelBackground;
+    QRadioButton* textureRadio = bg.Radio[TBackgroundChooser::kTexture];
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    EXPECT_FALSE(bg.LabelTextureSize->isVisible());
+    const QString texture = wizardstyletest::plainPicture(dir, QStringLiteral("t.png"), Qt::red);
+    GalleryAnswer() = [&](TFormGallery& G) {
+        G.GalleryFile = texture;
+        return 1;
+    };
+    QTest::mouseClick(textureRadio, Qt::LeftButton, {}, QPoint(8, textureRadio->height() / 2));
+    EXPECT_EQ(wizard->BackgroundData.BackgroundType, btTexture);
+    ASSERT_TRUE(bg.LabelTextureSize->isVisible());
+    EXPECT_EQ(bg.LabelTextureSize->text(), QStringLiteral("Größe:"));
+    const QRect label = bg.LabelTextureSize->geometry(), bar = bg.TrackBarTextureSize->geometry();
+    EXPECT_LE(label.right(), bar.left());
+    EXPECT_TRUE(label.top() <= bar.center().y() && bar.center().y() <= label.bottom());
+    EXPECT_GE(label.width(), bg.LabelTextureSize->sizeHint().width()); // not cut
+
+    wizard->ModifiedBackground = false;
+    const int size = wizard->BackgroundData.TextureSize;
+    bg.TrackBarTextureSize->setFocus();
+    QTest::keyClick(bg.TrackBarTextureSize, Qt::Key_Right);
+    EXPECT_EQ(wizard->BackgroundData.TextureSize, size + 1);
+    EXPECT_TRUE(wizard->ModifiedBackground);
+    QTest::keyClick(bg.TrackBarTextureSize, Qt::Key_End);
+    EXPECT_EQ(wizard->BackgroundData.TextureSize, 40);
 }
 
 // The live preview as the user sees it, by its pixels.

@@ -129,9 +129,17 @@ protected:
             list << QFileInfo(item.FileName()).completeBaseName();
         return list;
     }
+    // Added as a user adds them: "Add photos" and the files chosen in its dialog.
     void addPictures(const QStringList& Names) {
+        QStringList files;
         for (const QString& n : Names)
-            ASSERT_TRUE(wizard->AddPhoto(-1, false, picture(n + QStringLiteral(".png"), 40, 30)));
+            files << picture(n + QStringLiteral(".png"), 40, 30);
+        const auto chooser = wizard->SelectPhotoFiles;
+        wizard->SelectPhotoFiles = [files](bool) { return files; };
+        const int before = wizard->BrowserPhotos->Count();
+        QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
+        wizard->SelectPhotoFiles = chooser;
+        ASSERT_EQ(wizard->BrowserPhotos->Count(), before + Names.size());
     }
     void select(std::initializer_list<int> Indexes) {
         wizard->BrowserPhotos->ClearSelection();
@@ -150,11 +158,11 @@ TEST_F(WizardEmptyTest, NamesSortNaturallyWithoutCaseAndUnderscores) {
     EXPECT_EQ(WizardCompareFileNames(QStringLiteral("/x/IMG1.jpg"), QStringLiteral("/y/img1.jpg")), 0);
     make();
     addPictures({QStringLiteral("img10"), QStringLiteral("img2"), QStringLiteral("img1")});
-    wizard->ItemSortClick(wizard->ItemSort2);
+    wizard->ItemSort2->trigger();
     EXPECT_EQ(names(), (QStringList{"img1", "img2", "img10"}));
     EXPECT_EQ(wizard->LabelSort2->text(), CAPTION_WIZARD_SORT_2);
     // The ticked order clicked again turns the direction round.
-    wizard->ItemSortClick(wizard->ItemSort2);
+    wizard->ItemSort2->trigger();
     EXPECT_TRUE(wizard->ItemSortAB2->isChecked());
     EXPECT_EQ(names(), (QStringList{"img10", "img2", "img1"}));
     // Files added later join in that order.
@@ -174,10 +182,10 @@ TEST_F(WizardEmptyTest, SizesSortAs64BitNumbersAndUnreadableDatesFirst) {
     wizard->Items[0].Size = QStringLiteral("3000000000");
     wizard->Items[1].Size = QStringLiteral("5");
     wizard->Items[2].Size = QStringLiteral("2147483648");
-    wizard->ItemSortClick(wizard->ItemSort4);
+    wizard->ItemSort4->trigger();
     EXPECT_EQ(names(), (QStringList{"b", "c", "a"}));
     wizard->Items[1].Date = QStringLiteral("not a date");
-    wizard->ItemSortClick(wizard->ItemSort3);
+    wizard->ItemSort3->trigger();
     EXPECT_EQ(names().first(), QStringLiteral("c"));
     // The grid's captions moved with the lists.
     for (int i = 0; i < 3; ++i)
@@ -611,10 +619,10 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
         if (!qobject_cast<TFormProgress*>(w)) return false;
         // A second click while the first one's progress runs is dropped.
         ++runs;
-        wizard->ButtonNextClick();
+        QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
         return true;
     });
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
     EXPECT_EQ(wizard->ActiveTemplate, WizardEmptyFolder + QStringLiteral("\\Classic"));
@@ -623,8 +631,8 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     EXPECT_FALSE(wizard->ModifiedSelectTemplate);
     // Back and Next again without a new choice: nothing is read again.
     wizard->ActiveTemplateId = QStringLiteral("kept");
-    wizard->ButtonBackClick();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActiveTemplateId, QStringLiteral("kept"));
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
     // Another template is read when leaving the page, and the show planned
@@ -632,10 +640,10 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
     addPictures({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     wizard->CountSlides = 0;
     wizard->TotalSlideShowDuration = 0;
-    wizard->ButtonBackClick();
-    wizard->ListBoxTemplates->setCurrentRow(1);
-    wizard->ListBoxTemplatesClick();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
+    QListWidget* list = wizard->ListBoxTemplates;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActiveTemplateUserName, QStringLiteral("Pure colour"));
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
     EXPECT_GE(wizard->CountSlides, 3);
@@ -646,7 +654,7 @@ TEST_F(WizardEmptyFlow, LeavingTheTemplatesPageLoadsOnlyANewChoice) {
         wizard->BrowserPhotos->AddToSelection(i);
     wizard->DeletePhotos();
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
 }
 
@@ -672,12 +680,12 @@ TEST_F(WizardEmptyFlow, TheProgressWindowsCaptionIsInTheInterfaceLanguage) {
 // photos page plans the show again, so the music page compares the music
 // with the length of the show those photos make.
 TEST_F(WizardEmptyFlow, TheMusicPageShowsTheLengthForThePhotosAdded) {
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
     const int slidesWithoutPhotos = wizard->CountSlides;
     const double withoutPhotos = wizard->TotalSlideShowDuration;
     addPictures({"m0", "m1", "m2", "m3", "m4", "m5"});
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageMusicIndex));
     EXPECT_GT(wizard->CountSlides, slidesWithoutPhotos);
     EXPECT_GT(wizard->TotalSlideShowDuration, withoutPhotos);
@@ -687,23 +695,24 @@ TEST_F(WizardEmptyFlow, TheMusicPageShowsTheLengthForThePhotosAdded) {
 TEST_F(WizardEmptyFlow, TheTitlesPageAsksOnceToWatchThePreview) {
     wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
     wizard->show();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
     EXPECT_TRUE(wizard->PanelHint->isVisible());
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageFinishIndex));
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
     EXPECT_EQ(wizard->ButtonNext->text(), CAPTION_FINISH_DONE);
     // Once the preview was watched the first click moves on.
-    wizard->SetActivePage(TFormWizardEmpty::PageTitlesAndPreviewIndex);
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
+    ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
     wizard->PanelHint->hide();
     wizard->PreviewSeen = true;
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageFinishIndex));
 }
 
 TEST_F(WizardEmptyFlow, DeletingTheTemplatesLastTrackEndsTheTemplateMusic) {
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_TRUE(wizard->FoundBaseTracksInTemplate);
     ASSERT_EQ(wizard->TempTrackList->Count(), 1);
     wizard->SetActivePage(TFormWizardEmpty::PageMusicIndex);
@@ -725,16 +734,16 @@ TEST_F(WizardEmptyFlow, DeletingTheTemplatesLastTrackEndsTheTemplateMusic) {
 TEST_F(WizardEmptyFlow, TheParametersPageGeneratesOnlyAfterAChange) {
     TActionsShowEmptyTemplates actions{TShowTemplatesHost{}};
     wizard->SetActions(&actions);
-    wizard->ButtonNextClick();
-    ASSERT_TRUE(wizard->AddPhoto(-1, false, picture(QStringLiteral("a.png"), 40, 30)));
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
+    addPictures({"a"});
     wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
     wizard->ModifiedWizard = false;
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
-    wizard->ButtonBackClick();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
     wizard->RadioFillBlur->click();
     EXPECT_TRUE(wizard->ModifiedWizard);
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageParamsIndex));
     EXPECT_TRUE(wizard->ModifiedWizard);
 }
@@ -914,16 +923,16 @@ TEST_F(WizardEmptyGeneration, LeavingTheParametersPageMakesThePlannedShow) {
         ASSERT_TRUE(wizard->AddPhoto(-1, false, photos.last()));
     }
     // The template is read with the pictures there: the plan counts them.
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageImagesIndex));
     const int planned = wizard->CountSlides;
     const double plannedSeconds = wizard->TotalSlideShowDuration;
     ASSERT_GE(planned, 5);
-    wizard->ButtonNextClick();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageParamsIndex));
     ASSERT_TRUE(wizard->ModifiedWizard);
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     ASSERT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex))
         << messages.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(wizard->ModifiedWizard);
@@ -941,12 +950,12 @@ TEST_F(WizardEmptyGeneration, LeavingTheParametersPageMakesThePlannedShow) {
     EXPECT_GE(stops, 1);
     // Back and Next without a change keeps the show as it is; another fill
     // mode makes it again.
-    wizard->ButtonBackClick();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(stills.size(), 1u);
-    wizard->ButtonBackClick();
+    QTest::mouseClick(wizard->ButtonBack, Qt::LeftButton);
     wizard->RadioFillBlur->click();
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), int(TFormWizardEmpty::PageTitlesAndPreviewIndex));
     EXPECT_EQ(stills.size(), 2u);
     EXPECT_EQ(show.Count(), planned);
@@ -968,13 +977,17 @@ TEST_F(WizardEmptyFlow, Screenshots) {
             QRegularExpression(QStringLiteral("[\\x{0400}-\\x{04FF}]"))))
             << wizard->ButtonVideoLesson->text().toStdString();
         wizard->show();
-        wizard->ButtonNextClick();
+        QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
         for (const char* n : {"a", "b", "c"})
             wizard->AddPhoto(
                 -1, false, picture(QLatin1String(n) + QStringLiteral(".png"), 160, 100 + 20 * (n[0] - 'a')));
         // On to the music page as a user goes, which plans the show for the photos.
-        wizard->ButtonNextClick();
+        QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
         wizard->BrowserPhotos->SetSelectedIndex(1);
+        // A texture background, so that the params page shows the size bar and its caption.
+        wizard->BackgroundData.BackgroundType = btTexture;
+        wizard->BackgroundData.TextureFile = picture(QStringLiteral("texture.png"), 64, 64);
+        wizard->BackgroundToComponents();
         static const char* const pages[] = {"templates", "photos", "music", "params", "preview", "finish"};
         for (const QSize size : {wizard->minimumSize(), QSize(1000, 690)}) {
             wizard->resize(size);

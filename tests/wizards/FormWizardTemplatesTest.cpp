@@ -226,7 +226,7 @@ TEST_F(FormWizardTemplates, DeletingAUserTemplateRemovesItsFolder) {
 
 TEST_F(FormWizardTemplates, NextWithoutATemplateStaysOnTheFirstPage) {
     wizard->ListBoxFolders->setCurrentRow(row(QStringLiteral("Nature")));
-    wizard->ButtonNextClick();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTemplatesIndex);
 }
 

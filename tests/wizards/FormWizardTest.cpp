@@ -173,11 +173,14 @@ TEST_F(FormWizardPhotos, SortingBySizeTakesSizesOf2GiBAndMore) {
     QFile file(big);
     ASSERT_TRUE(file.resize(qint64(3) * 1000 * 1000 * 1000));
     strip().Clear();
-    wizard->AddPhoto(-1, false, dir.filePath(QStringLiteral("small.png")));
-    wizard->AddPhoto(-1, false, big);
-    wizard->AddPhoto(-1, false, dir.filePath(QStringLiteral("middle.png")));
+    // Added again as a user adds them, which also offers the sort menu's items.
+    wizard->SelectPhotoFiles = [&] {
+        return QStringList{dir.filePath(QStringLiteral("small.png")), big,
+                           dir.filePath(QStringLiteral("middle.png"))};
+    };
+    QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
     ASSERT_EQ(filled().size(), 3);
-    wizard->ItemSortClick(wizard->ItemSort4);
+    wizard->ItemSort4->trigger();
     EXPECT_EQ(filled(), (QStringList{"small.png", "middle.png", "big.png"}));
     EXPECT_EQ(wizard->ItemSort1->property("tag").toInt(), 3);
 }
@@ -188,25 +191,28 @@ TEST_F(FormWizardPhotos, DirectionItemsResortByTheChosenKind) {
     const QDateTime base(QDate(2024, 5, 1), QTime(12, 0));
     const char* names[] = {"b_mid.png", "a_old.png", "c_new.png"};
     const int days[] = {10, 0, 20};
+    QStringList files;
     for (int i = 0; i < 3; ++i) {
         const QString f = picture(QLatin1String(names[i]), 30, 20);
         QFile file(f);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         ASSERT_TRUE(file.setFileTime(base.addDays(days[i]), QFileDevice::FileModificationTime));
         file.close();
-        wizard->AddPhoto(-1, false, f);
+        files << f;
     }
+    wizard->SelectPhotoFiles = [&] { return files; };
+    QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
     const QStringList added = filled();
-    wizard->ItemSortClick(wizard->ItemSortAB2);
+    wizard->ItemSortAB2->trigger();
     EXPECT_EQ(filled(), added) << "no kind chosen yet: nothing sorted";
     EXPECT_TRUE(wizard->ItemSortAB2->isChecked());
     EXPECT_FALSE(wizard->ItemSortAB1->isChecked());
-    wizard->ItemSortClick(wizard->ItemSortAB1);
-    wizard->ItemSortClick(wizard->ItemSort3);
+    wizard->ItemSortAB1->trigger();
+    wizard->ItemSort3->trigger();
     EXPECT_EQ(filled(), (QStringList{"a_old.png", "b_mid.png", "c_new.png"}));
-    wizard->ItemSortClick(wizard->ItemSortAB2);
+    wizard->ItemSortAB2->trigger();
     EXPECT_EQ(filled(), (QStringList{"c_new.png", "b_mid.png", "a_old.png"}));
-    wizard->ItemSortClick(wizard->ItemSort2);
+    wizard->ItemSort2->trigger();
     EXPECT_EQ(filled(), (QStringList{"c_new.png", "b_mid.png", "a_old.png"})) << "by name, still descending";
 }
 

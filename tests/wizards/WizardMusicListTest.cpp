@@ -154,20 +154,22 @@ TEST_F(WizardMusic, ThePlayStripPlaysAndStopsTheTextOnlyStopsTheRightEndCuts) {
     box->show();
     box->ListBoxMusic->setCurrentRow(1);
     const int playX = MusicRowPlayWidth() / 2;
-    box->ListClick(true, rowPoint(1, playX));
+    QTest::mouseClick(box->ListBoxMusic->viewport(), Qt::LeftButton, {}, rowPoint(1, playX));
     EXPECT_TRUE(box->RowPlays(1));
     EXPECT_EQ(player.UserData, box.get());
-    box->ListClick(true, rowPoint(1, playX)); // the playing row: stops
+    QTest::mouseClick(box->ListBoxMusic->viewport(), Qt::LeftButton, {},
+                      rowPoint(1, playX)); // the playing row: stops
     EXPECT_FALSE(box->RowPlays(1));
-    box->ListClick(true, rowPoint(1, playX));
+    QTest::mouseClick(box->ListBoxMusic->viewport(), Qt::LeftButton, {}, rowPoint(1, playX));
     EXPECT_TRUE(box->RowPlays(1));
-    box->ListClick(true, rowPoint(1, 200)); // on the text: only stops
+    QTest::mouseClick(box->ListBoxMusic->viewport(), Qt::LeftButton, {},
+                      rowPoint(1, 200)); // on the text: only stops
     EXPECT_FALSE(box->RowPlays(1));
     EXPECT_NE(player.Mode(), bsmPlay);
 
     TFormCutMusic cutter;
     FormCutMusic = &cutter;
-    box->ListClick(true, rowPoint(1, -20));
+    QTest::mouseClick(box->ListBoxMusic->viewport(), Qt::LeftButton, {}, rowPoint(1, -20));
     EXPECT_TRUE(cutter.isVisible());
     cutter.IsModified = true;
     const int before = modifications;

@@ -35,14 +35,7 @@
 
 namespace {
 
-// The interface languages, by the names the catalogue's keys are suffixed with.
-constexpr int kLanguages = 10;
-const char* const kLanguageNames[kLanguages] = {"English", "French",  "German", "Italian", "Polish",
-                                                "Russian", "Spanish", "Czech",  "Dutch",   "Portuguese"};
-
-// A name in every language, in the order of kLanguageNames; the English one
-// also stands as the plain key, read under a language the catalogue lacks.
-using TNames = std::array<QString, kLanguages>;
+using wcgen::TNames;
 
 struct TCategory {
     const char* Folder;
@@ -63,15 +56,6 @@ struct TShippedEffect {
     const char* PreviewPhoto; // empty: the default
     bool ReplaceTime;
 };
-
-// Key=<English name> and Key-<Language>=<name> for every language.
-QStringList namedLines(const QString& Key, const TNames& Names) {
-    QStringList lines{Key + QLatin1Char('=') + Names[0]};
-    for (int i = 0; i < kLanguages; ++i)
-        lines << Key + QLatin1Char('-') + QLatin1String(kLanguageNames[i]) + QLatin1Char('=') +
-                     Names[size_t(i)];
-    return lines;
-}
 
 const QString kAlphabet = QStringLiteral("123456789ZYXWVUTSRQPNMLKJIHGFEDCBA");
 
@@ -268,7 +252,9 @@ bool writeCatalogue(const QString& Root) {
     for (const TCategory& c : categories) {
         const QString dir = folder + QLatin1String(c.Folder) + QLatin1Char('/');
         QDir().mkpath(dir);
-        ok = writeLines(dir + QStringLiteral("Info.txt"), namedLines(QStringLiteral("Name"), c.Names)) && ok;
+        ok = writeLines(dir + QStringLiteral("Info.txt"),
+                        wcgen::NamedLines(QStringLiteral("Name"), c.Names)) &&
+             ok;
         ok = icon(c).save(dir + QStringLiteral("Icon.png")) && ok;
     }
     int number = 0;
@@ -285,10 +271,11 @@ bool writeCatalogue(const QString& Root) {
         ok = preview(Root, e, c, number).save(dir + QStringLiteral("Preview.jpg"), "JPG", 90) && ok;
         QStringList info = {QStringLiteral("ID=") + effectId(number),
                             QStringLiteral("Version=") + QLatin1String(e.Version)};
-        info << namedLines(QStringLiteral("Name"), effectNames[number]) << QStringLiteral("Tags=") + e.Tags
-             << namedLines(QStringLiteral("Cat1"), c.Names) << QStringLiteral("SubCat1=");
+        info << wcgen::NamedLines(QStringLiteral("Name"), effectNames[number])
+             << QStringLiteral("Tags=") + e.Tags << wcgen::NamedLines(QStringLiteral("Cat1"), c.Names)
+             << QStringLiteral("SubCat1=");
         if (e.SecondCategory >= 0)
-            info << namedLines(QStringLiteral("Cat2"), categories[e.SecondCategory].Names)
+            info << wcgen::NamedLines(QStringLiteral("Cat2"), categories[e.SecondCategory].Names)
                  << QStringLiteral("SubCat2=");
         if (e.PhotoEffectsOnly) info << QStringLiteral("ApplyMode=PhotoEffectsOnly");
         if (*e.PreviewPhoto) info << QStringLiteral("PreviewPhoto=") + QLatin1String(e.PreviewPhoto);

@@ -8,10 +8,13 @@
 //                                  Glowing text/Sparkling text.ftf
 //   Resources/SnowEffects/Category 1..4/  textures <n>.png, gallery presets
 //                                  <name>.stf with <name>.jpg, Params.data
+// Each gallery folder's Info.txt names its presets in every interface
+// language (<file name>=<English>, <file name>-<Language>=...).
 // Usage: MakeEffectPresets <program folder>
 #include "FrameSnowLayer.h"
 #include "GeneratorMain.h"
 #include "ProgramFolder.h"
+#include "TextFiles.h"
 #include "VeyParticlesPresets.h"
 
 #include <QFile>
@@ -22,10 +25,24 @@
 #include <QTextStream>
 
 #include <cmath>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 QString Root;
+
+// The Info.txt of a gallery folder: each preset's file name (without its
+// ending) with its names.
+void writeNames(const QString& Folder, const std::vector<std::pair<QString, wcgen::TNames>>& Names) {
+    QStringList lines;
+    for (const auto& [file, names] : Names)
+        lines << wcgen::NamedLines(file, names);
+    if (!WriteTextLines(Folder + QStringLiteral("Info.txt"), lines, TTextEncoding::teUtf16LE))
+        wcgen::Fail(QStringLiteral("cannot write ") + Folder + QStringLiteral("Info.txt"));
+}
 
 QString folder(const QString& relative) {
     const QString path = Root + relative;
@@ -205,9 +222,28 @@ void writeParticles() {
         {"Glow", "Emerald glow", "Circle", 4, 3, 3},
         {"Glow", "Violet heart", "Heart", 1, 4, 3},
     };
-    for (const auto& g : gallery) {
+    // Their names, in the order of the presets.
+    const wcgen::TNames presetNames[] = {
+        {"Burning circle", "Cercle ardent", "Brennender Kreis", "Cerchio ardente", "Płonące koło",
+         "Горящий круг", "Círculo ardiente", "Hořící kruh", "Brandende cirkel", "Círculo em chamas"},
+        {"Burning heart", "Cœur ardent", "Brennendes Herz", "Cuore ardente", "Płonące serce",
+         "Горящее сердце", "Corazón ardiente", "Hořící srdce", "Brandend hart", "Coração em chamas"},
+        {"Fire star", "Étoile de feu", "Feuerstern", "Stella di fuoco", "Ognista gwiazda", "Огненная звезда",
+         "Estrella de fuego", "Ohnivá hvězda", "Vuurster", "Estrela de fogo"},
+        {"Ice ring", "Anneau de glace", "Eisring", "Anello di ghiaccio", "Lodowy pierścień", "Ледяное кольцо",
+         "Anillo de hielo", "Ledový prstenec", "IJsring", "Anel de gelo"},
+        {"Emerald glow", "Lueur émeraude", "Smaragdschein", "Bagliore smeraldo", "Szmaragdowy blask",
+         "Изумрудное сияние", "Brillo esmeralda", "Smaragdová záře", "Smaragdgloed", "Brilho esmeralda"},
+        {"Violet heart", "Cœur violet", "Violettes Herz", "Cuore viola", "Fioletowe serce",
+         "Фиолетовое сердце", "Corazón violeta", "Fialové srdce", "Violet hart", "Coração violeta"},
+    };
+    static_assert(std::size(presetNames) == std::size(gallery));
+    std::map<QString, std::vector<std::pair<QString, wcgen::TNames>>> galleryNames;
+    for (size_t i = 0; i < std::size(gallery); ++i) {
+        const auto& g = gallery[i];
         const QString dir =
             folder(QStringLiteral("Resources/Particles/Gallery/%1/").arg(QLatin1String(g.Category)));
+        galleryNames[dir].emplace_back(QLatin1String(g.Name), presetNames[i]);
         TFirePreset preset;
         preset.Name = QLatin1String(g.Name);
         preset.MaskPath = masks + QLatin1String(g.Mask) + QStringLiteral(".png");
@@ -231,8 +267,14 @@ void writeParticles() {
         wcgen::SaveImage(picture.scaled(150, 150, Qt::KeepAspectRatio, Qt::SmoothTransformation),
                          dir + QLatin1String(g.Name) + QStringLiteral(".jpg"), "JPG");
     }
+    for (const auto& [dir, names] : galleryNames)
+        writeNames(dir, names);
     // The text styles' glow: letters as the emitter.
     const QString text = folder(QStringLiteral("Resources/Particles/Gallery/Glowing text/"));
+    writeNames(text, {{QStringLiteral("Sparkling text"),
+                       {"Sparkling text", "Texte scintillant", "Funkelnder Text", "Testo scintillante",
+                        "Iskrzący tekst", "Искрящийся текст", "Texto brillante", "Jiskřivý text",
+                        "Sprankelende tekst", "Texto cintilante"}}});
     TFirePreset sparkling;
     sparkling.Name = QStringLiteral("Sparkling text");
     sparkling.MaskPath = QStringLiteral("*TEXTMASK*Text||||Sans||||1000");
@@ -393,7 +435,14 @@ void writeSnow() {
         presets.SaveParamsPresets();
         // Gallery presets: one per texture (at most eight), the first of
         // Category 1 also as its Default.
+        std::vector<std::pair<QString, wcgen::TNames>> names;
         for (int n = 1; n <= std::min(textures[group], 8); ++n) {
+            const QString number = QStringLiteral(" %1").arg(n);
+            names.emplace_back(QStringLiteral("Effect") + number,
+                               wcgen::TNames{"Effect", "Effet", "Effekt", "Effetto", "Efekt", "Эффект",
+                                             "Efecto", "Efekt", "Effect", "Efeito"});
+            for (QString& name : names.back().second)
+                name += number;
             TSnowLayerPreset preset;
             preset.TextureName = QStringLiteral("%1.png").arg(n);
             preset.LayerParams->Assign(presets.ParamsPresets[size_t((n - 1) % presetCounts[group])].get());
@@ -407,8 +456,13 @@ void writeSnow() {
                 preset.LayerParams->Clear();
                 preset.SaveToFile(dir + QStringLiteral("Default.stf"));
                 wcgen::SaveImage(snowPreview(strips[0], 0), dir + QStringLiteral("Default.jpg"), "JPG");
+                names.emplace_back(QStringLiteral("Default"),
+                                   wcgen::TNames{"Default", "Par défaut", "Standard", "Predefinito",
+                                                 "Domyślny", "По умолчанию", "Predeterminado", "Výchozí",
+                                                 "Standaard", "Padrão"});
             }
         }
+        writeNames(dir, names);
     }
 }
 

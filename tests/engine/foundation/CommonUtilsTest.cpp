@@ -37,7 +37,10 @@ TEST(CommonUtils, TextSplittingCleaningAndEscaping) {
     EXPECT_TRUE(SplitText(QString(), QStringLiteral(",")).empty());
     EXPECT_EQ(SplitText(QStringLiteral("a\r\nb,c"), QStringLiteral(",")).size(), 3u);
 
-    EXPECT_EQ(EscapeText(QStringLiteral("a\r\nb")), QStringLiteral("a||b"));
+    // Each line break once, whichever way it is written; two breaks stay two.
+    for (const char* text : {"a\r\nb", "a\nb", "a\rb"})
+        EXPECT_EQ(EscapeText(QString::fromLatin1(text)), QStringLiteral("a||b")) << text;
+    EXPECT_EQ(EscapeText(QStringLiteral("a\n\nb\r\n\r\nc\n\rd")), QStringLiteral("a||||b||||c||||d"));
     EXPECT_EQ(EscapeText(QStringLiteral("say \"x\" a/b\\c\t")), QStringLiteral("say \\\"x\\\" a\\/b\\\\c"));
     EXPECT_EQ(CollapseSeparators(QStringLiteral(u"  Film (2020) - part.1?\u25AA x ")),
               QStringLiteral("Film 2020 part 1 x"));
