@@ -350,6 +350,35 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
     });
 }
 
+// The render textures and the frame buffer belong to the compositor's users:
+// they stay while one is left, go with the last, and come back on the next
+// frame that needs them; a release past zero counts from zero again.
+TEST(SlideAnimationScreen, RenderTexturesGoWithTheLastUserAndComeBack) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        sa.AddRef(0); // a second user beside the fixture's
+        ASSERT_TRUE(frame(sa, gl, s, saAlphaNew, 0.5));
+        ASSERT_TRUE(sa.mFirstRenderTexture.isValid());
+        ASSERT_TRUE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_TRUE(sa.mFirstRenderTexture.isValid()) << "one user is left";
+        EXPECT_TRUE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_FALSE(sa.mFirstRenderTexture.isValid());
+        EXPECT_FALSE(sa.mSecondRenderTexture.isValid());
+        EXPECT_FALSE(sa.mThirdRenderTexture.isValid());
+        EXPECT_FALSE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_EQ(sa.mNumRef, 0);
+
+        ASSERT_TRUE(frame(sa, gl, s, saAlphaNew, 0.5));
+        EXPECT_TRUE(sa.mFirstRenderTexture.isValid());
+        EXPECT_TRUE(wctest::nearRgba(at(gl, 0.5, 0.5), {100, 50, 90, 255}));
+        // With no transition background the background hook draws nothing and is ready.
+        EXPECT_TRUE(sa.choosedBackgroundRender(0));
+    });
+}
+
 TEST(SlideAnimationScreen, ResizeFindsTheScreenBoxAndTexturePowersOfTwo) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         // Before the owner's first resize the width is 0: radii stay finite.
