@@ -543,6 +543,16 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
         s.out.gradient = 5;
         frame(sa, gl, s, saGradientMask, 0.5);
         expectWhole(gl, Who::Out, "mask past the list");
+        // Mask 2 of three: the mesh list grows to one mesh per mask, and
+        // mesh 23 + 2 draws it.
+        EXPECT_EQ(sa.mAnimations.Count(), 24);
+        sa.mMasks.push_back(sa.mMasks[0]);
+        sa.mMasks.push_back(sa.mMasks[0]);
+        s.out.gradient = 2;
+        frame(sa, gl, s, saGradientMask, 0.5);
+        EXPECT_EQ(sa.mAnimations.Count(), 26);
+        EXPECT_TRUE(sa.mAnimations.GetItems(25)->wasCreated());
+        EXPECT_NEAR(at(gl, 0.8, 0.5).b, kIn.b * 0.8, 4);
         sa.mMasks.clear();
     });
 }
