@@ -192,6 +192,30 @@ TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
     }
 }
 
+// The fade by slide alpha builds each slide at its own alpha and draws the
+// incoming one over the outgoing one: at p 0.25 the outgoing slide lies at
+// 0.75 over black and the incoming one at 0.25 over that, so a channel is
+// 0.25 in + 0.75 x 0.75 out; afterwards both slides are opaque again.
+TEST(SlideAnimationFrame, FadeBySlideAlphaDrawsTheIncomingSlideOverTheOutgoingOne) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (const double p : {0.25, 0.75, 1.0}) { // p 0 is the plain slide: the transition has not begun
+            Slides s;
+            s.out.depthTest = s.in.depthTest = false;
+            frame(sa, gl, s, saAlpha, p);
+            ASSERT_EQ(s.out.count("before"), 1);
+            ASSERT_EQ(s.in.count("before"), 1);
+            EXPECT_NEAR(s.out.calls[0].alpha, 1 - p, 1e-9);
+            EXPECT_NEAR(s.in.calls[0].alpha, p, 1e-9);
+            EXPECT_EQ(s.out.globalAlpha, 1);
+            EXPECT_EQ(s.in.globalAlpha, 1);
+            const auto mix = [p](int out, int in) { return int(std::lround(p * in + (1 - p) * (1 - p) * out)); };
+            const Rgba want{mix(kOut.r, kIn.r), mix(kOut.g, kIn.g), mix(kOut.b, kIn.b), 255};
+            EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), want, 2))
+                << "p " << p << ": " << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        }
+    });
+}
+
 TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
