@@ -208,7 +208,9 @@ TEST(SlideAnimationFrame, FadeBySlideAlphaDrawsTheIncomingSlideOverTheOutgoingOn
             EXPECT_NEAR(s.in.calls[0].alpha, p, 1e-9);
             EXPECT_EQ(s.out.globalAlpha, 1);
             EXPECT_EQ(s.in.globalAlpha, 1);
-            const auto mix = [p](int out, int in) { return int(std::lround(p * in + (1 - p) * (1 - p) * out)); };
+            const auto mix = [p](int out, int in) {
+                return int(std::lround(p * in + (1 - p) * (1 - p) * out));
+            };
             const Rgba want{mix(kOut.r, kIn.r), mix(kOut.g, kIn.g), mix(kOut.b, kIn.b), 255};
             EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), want, 2))
                 << "p " << p << ": " << ::testing::PrintToString(at(gl, 0.5, 0.5));

@@ -5,6 +5,7 @@
 #include "DriverQuirks.h"
 #include "GLExtensions.h"
 #include "GeometryAnimation.h"
+#include "GeometryAnimationSheets.h"
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "OutputLibraries.h"
@@ -312,6 +313,43 @@ TEST(TransitionFamilies, MeshFamiliesRunFromOutgoingToIncoming) {
             frame(sa, gl, s, kind, 1);
             expectWhole(gl, Who::In, "kind " + std::to_string(int(kind)) + " p 1");
         }
+    });
+}
+
+// A wave mesh that counts its builds.
+class CountingWave : public TGeometryAnimationWave {
+public:
+    int builds = 0;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double aTime) override {
+        ++builds;
+        TGeometryAnimationWave::createGeometry(aabb, tw, th, tw2, th2, aTime);
+    }
+};
+
+// The mesh follows the slide's transition parameters at the next frame and is
+// rebuilt only when one of them changed.
+TEST(TransitionFamilies, AMeshIsRebuiltWhenTheSlidesParametersChangeAndOnlyThen) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        auto owned = std::make_unique<CountingWave>();
+        CountingWave* wave = owned.get();
+        sa.mAnimations.SetItems(20, std::move(owned));
+        Slides s;
+        s.out.params = {3, 0.5, 2, 1};
+        frame(sa, gl, s, saWave, 0.3);
+        const int first = wave->builds;
+        EXPECT_GE(first, 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(wave->mParam[size_t(i)], s.out.params[size_t(i)]) << i;
+        frame(sa, gl, s, saWave, 0.5);
+        frame(sa, gl, s, saWave, 0.7);
+        EXPECT_EQ(wave->builds, first) << "unchanged parameters";
+        s.out.params[3] = 2; // the last one alone
+        frame(sa, gl, s, saWave, 0.7);
+        EXPECT_EQ(wave->builds, first + 1);
+        EXPECT_EQ(wave->mParam[3], 2);
+        frame(sa, gl, s, saWave, 0.8);
+        EXPECT_EQ(wave->builds, first + 1);
     });
 }
 
