@@ -313,6 +313,30 @@ TEST(SlideAnimationFrame, DirectDrawFamiliesPlaceTheSlideEdges) {
     });
 }
 
+// The editor's context shows the slide alone, also inside a transition that
+// needs meshes and render textures on the player, and over the transition
+// background for a background variant.
+TEST(SlideAnimationFrame, TheEditorsContextDrawsTheSlideAlone) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (TSlideAnimation kind : {saAlphaNew, saCircle, saSdvigLeftBackground}) {
+            Slides s;
+            s.out.kind = kind;
+            camera(gl);
+            sa.resizeScene();
+            EXPECT_TRUE(sa.animation(nullptr, &s.out, &s.in, 2, 0, 1, 2.5));
+            EXPECT_EQ(GLTestContext::error(), 0u);
+            ASSERT_EQ(s.out.count("render"), 1) << int(kind);
+            EXPECT_EQ(s.out.calls.back().time, 2.5);
+            EXPECT_EQ(s.out.calls.back().end, 3);
+            EXPECT_TRUE(s.in.calls.empty()) << int(kind);
+            for (double f : {0.1, 0.5, 0.9})
+                EXPECT_TRUE(wctest::nearRgba(at(gl, f, 0.5), kOut)) << int(kind) << " at " << f;
+        }
+        EXPECT_FALSE(sa.mFirstRenderTexture.isValid());
+        EXPECT_FALSE(sa.mAnimations.GetItems(7)->wasCreated());
+    });
+}
+
 TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;

@@ -345,23 +345,4 @@ TEST(SlideAnimationFrameFallback, ZeroLengthTransitionAndUnknownMaskDrawPlainly)
     EXPECT_EQ(sa.mAnimations.Count(), PrebuiltAnimationCount);
 }
 
-// The editor's context shows the slide alone, even inside a transition that
-// needs meshes and render textures on the player.
-TEST(SlideAnimationFrameFallback, TheEditorsContextDrawsTheSlideAlone) {
-    TSlidesAnimation sa;
-    wctest::FakeSlide current(0, 0, 0), next(0, 0, 0);
-    current.paint = next.paint = false;
-    for (TSlideAnimation kind : {saAlphaNew, saCircle, saSdvigLeftBackground}) {
-        current.calls.clear();
-        current.kind = kind;
-        EXPECT_TRUE(sa.animation(nullptr, &current, &next, 2, 0, 1, 2.5));
-        ASSERT_EQ(current.count("render"), 1) << int(kind);
-        EXPECT_EQ(current.calls[0].time, 2.5);
-        EXPECT_EQ(current.calls[0].end, 3);
-        EXPECT_TRUE(next.calls.empty()) << int(kind);
-    }
-    EXPECT_FALSE(sa.mFirstRenderTexture.isValid());
-    EXPECT_FALSE(sa.mAnimations.GetItems(7)->wasCreated());
-}
-
 } // namespace
