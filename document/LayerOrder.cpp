@@ -323,13 +323,15 @@ int criteriaInside(const TKeyFrame& a, const TKeyFrame& b) {
 template <typename T, typename FileOf>
 T* findMainPhoto(TSlideRender* Slide, const QString& FileName, FileOf fileOf) {
     if (!Slide) return nullptr;
-    const QString wanted = FileName.trimmed().toLower();
+    // Linux file names differ by letter case: photo.JPG is another picture
+    // than photo.jpg, so the names are compared as they are.
+    const QString wanted = FileName.trimmed();
     T* best = nullptr;
     int64_t bestScore = std::numeric_limits<int64_t>::min();
     for (TLayer* l : Slide->Layers()) {
         auto* photo = dynamic_cast<T*>(l);
         if (!photo || !IsUserPhotoLayer(l, true)) continue;
-        if (!wanted.isEmpty() && fileOf(*photo).trimmed().toLower() != wanted) continue;
+        if (!wanted.isEmpty() && fileOf(*photo).trimmed() != wanted) continue;
         const int64_t score = MainPhotoScore(Slide, l);
         if (!best || score > bestScore) {
             best = photo;

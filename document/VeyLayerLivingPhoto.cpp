@@ -80,8 +80,9 @@ QString registeredPath(const TContextTexture& texture) {
     return cache && texture.valid() ? cache->getPath(texture[0]) : QString();
 }
 
+// Linux file names differ by letter case: Grid.dat and GRID.DAT are two files.
 bool sameFileName(const QString& a, const QString& b) {
-    return a.compare(b, Qt::CaseInsensitive) == 0;
+    return a == b;
 }
 
 } // namespace

@@ -294,8 +294,9 @@ TEST_F(LayerOrderTest, MainPhotoIsTheOneLongestOnScreen) {
     // Opacity 0 to 1 is in 0.8 .. 1.1 for 21 of its 101 samples.
     EXPECT_EQ(MainPhotoScore(&slide, fading), 21 + 303 + 67);
     EXPECT_EQ(FindMainImageLayer(&slide, QString()), still);
-    EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("  ") + city.toUpper() + QStringLiteral(" ")),
-              fading);
+    EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("  ") + city + QStringLiteral(" ")), fading);
+    // Another letter case names another file.
+    EXPECT_EQ(FindMainImageLayer(&slide, city.toUpper()), nullptr);
     EXPECT_EQ(FindMainImageLayer(&slide, QStringLiteral("/elsewhere.png")), nullptr);
     // Equal scores keep the earlier layer.
     fading->mKeyFrames.Delete(1);

@@ -316,6 +316,34 @@ TEST_F(ProjectReaderGL, MediaOnAnUnpluggedDriveKeepTheirNamesThroughASave) {
     });
 }
 
+// A 3-D text whose text is empty or only blanks has nothing to show: it is
+// left out when the project is read, and the slide's other layers stay.
+TEST_F(ProjectReaderGL, ThreeDTextsWithoutTextAreLeftOut) {
+    wctest::TempDir dir;
+    const QString file = dir.file(QStringLiteral("texts.qvxp"));
+    wctest::runLayerScene([&](wctest::LayerScene& s) {
+        TSlide* slide = SlideContainer->GetItems(0);
+        int level = 1;
+        for (const QString& text : {QStringLiteral("3D"), QString(), QStringLiteral("  ")}) {
+            auto* layer = addLayer<TVeyLayer3DText>(slide, level++);
+            layer->fText = text;
+            layer->UserName = text.isEmpty() ? QStringLiteral("empty") : QStringLiteral("[%1]").arg(text);
+        }
+        TSlideShowSettings settings;
+        TTrackList tracks, records;
+        ASSERT_TRUE(SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                        false, false, false, false));
+        ASSERT_TRUE(LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, false,
+                                          false, false, nullptr, false));
+        QStringList names;
+        for (TLayer* l : SlideContainer->GetItems(0)->Layers())
+            names << l->UserName;
+        EXPECT_EQ(names, QStringList({QStringLiteral("[3D]")}));
+        SlideContainer->Clear();
+        (void)s;
+    });
+}
+
 // The transition editor's placeholders of the outgoing and incoming slide
 // in a program folder of the test's own (the shaders are the built ones).
 class TPlaceholderProgramFolder {

@@ -166,6 +166,18 @@ TEST_F(ProjectReader, KeyFrameCountZeroKeepsTheClassesKeyFrames) {
                      TKeyFrame().KeyFrameValue[KeyFrameValueAlpha]);
 }
 
+// A layer of a class this version does not know, or of none, is left out;
+// the slide's other layers are read.
+TEST_F(ProjectReader, LayersOfUnknownClassesAreLeftOutAndTheRestRead) {
+    const TSlide& slide = *readFixture(QStringLiteral("StrangeClasses"), false);
+    ASSERT_EQ(slide.Count(), 2);
+    QStringList names;
+    for (TLayer* l : slide.Layers())
+        names << l->UserName;
+    names.sort();
+    EXPECT_EQ(names, QStringList({QStringLiteral("first"), QStringLiteral("last")}));
+}
+
 // ---- transition masks ---------------------------------------------------------------------
 
 TEST_F(ProjectReader, GradientMaskWithoutFileGetsAShippedMaskOrItsFormerKind) {

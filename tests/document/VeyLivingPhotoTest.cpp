@@ -196,13 +196,13 @@ TEST_F(LivingPhoto, EditorResultKeepsTheGridOfTheSameFile) {
     layer.AnimDataFile = QStringLiteral("/photos/Grid.dat");
     const TAnimGrid before = layerGrid();
     const Data2 next;
-    layer.ApplyParams(QString(), QStringLiteral("/photos/work.dat"), QStringLiteral("/photos/GRID.DAT"),
+    layer.ApplyParams(QString(), QStringLiteral("/photos/work.dat"), QStringLiteral("/photos/Grid.dat"),
                       next.points, next.colors, next.indices, 2.5f);
     expectLayerGrid(layer, before);
     EXPECT_FLOAT_EQ(layer.mAnimationSpeed, 2.5f);
     EXPECT_FLOAT_EQ(layer.mAnimationStep, 0.05f);
     EXPECT_EQ(layer.BinaryDataFile, QStringLiteral("/photos/work.dat"));
-    EXPECT_EQ(layer.AnimDataFile, QStringLiteral("/photos/GRID.DAT"));
+    EXPECT_EQ(layer.AnimDataFile, QStringLiteral("/photos/Grid.dat"));
 
     // Another file brings its grid, unless the grid could not be drawn.
     const std::vector<int32_t> outOfRange{0, 1, 5};
@@ -212,6 +212,12 @@ TEST_F(LivingPhoto, EditorResultKeepsTheGridOfTheSameFile) {
     layer.ApplyParams(QString(), QString(), QStringLiteral("/photos/c.dat"), next.points, next.colors,
                       next.indices, 1);
     expectLayerGrid(layer, TAnimGrid{next.points, next.colors, next.indices});
+    // A name in another letter case is another file: its grid comes in.
+    Data2 third;
+    third.points = {{0.1f, 0.2f}, {0.3f, 0.4f}};
+    layer.ApplyParams(QString(), QString(), QStringLiteral("/photos/C.DAT"), third.points, third.colors,
+                      third.indices, 1);
+    expectLayerGrid(layer, TAnimGrid{third.points, third.colors, third.indices});
 
     // The mask of the result becomes the freeze mask.
     const QString mask = picture(QStringLiteral("mask.png"));
@@ -235,8 +241,13 @@ TEST_F(LivingPhoto, FreezeMaskIsLoadedOnlyWhenItChanges) {
     const QString other = picture(QStringLiteral("other.png"));
     TCountingLivingPhoto photo;
     ASSERT_TRUE(photo.ReplaceMask(mask, nullptr, false, true));
-    EXPECT_FALSE(photo.ReplaceMask(mask.toUpper(), nullptr, false, true)); // the same file
+    EXPECT_FALSE(photo.ReplaceMask(mask, nullptr, false, true)); // the same file
     EXPECT_EQ(photo.maskLoads, 1);
+    // Another letter case names another file, which is taken.
+    EXPECT_TRUE(photo.ReplaceMask(dir.file(QStringLiteral("MASK.png")), nullptr, false, true));
+    EXPECT_EQ(photo.maskLoads, 2);
+    ASSERT_TRUE(photo.ReplaceMask(mask, nullptr, false, true));
+    EXPECT_EQ(photo.maskLoads, 3);
 
     const auto readBlock = [&](const QString& freez) {
         TProjectFile pf;
@@ -246,12 +257,12 @@ TEST_F(LivingPhoto, FreezeMaskIsLoadedOnlyWhenItChanges) {
         photo.LoadFromXML(&pf, root);
     };
     readBlock(mask);
-    EXPECT_EQ(photo.maskLoads, 1);
+    EXPECT_EQ(photo.maskLoads, 3);
     readBlock(dir.file(QStringLiteral("gone.png")));
-    EXPECT_EQ(photo.maskLoads, 1);
+    EXPECT_EQ(photo.maskLoads, 3);
     const TID held = photo.mBackgroundId[0];
     readBlock(other);
-    EXPECT_EQ(photo.maskLoads, 2);
+    EXPECT_EQ(photo.maskLoads, 4);
     EXPECT_EQ(photo.GetMaskFileName(), other);
     // The mask given up is not left registered.
     EXPECT_TRUE(groups[0].isReleased(held));

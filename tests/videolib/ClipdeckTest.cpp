@@ -302,6 +302,22 @@ TEST_F(ClipdeckTest, PausedPlayerSeeksToTheFrameOfTheTime) {
     EXPECT_TRUE(lib.destroyGraphBuilder(11, 0, 0));
 }
 
+// Asked to play from a time at or past the clip's end (here the end of a
+// one-second cut), the player stands at the end instead: frame n holds
+// [n/25, (n+1)/25), so the end at 1.0 s shows frame 25.
+TEST_F(ClipdeckTest, PlayFromPastTheEndStandsAtTheEnd) {
+    uint8_t created = 0;
+    ASSERT_TRUE(lib.createGraphBuilder(197, 0, 0, recordFrame, &created));
+    ASSERT_TRUE(lib.initTextureRenderer(197, 0, 0, file("colours.mp4").c_str(), 0, 0, 1.0, 1.0, 0));
+    ASSERT_TRUE(lib.pauseGraph(197, 0, 0, 0.3, 0, 0, 1.0f, 0.0f, 1.0));
+    ASSERT_TRUE(waitFor([&] { return lastIndexIs(7); }));
+    ASSERT_TRUE(lib.runGraph(197, 0, 0, 3.0, 0, 1.0, 1.0));
+    EXPECT_TRUE(waitFor([&] { return lastIndexIs(25); }));
+    EXPECT_TRUE(lib.destroyGraphBuilder(197, 0, 0));
+    for (const Delivered& f : delivered())
+        EXPECT_LE(f.index, 25) << "nothing past the end is shown";
+}
+
 TEST_F(ClipdeckTest, TakenFrameIsNotOfferedAgain) {
     uint8_t created = 0;
     ASSERT_TRUE(lib.createGraphBuilder(13, 0, 0, recordFrame, &created));

@@ -36,6 +36,9 @@ public:
     // its neighbours.
     bool shaded = false;
     bool clipPlanes = false;
+    // Off: drawn like the program's picture layers, without the depth test,
+    // so that a second slide at the same depth is not hidden by the first.
+    bool depthTest = true;
     double globalAlpha = 1, geometryAlpha = 1;
     std::vector<SlideCall> calls;
 
@@ -65,6 +68,8 @@ public:
             glDisable(GL_TEXTURE_2D);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            const bool depth = glIsEnabled(GL_DEPTH_TEST);
+            if (!depthTest) glDisable(GL_DEPTH_TEST);
             const float a = float(geometryAlpha), b = colour[2] / 255.f;
             const auto corner = [&](float x, float y, float right, float down) {
                 if (shaded) glColor4f(right, down, b, a);
@@ -78,6 +83,7 @@ public:
             corner(box.min.x, box.max.y, 0, 1);
             glEnd();
             glDisable(GL_BLEND);
+            if (depth) glEnable(GL_DEPTH_TEST);
             glColor4f(1, 1, 1, 1);
         }
         geometryAlpha = 1;

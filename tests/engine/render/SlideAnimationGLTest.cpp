@@ -192,6 +192,32 @@ TEST(SlideAnimationFrame, CrossFadeOverTheOutgoingSlideIsTheMixOfBothTextures) {
     }
 }
 
+// The fade by slide alpha builds each slide at its own alpha and draws the
+// incoming one over the outgoing one: at p 0.25 the outgoing slide lies at
+// 0.75 over black and the incoming one at 0.25 over that, so a channel is
+// 0.25 in + 0.75 x 0.75 out; afterwards both slides are opaque again.
+TEST(SlideAnimationFrame, FadeBySlideAlphaDrawsTheIncomingSlideOverTheOutgoingOne) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (const double p : {0.25, 0.75, 1.0}) { // p 0 is the plain slide: the transition has not begun
+            Slides s;
+            s.out.depthTest = s.in.depthTest = false;
+            frame(sa, gl, s, saAlpha, p);
+            ASSERT_EQ(s.out.count("before"), 1);
+            ASSERT_EQ(s.in.count("before"), 1);
+            EXPECT_NEAR(s.out.calls[0].alpha, 1 - p, 1e-9);
+            EXPECT_NEAR(s.in.calls[0].alpha, p, 1e-9);
+            EXPECT_EQ(s.out.globalAlpha, 1);
+            EXPECT_EQ(s.in.globalAlpha, 1);
+            const auto mix = [p](int out, int in) {
+                return int(std::lround(p * in + (1 - p) * (1 - p) * out));
+            };
+            const Rgba want{mix(kOut.r, kIn.r), mix(kOut.g, kIn.g), mix(kOut.b, kIn.b), 255};
+            EXPECT_TRUE(nearRgb(at(gl, 0.5, 0.5), want, 2))
+                << "p " << p << ": " << ::testing::PrintToString(at(gl, 0.5, 0.5));
+        }
+    });
+}
+
 TEST(SlideAnimationFrame, AlphaBackgroundFadesOneSlideInEachHalf) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -287,6 +313,30 @@ TEST(SlideAnimationFrame, DirectDrawFamiliesPlaceTheSlideEdges) {
     });
 }
 
+// The editor's context shows the slide alone, also inside a transition that
+// needs meshes and render textures on the player, and over the transition
+// background for a background variant.
+TEST(SlideAnimationFrame, TheEditorsContextDrawsTheSlideAlone) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        for (TSlideAnimation kind : {saAlphaNew, saCircle, saSdvigLeftBackground}) {
+            Slides s;
+            s.out.kind = kind;
+            camera(gl);
+            sa.resizeScene();
+            EXPECT_TRUE(sa.animation(nullptr, &s.out, &s.in, 2, 0, 1, 2.5));
+            EXPECT_EQ(GLTestContext::error(), 0u);
+            ASSERT_EQ(s.out.count("render"), 1) << int(kind);
+            EXPECT_EQ(s.out.calls.back().time, 2.5);
+            EXPECT_EQ(s.out.calls.back().end, 3);
+            EXPECT_TRUE(s.in.calls.empty()) << int(kind);
+            for (double f : {0.1, 0.5, 0.9})
+                EXPECT_TRUE(wctest::nearRgba(at(gl, f, 0.5), kOut)) << int(kind) << " at " << f;
+        }
+        EXPECT_FALSE(sa.mFirstRenderTexture.isValid());
+        EXPECT_FALSE(sa.mAnimations.GetItems(7)->wasCreated());
+    });
+}
+
 TEST(SlideAnimationFrame, TransitionSlideHandsTheFrameToTheOutgoingSlide) {
     runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -347,6 +397,35 @@ TEST(SlideAnimationFrame, TexturePassThenComposePassGivesTheNormalPicture) {
         frame(sa, gl, s, saExplosionVersion3, 0.5);
         frame(sa, gl, s, saExplosionVersion1, 0.5);
         EXPECT_FALSE(dynamic_cast<TGeometryAnimationExplosion*>(sa.mAnimations.GetItems(17))->mReverse);
+    });
+}
+
+// The render textures and the frame buffer belong to the compositor's users:
+// they stay while one is left, go with the last, and come back on the next
+// frame that needs them; a release past zero counts from zero again.
+TEST(SlideAnimationScreen, RenderTexturesGoWithTheLastUserAndComeBack) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        Slides s;
+        sa.AddRef(0); // a second user beside the fixture's
+        ASSERT_TRUE(frame(sa, gl, s, saAlphaNew, 0.5));
+        ASSERT_TRUE(sa.mFirstRenderTexture.isValid());
+        ASSERT_TRUE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_TRUE(sa.mFirstRenderTexture.isValid()) << "one user is left";
+        EXPECT_TRUE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_FALSE(sa.mFirstRenderTexture.isValid());
+        EXPECT_FALSE(sa.mSecondRenderTexture.isValid());
+        EXPECT_FALSE(sa.mThirdRenderTexture.isValid());
+        EXPECT_FALSE(sa.mFBO.isCreate());
+        sa.Release(0);
+        EXPECT_EQ(sa.mNumRef, 0);
+
+        ASSERT_TRUE(frame(sa, gl, s, saAlphaNew, 0.5));
+        EXPECT_TRUE(sa.mFirstRenderTexture.isValid());
+        EXPECT_TRUE(wctest::nearRgba(at(gl, 0.5, 0.5), {100, 50, 90, 255}));
+        // With no transition background the background hook draws nothing and is ready.
+        EXPECT_TRUE(sa.choosedBackgroundRender(0));
     });
 }
 

@@ -107,6 +107,8 @@ public:
     }
     std::array<int, 2> refs{};
     PauseCounter* video = nullptr;
+    bool clip = false;
+    bool useClipPlanes() override { return clip; }
     void AddRef(int32_t gpu) override { ++refs[size_t(gpu)]; }
     void Release(int32_t gpu) override { --refs[size_t(gpu)]; }
 };
@@ -171,6 +173,25 @@ TEST(SlideContainerTest, SlidesChainAndTimesMapToSlides) {
     EXPECT_EQ(c.SlideForTime(1, 0), -1);
     EXPECT_EQ(c.GetSelectedSlide(), 0);
     EXPECT_EQ(c.getCurrentSlide(), nullptr);
+}
+
+// A slide's transition is drawn over the next slide's start: the planes of
+// either of the two apply, but slide 0 has none before it.
+TEST(SlideContainerTest, ClipPlanesOfASlideOrTheOneBefore) {
+    TSlideContainer c;
+    std::vector<CountingSlide*> s = fill(c, 4);
+    s[1]->clip = true;
+    const struct {
+        int num;
+        bool clip;
+    } table[] = {{-1, false}, {0, false}, {1, true}, {2, true}, {3, false}, {4, false}};
+    for (const auto& row : table)
+        EXPECT_EQ(c.useClipPlanes(row.num), row.clip) << "slide " << row.num;
+    s[1]->clip = false;
+    s[0]->clip = true;
+    EXPECT_TRUE(c.useClipPlanes(0));
+    EXPECT_TRUE(c.useClipPlanes(1));
+    EXPECT_FALSE(c.useClipPlanes(2));
 }
 
 TEST(SlideContainerTest, DeletingNeverEmptiesTheListAndKeepsTheSelectionInRange) {

@@ -334,3 +334,64 @@ TEST(SlideRenderTest, ClickOnATurnedLayerTestsTheTurnedBox) {
     wide->set(KeyFrameValueAngleOXY, 90);
     EXPECT_EQ(click(s, 1, 100, 99 + 40), wide);
 }
+
+// The editor's hit test: a layer of 2 x 3 in a screen box of 8 x 6 spans a
+// quarter of the width and half the height about the middle, so in an
+// 800 x 600 window it covers [300, 500) x [150, 450).
+TEST(SlideRenderTest, HitTestTakesTheHighestLevelAndSkipsBackgroundsFramesAndSnow) {
+    TSlide s;
+    const auto add = [&s](const char* kind, const std::string& tag, int level) {
+        auto l = std::make_unique<FakeLayer>(nullptr, QString::fromLatin1(kind), tag);
+        l->renderLevel = level;
+        l->aabb.min.y = -1.5f;
+        l->aabb.max.y = 1.5f;
+        FakeLayer* raw = l.get();
+        s.AddWithoutSort(std::move(l));
+        return raw;
+    };
+    const auto at = [&s](double x, double y) { return s.GetLayerAtPos(screen(), 800, 600, x, y); };
+    for (const char* kind : {"background", "ramka", "snow"})
+        add(kind, kind, 900000);
+    FakeLayer* first = add("image", "first", 100000);
+    FakeLayer* second = add("image", "second", 100000);
+    EXPECT_EQ(at(300, 150), first) << "top left corner belongs to the layer; equal levels: the first";
+    EXPECT_EQ(at(499, 449), first);
+    EXPECT_EQ(at(500, 300), nullptr) << "the right edge does not";
+    EXPECT_EQ(at(400, 450), nullptr) << "nor the bottom edge";
+    EXPECT_EQ(at(299, 300), nullptr);
+    FakeLayer* top = add("text", "top", 200000);
+    EXPECT_EQ(at(400, 300), top) << "the higher level wins wherever it stands";
+    top->Visible = false;
+    second->renderLevel = 150000;
+    EXPECT_EQ(at(400, 300), second);
+
+    // A wide layer spans [100, 700) x [250, 350); turned a quarter it covers
+    // the point above its middle.
+    TSlide turned;
+    auto wide = std::make_unique<FakeLayer>(nullptr, QStringLiteral("image"), "wide");
+    wide->aabb.min = {-3, -0.5f};
+    wide->aabb.max = {3, 0.5f};
+    FakeLayer* raw = wide.get();
+    turned.AddWithoutSort(std::move(wide));
+    EXPECT_EQ(turned.GetLayerAtPos(screen(), 800, 600, 400, 150), nullptr);
+    EXPECT_EQ(turned.GetLayerAtPos(screen(), 800, 600, 650, 300), raw);
+    raw->set(KeyFrameValueAngleOXY, 90);
+    EXPECT_EQ(turned.GetLayerAtPos(screen(), 800, 600, 400, 150), raw);
+    EXPECT_EQ(turned.GetLayerAtPos(screen(), 800, 600, 650, 300), nullptr);
+}
+
+// Only the transitions that slide or turn the pictures past the screen's
+// edge cut at it.
+TEST(SlideRenderTest, ClipPlanesForTheKindsThatLeaveTheScreen) {
+    TSlide s;
+    const struct {
+        int kind;
+        bool clip;
+    } table[] = {{saEmpty, false}, {33, false}, {34, true}, {47, true}, {61, true}, {62, false}};
+    for (const auto& row : table) {
+        s.mAnimation = TSlideAnimation(row.kind);
+        EXPECT_EQ(s.useClipPlanes(), row.clip) << "kind " << row.kind;
+    }
+    EXPECT_EQ(int(saVitesnenieLeft), 34);
+    EXPECT_EQ(int(sa3DMoveDown), 61);
+}

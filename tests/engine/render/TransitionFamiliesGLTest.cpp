@@ -5,6 +5,7 @@
 #include "DriverQuirks.h"
 #include "GLExtensions.h"
 #include "GeometryAnimation.h"
+#include "GeometryAnimationSheets.h"
 #include "MyTimer.h"
 #include "Numbers.h"
 #include "OutputLibraries.h"
@@ -315,6 +316,43 @@ TEST(TransitionFamilies, MeshFamiliesRunFromOutgoingToIncoming) {
     });
 }
 
+// A wave mesh that counts its builds.
+class CountingWave : public TGeometryAnimationWave {
+public:
+    int builds = 0;
+    void createGeometry(const TAABB2& aabb, double tw, double th, double tw2, double th2,
+                        double aTime) override {
+        ++builds;
+        TGeometryAnimationWave::createGeometry(aabb, tw, th, tw2, th2, aTime);
+    }
+};
+
+// The mesh follows the slide's transition parameters at the next frame and is
+// rebuilt only when one of them changed.
+TEST(TransitionFamilies, AMeshIsRebuiltWhenTheSlidesParametersChangeAndOnlyThen) {
+    runCompositor([](TSlidesAnimation& sa, GLTestContext& gl) {
+        auto owned = std::make_unique<CountingWave>();
+        CountingWave* wave = owned.get();
+        sa.mAnimations.SetItems(20, std::move(owned));
+        Slides s;
+        s.out.params = {3, 0.5, 2, 1};
+        frame(sa, gl, s, saWave, 0.3);
+        const int first = wave->builds;
+        EXPECT_GE(first, 1);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(wave->mParam[size_t(i)], s.out.params[size_t(i)]) << i;
+        frame(sa, gl, s, saWave, 0.5);
+        frame(sa, gl, s, saWave, 0.7);
+        EXPECT_EQ(wave->builds, first) << "unchanged parameters";
+        s.out.params[3] = 2; // the last one alone
+        frame(sa, gl, s, saWave, 0.7);
+        EXPECT_EQ(wave->builds, first + 1);
+        EXPECT_EQ(wave->mParam[3], 2);
+        frame(sa, gl, s, saWave, 0.8);
+        EXPECT_EQ(wave->builds, first + 1);
+    });
+}
+
 TEST(TransitionFamilies, ClosingWipesKeepTheirShapesOnTheWay) {
     runCompositor([&](TSlidesAnimation& sa, GLTestContext& gl) {
         Slides s;
@@ -543,6 +581,16 @@ TEST_F(TransitionMasks, GradientMaskMixesEachColumnByItsMaskValue) {
         s.out.gradient = 5;
         frame(sa, gl, s, saGradientMask, 0.5);
         expectWhole(gl, Who::Out, "mask past the list");
+        // Mask 2 of three: the mesh list grows to one mesh per mask, and
+        // mesh 23 + 2 draws it.
+        EXPECT_EQ(sa.mAnimations.Count(), 24);
+        sa.mMasks.push_back(sa.mMasks[0]);
+        sa.mMasks.push_back(sa.mMasks[0]);
+        s.out.gradient = 2;
+        frame(sa, gl, s, saGradientMask, 0.5);
+        EXPECT_EQ(sa.mAnimations.Count(), 26);
+        EXPECT_TRUE(sa.mAnimations.GetItems(25)->wasCreated());
+        EXPECT_NEAR(at(gl, 0.8, 0.5).b, kIn.b * 0.8, 4);
         sa.mMasks.clear();
     });
 }
