@@ -15,6 +15,7 @@
 #include "ProjectWriter.h"
 #include "SceneState.h"
 #include "Slide.h"
+#include "SlideAudio.h"
 #include "SlideContainer.h"
 #include "SlideShowSettings.h"
 #include "TestSupport.h"
@@ -270,49 +271,110 @@ TEST_F(ProjectReaderGL, EveryLayerClassSettingsAndTracksSurviveASaveAndARead) {
     });
 }
 
+// A user's project in a folder of its own, its media on a drive that can be
+// unplugged (its folder moved away) and plugged in again.
+struct TUnpluggableDrive {
+    wctest::TempDir docs, drive;
+    TSlideShowSettings settings;
+    TTrackList tracks, records;
+    QString document(const char* name) const { return docs.file(QLatin1String(name)); }
+    bool save(const QString& file) {
+        CurrentProjectFolder = docs.path() + QLatin1Char('/');
+        return SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
+                                   false, false, false, false);
+    }
+    bool read(const QString& file) {
+        SlideContainer->SlideIdCounter = 0;
+        return LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, false, false,
+                                     false, nullptr, false);
+    }
+    QString away() const { return drive.path() + QStringLiteral(".away"); }
+    bool unplug() const { return QDir().rename(drive.path(), away()); }
+    bool plugIn() const { return QDir().rename(away(), drive.path()); }
+};
+
 // A user's media on a drive that is unplugged when the project opens: the
 // names stay, a save writes them back, and with the drive back the second
 // save is the first one again.
 TEST_F(ProjectReaderGL, MediaOnAnUnpluggedDriveKeepTheirNamesThroughASave) {
-    wctest::TempDir docs, drive;
-    const QString first = docs.file(QStringLiteral("first.qvxp"));
-    const QString second = docs.file(QStringLiteral("second.qvxp"));
-    const QString third = docs.file(QStringLiteral("third.qvxp"));
-    const QString away = drive.path() + QStringLiteral(".away");
+    TUnpluggableDrive d;
+    const QString first = d.document("first.qvxp"), second = d.document("second.qvxp"),
+                  third = d.document("third.qvxp");
     wctest::runLayerScene([&](wctest::LayerScene& s) {
-        buildShow(drive);
+        buildShow(d.drive);
         if (HasFatalFailure()) return;
-        TSlideShowSettings settings;
-        TTrackList tracks, records;
-        CurrentProjectFolder = docs.path() + QLatin1Char('/');
-        const auto save = [&](const QString& file) {
-            return SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
-                                       false, false, false, false);
-        };
-        const auto read = [&](const QString& file) {
-            SlideContainer->SlideIdCounter = 0;
-            return LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, false,
-                                         false, false, nullptr, false);
-        };
-        ASSERT_TRUE(save(first));
-        ASSERT_TRUE(QDir().rename(drive.path(), away));
-        const bool opened = read(first) && save(second);
+        ASSERT_TRUE(d.save(first));
+        ASSERT_TRUE(d.unplug());
+        const bool opened = d.read(first) && d.save(second);
         // Meanwhile the slide still draws: the missing pictures hold up no frame.
         const bool drawnWithoutThem = opened && s.drawn(SlideContainer->GetItems(0)->Layers(), 0, 1, 0, 5);
-        ASSERT_TRUE(QDir().rename(away, drive.path()));
+        ASSERT_TRUE(d.plugIn());
         ASSERT_TRUE(opened);
         EXPECT_TRUE(drawnWithoutThem);
-        EXPECT_TRUE(documentText(second).contains(
-            QString(drive.file(QStringLiteral("photo.png"))).replace(QLatin1Char('/'), QLatin1Char('\\'))));
-        ASSERT_TRUE(read(second));
+        const QString photoFile = d.drive.file(QStringLiteral("photo.png"));
+        EXPECT_TRUE(
+            documentText(second).contains(QString(photoFile).replace(QLatin1Char('/'), QLatin1Char('\\'))));
+        ASSERT_TRUE(d.read(second));
         const auto* photo = dynamic_cast<TVeyLayerImage*>(SlideContainer->GetItems(0)->GetItems(1));
         ASSERT_NE(photo, nullptr);
-        EXPECT_EQ(photo->EffectsAndCropData->FileName, drive.file(QStringLiteral("photo.png")));
+        EXPECT_EQ(photo->EffectsAndCropData->FileName, photoFile);
         EXPECT_TRUE(photo->mTextureId.valid());
-        ASSERT_TRUE(save(third));
+        ASSERT_TRUE(d.save(third));
         EXPECT_EQ(firstDifference(first, third), QString());
         SlideContainer->Clear();
-        (void)s;
+    });
+}
+
+// The rest of a user's media on that drive: a slide's own track, a photo
+// background, a text's fill texture and the default background's photo. Each
+// name comes through a save made while the drive is away, and with the drive
+// back the document is the first one again.
+TEST_F(ProjectReaderGL, BackgroundsTextTexturesAndSlideSoundOnAnUnpluggedDriveKeepTheirNames) {
+    TUnpluggableDrive d;
+    const QString photo = picture(d.drive, QStringLiteral("beach.png"), Qt::yellow);
+    const QString fill = picture(d.drive, QStringLiteral("fill.png"), Qt::blue);
+    const QString voice = d.drive.file(QStringLiteral("voice.mp3"));
+    ASSERT_TRUE(QFile(voice).open(QIODevice::WriteOnly));
+    const QString first = d.document("first.qvxp"), second = d.document("second.qvxp"),
+                  third = d.document("third.qvxp");
+    wctest::runLayerScene([&](wctest::LayerScene&) {
+        SlideContainer->Clear();
+        SlideContainer->SlideIdCounter = 0;
+        auto* slide = new TSlide();
+        SlideContainer->Add(slide, true);
+        auto* background = addLayer<TVeyLayerBackground>(slide, 1);
+        background->BackgroundData->BackgroundType = btPhoto;
+        background->BackgroundData->PhotoFile = photo;
+        background->UpdateTexture(SlideContainer.get(), true);
+        auto* text = addLayer<TVeyLayerText>(slide, 2);
+        text->TextData->SetText(QStringLiteral("Hello"));
+        text->TextData->SetFillTextureName(fill);
+        text->UpdateTexture(SlideContainer.get(), true);
+        slide->AudioParams->SlideTrack = std::make_unique<TMusicTrack>(nullptr);
+        slide->AudioParams->SlideTrack->FileName = voice;
+        d.settings.DefaultBackgroundData->BackgroundType = btPhoto;
+        d.settings.DefaultBackgroundData->PhotoFile = photo;
+        ASSERT_TRUE(d.save(first));
+        ASSERT_TRUE(d.unplug());
+        const bool opened = d.read(first) && d.save(second);
+        ASSERT_TRUE(d.plugIn());
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(firstDifference(first, second), QString());
+        ASSERT_TRUE(d.read(second));
+        EXPECT_EQ(d.settings.DefaultBackgroundData->PhotoFile, photo);
+        ASSERT_EQ(SlideContainer->Count(), 1);
+        TSlide* back = SlideContainer->GetItems(0);
+        ASSERT_TRUE(back->AudioParams->SlideTrack);
+        EXPECT_EQ(back->AudioParams->SlideTrack->FileName, voice);
+        const auto* shown = dynamic_cast<TVeyLayerBackground*>(back->GetItems(0));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->BackgroundData->PhotoFile, photo);
+        const auto* written = dynamic_cast<TVeyLayerText*>(back->GetItems(1));
+        ASSERT_NE(written, nullptr);
+        EXPECT_EQ(written->TextData->FillTextureName(), fill);
+        ASSERT_TRUE(d.save(third));
+        EXPECT_EQ(firstDifference(first, third), QString());
+        SlideContainer->Clear();
     });
 }
 

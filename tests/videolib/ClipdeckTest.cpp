@@ -632,6 +632,10 @@ TEST_F(ClipdeckTest, FrameAtTimeOnClipsThatDoNotStartAtZero) {
         const size_t before = deliveredCount();
         EXPECT_TRUE(lib.pauseGraph(key, 0, 0, 5.0, 1, 0, 2.0f, 0.0f, 1.0));
         EXPECT_EQ(deliveredCount(), before);
+        // An earlier time after that decodes again: frame floor(0.5 x 25).
+        EXPECT_TRUE(lib.pauseGraph(key, 0, 0, 0.5, 1, 0, 2.0f, 0.0f, 1.0));
+        ASSERT_EQ(deliveredCount(), before + 1);
+        EXPECT_EQ(delivered().back().index, 12);
         EXPECT_TRUE(lib.destroyGraphBuilder(key, 0, 0));
         ++key;
     }

@@ -24,6 +24,17 @@ TEST_F(DetectBPMTest, ClickTrackAt120BeatsPerMinute) {
     EXPECT_NEAR(bpm, 120.0, 2.0);
 }
 
+// A stretch shorter than two minutes is analysed for two minutes from its
+// start: the clicks at 100 beats per minute begin only 45 s in, after the
+// 30 s asked for, and are found all the same.
+TEST_F(DetectBPMTest, AShortStretchIsAnalysedForTwoMinutes) {
+    ASSERT_TRUE(wctest::makeWithFfmpeg(
+        ffArgs(
+            {"-f", "lavfi", "-i", "aevalsrc='gte(t,45)*sin(2*PI*150*t)*exp(-mod(t,0.6)*60)':s=44100:d=125"}),
+        dir.file("late.wav")));
+    EXPECT_NEAR(lib.detectBPM(u16(dir.file("late.wav")).c_str(), 0.0, 30.0), 100.0, 2.0);
+}
+
 TEST_F(DetectBPMTest, SilenceMissingAndSoundlessGiveZero) {
     ASSERT_TRUE(wctest::makeWithFfmpeg(ffArgs({"-f", "lavfi", "-i", "anullsrc=r=44100:cl=mono", "-t", "10"}),
                                        dir.file("silence.wav")));

@@ -13,6 +13,9 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using wctest::LayerLog;
@@ -225,5 +228,81 @@ TEST(SlideGLTest, GizmoDrawsItsFramePivotAndRotationHandle) {
         for (int x = int(b.minX) - 1; x <= int(b.minX) + 1; ++x)
             edge |= isGreen(scene.gl().pixel(x, h / 2 + 3));
         EXPECT_TRUE(edge) << "the frame's left edge";
+    });
+}
+
+// The handles turn with the layer about its pivot, and the rotation handle is
+// drawn where a press finds it: a quarter turn puts it right of the pivot, a
+// half turn below. A lone snow layer shows no frame and no handle; two
+// layers show their frames without handles.
+TEST(SlideGLTest, GizmoHandlesTurnWithTheLayerWherePressesFindThem) {
+    wctest::runLayerScene([](LayerScene& scene) {
+        const int w = scene.gl().width(), h = scene.gl().height();
+        const auto isGreen = [](Rgba c) { return c.g > 200 && c.r < 60 && c.b < 60; };
+        const auto isYellow = [](Rgba c) { return c.r > 200 && c.g > 200 && c.b < 60; };
+        // Window rows run downwards, the read pixels upwards.
+        const auto windowPixel = [&](double x, double y) {
+            return scene.gl().pixel(int(std::lround(x)), h - int(std::lround(y)) - 1);
+        };
+        const auto count = [&](const std::function<bool(Rgba)>& is) {
+            int n = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    n += is(scene.gl().pixel(x, y));
+            return n;
+        };
+        const auto drawn = [&](TLayerSelected& g) {
+            scene.camera();
+            const TAABB2 box = scene.screenBox();
+            g.render(box, box);
+            glFinish();
+        };
+        for (const double angle : {0.0, 90.0, 180.0, -90.0}) {
+            SCOPED_TRACE(angle);
+            wctest::FakeLayer layer(nullptr, "image", "a");
+            layer.set(KeyFrameValueAngleOXY, angle);
+            TLayerSelected g;
+            g.resize(0, 0, w, h, w, h);
+            g.AddLayer(&layer);
+            drawn(g);
+            ASSERT_EQ(g.Boxes().size(), 1u);
+            const TGizmoBox b = g.Boxes()[0];
+            // The pivot is the box's middle; the handle sits half the box's
+            // height plus a tenth of the screen's above it, before turning.
+            const double px = (b.minX + b.maxX) / 2, py = (b.minY + b.maxY) / 2;
+            const double d = (b.maxY - b.minY) / 2 + 0.1 * h;
+            const double a = angle * M_PI / 180;
+            const double hx = px + std::sin(a) * d, hy = py - std::cos(a) * d;
+            EXPECT_TRUE(isYellow(windowPixel(hx, hy))) << hx << "," << hy;
+            EXPECT_EQ(g.hitTest(int(std::lround(hx)), int(std::lround(hy)), true), kGizmoRotate);
+            EXPECT_TRUE(isGreen(windowPixel(px, py))) << "the pivot";
+            // The unturned place of the handle is empty unless the turn is none.
+            if (angle != 0) {
+                EXPECT_FALSE(isYellow(windowPixel(px, py - d)));
+            }
+        }
+        {
+            wctest::FakeLayer snow(nullptr, "snow", "s");
+            TLayerSelected g;
+            g.resize(0, 0, w, h, w, h);
+            g.AddLayer(&snow);
+            drawn(g);
+            EXPECT_TRUE(g.Boxes().empty());
+            EXPECT_EQ(count(isGreen) + count(isYellow), 0);
+        }
+        {
+            wctest::FakeLayer a(nullptr, "image", "a"), b(nullptr, "image", "b");
+            TLayerSelected g;
+            g.resize(0, 0, w, h, w, h);
+            g.AddLayer(&a);
+            g.AddLayer(&b);
+            drawn(g);
+            EXPECT_GT(count(isGreen), 0) << "the frames";
+            EXPECT_EQ(count(isYellow), 0) << "no rotation handle";
+            const TGizmoBox box = g.Boxes()[0];
+            EXPECT_FALSE(isGreen(windowPixel((box.minX + box.maxX) / 2, (box.minY + box.maxY) / 2)))
+                << "no pivot";
+        }
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     });
 }

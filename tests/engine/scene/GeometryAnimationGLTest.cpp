@@ -137,6 +137,60 @@ TEST(GeometryAnimationGLTest, LineWipeAtHalfSplitsAlongTheDiagonal) {
     });
 }
 
+// Blinds: four slats over the screen at a quarter turn (a = pi/4) each show
+// (1 - t)^2 = 0.5625 of the picture's brightness about their middle lines,
+// squeezed to cos(a) of their height, so a gap opens where two slats meet;
+// past half way every slat is gone. Circle: growing from the middle of a
+// square screen, R is half its diagonal and w = 0.4 gives c = w / R; at
+// t = 0.5 the opaque disc has radius (0.5 - c) R and the soft rim fades out
+// over the next 0.4.
+TEST(GeometryAnimationGLTest, BlindsAndCircleRevealByTheirProgress) {
+    runScene([](wctest::GLTestContext& t) {
+        const TAABB2 b = screenBox(t.width(), t.height());
+        const GLuint tex = solidTexture(kWhite);
+        const auto drawAlone = [&](TGeometryAnimation& a, double progress) {
+            a.updateGeometry(0, progress, b, 1, 1);
+            clearScene();
+            a.render(0);
+        };
+        TGeometryAnimationJaluzeVert blinds;
+        blinds.mParam[0] = 4;
+        blinds.createGeometry(b, 1, 1, 1, 1, 0);
+        drawAlone(blinds, 0);
+        for (double fy : {0.1, 0.25, 0.5, 0.9})
+            EXPECT_EQ(at(t, 0.5, fy), kWhite) << "flat at the start, " << fy;
+        drawAlone(blinds, 0.25);
+        const int lit = int(std::lround(0.5625 * 255));
+        for (double middle : {0.125, 0.375, 0.625, 0.875}) {
+            const Rgba c = at(t, 0.5, middle);
+            EXPECT_NEAR(c.r, lit, 2) << middle;
+            EXPECT_EQ(c.r, c.b) << middle;
+        }
+        EXPECT_EQ(at(t, 0.5, 0.5), kNone) << "the gap between slats 2 and 3";
+        drawAlone(blinds, 0.6);
+        for (double fy : {0.125, 0.375, 0.625, 0.875})
+            EXPECT_EQ(at(t, 0.5, fy).a, 0) << fy;
+
+        TGeometryAnimationCircle circle;
+        circle.createGeometry(b, 1, 1, 1, 1, 0);
+        drawAlone(circle, 0.5);
+        const double side = 2 * kHalfView, big = std::sqrt(2.0) * kHalfView;
+        const double inner = (0.5 - 0.4 / big) * big, outer = inner + 0.4;
+        // Along the horizontal through the middle, box fractions of the three zones.
+        const double disc = 0.5 + 0.8 * inner / side, beyond = 0.5 + 1.1 * outer / side;
+        const double rim = 0.5 + (inner + 0.2) / side;
+        EXPECT_EQ(at(t, disc, 0.5), kWhite);
+        EXPECT_EQ(at(t, 1 - disc, 0.5), kWhite);
+        EXPECT_EQ(at(t, beyond, 0.5), kNone);
+        EXPECT_EQ(at(t, 0.5, 1 - beyond), kNone);
+        const Rgba soft = at(t, rim, 0.5);
+        EXPECT_GT(soft.r, 40) << "the rim, half faded";
+        EXPECT_LT(soft.r, 215) << "the rim, half faded";
+        EXPECT_EQ(wctest::GLTestContext::error(), 0u);
+        glDeleteTextures(1, &tex);
+    });
+}
+
 TEST(GeometryAnimationGLTest, MosaicShowsKOfNTiles) {
     runScene([](wctest::GLTestContext& t) {
         TRandomSeedScope seed(42);
