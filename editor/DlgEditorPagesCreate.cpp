@@ -258,12 +258,12 @@ void TEditorPagesArea::createPhotoPage() {
     // own) beside its words and buttons, as the frame's, on the photo and
     // the GIF page.
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
-        maskButtons(maskRow(PanelMaskFramePhoto, W.PanelMaskHint1, W.LabelNoMaskPhoto1, "PanelMaskPhoto1Row",
-                            "PanelMaskPhoto1Side"),
+        maskButtons(maskRow(PanelMaskFramePhoto, W.ImageMask32Photo1, W.LabelNoMaskPhoto1,
+                            "PanelMaskPhoto1Row", "PanelMaskPhoto1Side"),
                     "ButtonMaskPhoto1", "ButtonMaskClearPhoto1", true);
     PanelMaskPhoto = box(photo, "PanelMaskPhoto");
     std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
-        maskButtons(maskRow(PanelMaskPhoto, W.PanelMaskHint2, W.LabelNoMaskPhoto2, "PanelMaskPhoto2Row",
+        maskButtons(maskRow(PanelMaskPhoto, W.ImageMask32Photo2, W.LabelNoMaskPhoto2, "PanelMaskPhoto2Row",
                             "PanelMaskPhoto2Side"),
                     "ButtonMaskPhoto2", "ButtonMaskClearPhoto2", true);
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
