@@ -8,6 +8,7 @@
 #include "DlgGallery.h"
 #include "DoubleClickToButton.h"
 #include "HostWindowLink.h"
+#include "HoverButton.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "MapStopsList.h"
@@ -287,14 +288,13 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         }
         photoRow->addLayout(grid);
         editor->addLayout(photoRow);
-        auto* photoButtons = new QHBoxLayout;
         ButtonSelectPhoto = new QPushButton(QStringLiteral("Выбрать фото"), page);
         ButtonSelectPhoto->setObjectName(QStringLiteral("ButtonSelectPhoto"));
+        editor->addWidget(ButtonSelectPhoto, 0, Qt::AlignLeft);
         ButtonClearPhoto = new QPushButton(QStringLiteral("Очистить"), page);
         ButtonClearPhoto->setObjectName(QStringLiteral("ButtonClearPhoto"));
-        photoButtons->addWidget(ButtonSelectPhoto);
-        photoButtons->addWidget(ButtonClearPhoto);
-        editor->addLayout(photoButtons);
+        HoverClearPhoto =
+            new THoverButton(ImagePhoto, ButtonClearPhoto, [this] { return !ImagePhoto->pixmap().isNull(); });
         row->addLayout(editor);
         pageLayouts[2]->addLayout(row, 1);
     }
@@ -680,7 +680,7 @@ void TFormAnimPathWizard::PointToComponents() {
     if (!p) {
         ImagePhoto->setPixmap({});
         ImagePhoto->setText(noPhotoText());
-        ButtonClearPhoto->setVisible(false);
+        HoverClearPhoto->Update();
         return;
     }
     EditTimeRun->SetValue(p->TimeRun / 1000.0);
@@ -696,7 +696,7 @@ void TFormAnimPathWizard::PointToComponents() {
         ImagePhoto->setPixmap({});
         ImagePhoto->setText(noPhotoText());
     }
-    ButtonClearPhoto->setVisible(!p->PhotoBitmap.isNull());
+    HoverClearPhoto->Update();
     for (size_t i = 0; i < PhotoPosButtons.size(); ++i) {
         if (kGridPos[i] == 0) {
             PhotoPosButtons[i]->setIcon(QIcon(QPixmap::fromImage(p->MarkerBitmap)));

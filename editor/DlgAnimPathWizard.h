@@ -19,6 +19,7 @@ class QStackedWidget;
 class QToolButton;
 class TSlide;
 class TsQzDecimalSpinEdit;
+class THoverButton;
 class THostWindowLink;
 
 // The map view: the map picture at the view's zoom and offsets, the stops
@@ -70,7 +71,9 @@ public:
     std::array<QToolButton*, 12> MarkerButtons{};
     std::array<QToolButton*, 9> PhotoPosButtons{}; // grid order; [4] is the centre
     QLabel* ImagePhoto = nullptr;
+    // "Очистить" lies over the photo and shows while the pointer is on it.
     QPushButton *ButtonSelectPhoto = nullptr, *ButtonClearPhoto = nullptr;
+    THoverButton* HoverClearPhoto = nullptr;
     QListWidget* BrowserStyles = nullptr;
 
     // The choosers; tests replace them. Empty when cancelled.

@@ -364,12 +364,10 @@ void TFormEditor::createLayerPages() {
     }
     QWidget* photo = LayerPages[lpPhoto];
     Image32Photo = make<TImage32>(photo, "Image32Photo");
-    PanelMaskHint1 = panel(photo, "PanelMaskHint1", false);
-    ImageMask32Photo1 = make<TImage32>(PanelMaskHint1, "ImageMask32Photo1");
-    LabelNoMaskPhoto1 = label(PanelMaskHint1, "LabelNoMaskPhoto1", QStringLiteral("(маска не выбрана)"));
-    PanelMaskHint2 = panel(photo, "PanelMaskHint2", false);
-    ImageMask32Photo2 = make<TImage32>(PanelMaskHint2, "ImageMask32Photo2");
-    LabelNoMaskPhoto2 = label(PanelMaskHint2, "LabelNoMaskPhoto2", QStringLiteral("(маска не выбрана)"));
+    ImageMask32Photo1 = make<TImage32>(photo, "ImageMask32Photo1");
+    LabelNoMaskPhoto1 = label(photo, "LabelNoMaskPhoto1", QStringLiteral("(маска не выбрана)"));
+    ImageMask32Photo2 = make<TImage32>(photo, "ImageMask32Photo2");
+    LabelNoMaskPhoto2 = label(photo, "LabelNoMaskPhoto2", QStringLiteral("(маска не выбрана)"));
     QWidget* clipart = LayerPages[lpClipart];
     Image32Clipart = make<TImage32>(clipart, "Image32Clipart");
     ImageMask32Clipart = make<TImage32>(clipart, "ImageMask32Clipart");

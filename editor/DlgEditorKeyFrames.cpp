@@ -298,10 +298,21 @@ void TEditorKeyFrameArea::createMaskGroup(QWidget* Box) {
     EditMaskX = kfSpin(maskPos, "EditMaskX", -500, 500, kPercent);
     EditMaskY = kfSpin(maskPos, "EditMaskY", -500, 500, kPercent);
     QWidget* maskSize = kfRow(PanelKeyFrameMask, "PanelMaskSize");
-    kfLabel(maskSize, "LabelMaskW", QStringLiteral("Ширина"));
+    LabelMaskW = kfLabel(maskSize, "LabelMaskW", QStringLiteral("Ширина"));
     EditMaskW = kfSpin(maskSize, "EditMaskW", 1, 1000, kPercent);
-    kfLabel(maskSize, "LabelMaskH", QStringLiteral("Высота"));
+    LabelMaskH = kfLabel(maskSize, "LabelMaskH", QStringLiteral("Высота"));
     EditMaskH = kfSpin(maskSize, "EditMaskH", 1, 1000, kPercent);
+    // While the layer has no mask its place and size mean nothing: the two
+    // rows say where one is chosen instead, and a click takes the user there.
+    const auto hint = [](QWidget* Row, const char* Name, const char* Label, const QString& Caption) {
+        QWidget* panel = kfRow(Row, Name);
+        kfLabel(panel, Label, Caption);
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->setVisible(false);
+        return panel;
+    };
+    W.PanelMaskHint1 = hint(maskPos, "PanelMaskHint1", "LabelMaskHint1", QStringLiteral("Выберите маску"));
+    W.PanelMaskHint2 = hint(maskSize, "PanelMaskHint2", "LabelMaskHint2", QStringLiteral("для слоя"));
 }
 
 // The camera's panel: one row per value, each with its caption, so that the
@@ -867,7 +878,8 @@ void TEditorKeyFrameArea::KeyFrameToComponents() {
         W.PanelMaskHint1->setVisible(hints);
         W.PanelMaskHint2->setVisible(hints);
         for (QWidget* w : {static_cast<QWidget*>(EditMaskX), static_cast<QWidget*>(EditMaskY),
-                           static_cast<QWidget*>(EditMaskW), static_cast<QWidget*>(EditMaskH)})
+                           static_cast<QWidget*>(EditMaskW), static_cast<QWidget*>(EditMaskH),
+                           static_cast<QWidget*>(LabelMaskW), static_cast<QWidget*>(LabelMaskH)})
             w->setVisible(!hints);
     }
     ButtonLayerShowParams->setEnabled(v.PictureLayer);

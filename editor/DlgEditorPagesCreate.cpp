@@ -9,6 +9,7 @@
 #include "TImage32.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -258,12 +259,12 @@ void TEditorPagesArea::createPhotoPage() {
     // own) beside its words and buttons, as the frame's, on the photo and
     // the GIF page.
     std::tie(ButtonMaskPhoto1, ButtonMaskClearPhoto1) =
-        maskButtons(maskRow(PanelMaskFramePhoto, W.PanelMaskHint1, W.LabelNoMaskPhoto1, "PanelMaskPhoto1Row",
-                            "PanelMaskPhoto1Side"),
+        maskButtons(maskRow(PanelMaskFramePhoto, W.ImageMask32Photo1, W.LabelNoMaskPhoto1,
+                            "PanelMaskPhoto1Row", "PanelMaskPhoto1Side"),
                     "ButtonMaskPhoto1", "ButtonMaskClearPhoto1", true);
     PanelMaskPhoto = box(photo, "PanelMaskPhoto");
     std::tie(ButtonMaskPhoto2, ButtonMaskClearPhoto2) =
-        maskButtons(maskRow(PanelMaskPhoto, W.PanelMaskHint2, W.LabelNoMaskPhoto2, "PanelMaskPhoto2Row",
+        maskButtons(maskRow(PanelMaskPhoto, W.ImageMask32Photo2, W.LabelNoMaskPhoto2, "PanelMaskPhoto2Row",
                             "PanelMaskPhoto2Side"),
                     "ButtonMaskPhoto2", "ButtonMaskClearPhoto2", true);
     reflection(photo, QStringLiteral("Photo"), ReflectionPhoto);
@@ -516,22 +517,40 @@ void TEditorPagesArea::createPageMenus() {
     }
 }
 
+std::vector<std::pair<QTimer*, void (TEditorPagesArea::*)()>> TEditorPagesArea::deferredWrites() const {
+    return {{W.TimerUpdateKeyFrame, &TEditorPagesArea::TimerUpdateKeyFrameTimer},
+            {W.TimerUpdatePhoto, &TEditorPagesArea::TimerUpdatePhotoTimer},
+            {W.TimerUpdateClipart, &TEditorPagesArea::TimerUpdateClipartTimer},
+            {W.TimerUpdateRenderMode, &TEditorPagesArea::TimerUpdateRenderModeTimer},
+            {W.TimerUpdateText, &TEditorPagesArea::TimerUpdateTextTimer},
+            {W.TimerUpdate3dText, &TEditorPagesArea::TimerUpdate3dTextTimer},
+            {W.TimerUpdateVideo, &TEditorPagesArea::TimerUpdateVideoTimer},
+            {W.TimerUpdateAudio, &TEditorPagesArea::TimerUpdateAudioTimer},
+            {W.TimerUpdateSlideBg, &TEditorPagesArea::TimerUpdateSlideBgTimer},
+            {W.TimerUpdateShape, &TEditorPagesArea::TimerUpdateShapeTimer},
+            {W.TimerHelper, &TEditorPagesArea::TimerHelperTimer}};
+}
+
+void TEditorPagesArea::SettlePendingWrites() {
+    // Each write stops its own timer first: a question it asks (which takes
+    // the focus again) finds nothing left to settle.
+    for (const auto& [timer, write] : deferredWrites())
+        if (timer->isActive()) (this->*write)();
+}
+
 // The pages' deferred updates and commands.
 void TEditorPagesArea::connectPageEvents() {
-    for (QTimer* t : {W.TimerUpdatePhoto, W.TimerUpdateClipart, W.TimerUpdateRenderMode, W.TimerUpdateText,
-                      W.TimerUpdate3dText, W.TimerUpdateVideo, W.TimerUpdateAudio, W.TimerUpdateSlideBg,
-                      W.TimerUpdateShape, W.TimerHelper})
-        t->setSingleShot(true);
-    connect(W.TimerUpdatePhoto, &QTimer::timeout, this, [this] { TimerUpdatePhotoTimer(); });
-    connect(W.TimerUpdateClipart, &QTimer::timeout, this, [this] { TimerUpdateClipartTimer(); });
-    connect(W.TimerUpdateRenderMode, &QTimer::timeout, this, [this] { TimerUpdateRenderModeTimer(); });
-    connect(W.TimerUpdateText, &QTimer::timeout, this, [this] { TimerUpdateTextTimer(); });
-    connect(W.TimerUpdate3dText, &QTimer::timeout, this, [this] { TimerUpdate3dTextTimer(); });
-    connect(W.TimerUpdateVideo, &QTimer::timeout, this, [this] { TimerUpdateVideoTimer(); });
-    connect(W.TimerUpdateAudio, &QTimer::timeout, this, [this] { TimerUpdateAudioTimer(); });
-    connect(W.TimerUpdateSlideBg, &QTimer::timeout, this, [this] { TimerUpdateSlideBgTimer(); });
-    connect(W.TimerUpdateShape, &QTimer::timeout, this, [this] { TimerUpdateShapeTimer(); });
-    connect(W.TimerHelper, &QTimer::timeout, this, [this] { TimerHelperTimer(); });
+    for (const auto& [timer, write] : deferredWrites())
+        if (timer != W.TimerUpdateKeyFrame) {
+            timer->setSingleShot(true);
+            connect(timer, &QTimer::timeout, this, [this, write = write] { (this->*write)(); });
+        }
+    // Leaving a control for another one of the window (Tab, a click on a
+    // layer, on the preview or a button) writes what is still waiting for its
+    // timer, before the click selects another layer and refills the pages.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget*) {
+        if (Old && W.isAncestorOf(Old)) SettlePendingWrites();
+    });
 
     for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
                          CheckBoxRenderModeClipart, CheckBoxRenderModeShapes})

@@ -38,9 +38,11 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QVariant>
 
 #include <cmath>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -99,9 +101,13 @@ int easingItem(TRynEasingMode mode) {
     }
 }
 
+// The data string of the texture a thumbnail shows.
+constexpr const char* kThumbnailSource = "ThumbnailSource";
+
 void clearThumbnail(TImage32* image) {
     image->Bitmap().Delete();
     image->setToolTip(QString());
+    image->setProperty(kThumbnailSource, QVariant());
     image->update();
 }
 
@@ -129,11 +135,14 @@ TLayerPage LayerPageOf(const TLayer* Layer) {
 
 bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QLabel* NoPictureLabel) {
     if (!Image) return false;
-    QString path = TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(TextureId) : QString();
+    const QString source =
+        TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(TextureId) : QString();
+    QString path = source;
+    std::optional<TEffectsAndCropData> photo;
     if (path.startsWith(QLatin1String("*IMAGEDATA*"))) {
-        TEffectsAndCropData data;
-        data.LoadFromString(path);
-        path = data.FileName;
+        photo.emplace();
+        photo->LoadFromString(path);
+        path = photo->FileName;
     } else if (path.startsWith(QLatin1String("*MASKDATA*"))) {
         TMaskData data;
         data.LoadFromString(path);
@@ -141,10 +150,22 @@ bool TFormEditor::LoadTextureThumbnail(const TID& TextureId, TImage32* Image, QL
     }
     const bool exists = !path.isEmpty() && QFileInfo(path).isFile();
     if (NoPictureLabel) NoPictureLabel->setVisible(!exists);
-    if (exists && Image->toolTip() != path) {
+    // The photo editor keeps the file and changes the effects: the whole
+    // data string decides whether the picture shown is still the right one.
+    if (exists && (Image->toolTip() != path || Image->property(kThumbnailSource).toString() != source)) {
         Image->setToolTip(path);
+        Image->setProperty(kThumbnailSource, source);
         Image->Bitmap().Delete();
         QString error = LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
+        // The whole photo (not the crop) with its colours and frame.
+        if (error.isEmpty() && photo) {
+            try {
+                photo->ApplyEffects(Image->Bitmap());
+            } catch (const std::exception&) {
+                // Effects a stored file spells wrongly leave the plain photo.
+                LoadPictureToBitmap32(&Image->Bitmap(), path, Image->width(), Image->height());
+            }
+        }
         // A clip shows one of its frames.
         int64_t duration = 0;
         if (!error.isEmpty() &&

@@ -159,6 +159,7 @@ public:
     QLineEdit* EditKeyFrameTime = nullptr;
     QComboBox *ComboBoxAnimation1 = nullptr, *ComboBoxAnimation6 = nullptr;
     QLabel* LabelHintCamera = nullptr;
+    QLabel *LabelMaskW = nullptr, *LabelMaskH = nullptr;
     TKeyFrameBrowser* KeyFrameBrowser = nullptr;
 
     // Controls of the Animation page and the key-frame panels.

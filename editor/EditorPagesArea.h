@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QAction;
 class QCheckBox;
@@ -52,6 +54,8 @@ public:
     void TimerUpdateShapeTimer();
     // Tag 1: the slide and transition lengths from their edits.
     void TimerHelperTimer();
+    // Runs now every deferred write whose timer is still waiting.
+    void SettlePendingWrites();
     // Change handlers that restart the timers above.
     void CheckBoxRenderModePhotoClick(QObject* Sender);
     void CheckBoxReflectionClipartClick();
@@ -222,6 +226,8 @@ private:
     void createMaskButtons();
     void createPageMenus();
     void connectPageEvents();
+    // The deferred writes with the timers that run them.
+    std::vector<std::pair<QTimer*, void (TEditorPagesArea::*)()>> deferredWrites() const;
 
     TFormEditor& W;
 };

@@ -6,6 +6,7 @@
 #include "DlgEditor.h"
 #include "DlgGallery.h"
 #include "DoubleClickToButton.h"
+#include "HoverButton.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
 #include "LayerPageFrame.h"
@@ -66,11 +67,11 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         Image32Texture[size_t(i)]->SetBitmapAlign(baCenter);
         Image32Texture[size_t(i)]->SetScaleMode(smResize);
         Image32Texture[size_t(i)]->setFixedSize(kRouteViewSide, kRouteViewSide);
-        // Over the picture, as its child: showing it moves nothing, and the
-        // pointer on it is still inside the view, which keeps it shown.
-        ButtonClear[size_t(i)] = new QPushButton(QStringLiteral("Очистить"), Image32Texture[size_t(i)]);
+        ButtonClear[size_t(i)] = new QPushButton(QStringLiteral("Очистить"), this);
         ButtonClear[size_t(i)]->setObjectName(QStringLiteral("ButtonClear%1").arg(tag));
-        ButtonClear[size_t(i)]->setVisible(false);
+        TImage32* view = Image32Texture[size_t(i)];
+        HoverClear[size_t(i)] =
+            new THoverButton(view, ButtonClear[size_t(i)], [view] { return !view->Bitmap().Empty(); });
         LabelEmpty[size_t(i)] = new QLabel(QStringLiteral("(не выбран)"), this);
         LabelEmpty[size_t(i)]->setObjectName(QStringLiteral("LabelEmpty%1").arg(tag));
         LabelEmpty[size_t(i)]->setAlignment(Qt::AlignCenter);
@@ -81,7 +82,6 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         grid->addWidget(ButtonSelect[size_t(i)], 2, i);
         connect(ButtonSelect[size_t(i)], &QPushButton::clicked, this, [this, tag] { SelectPicture(tag); });
         connect(ButtonClear[size_t(i)], &QPushButton::clicked, this, [this, tag] { ClearPicture(tag); });
-        Image32Texture[size_t(i)]->installEventFilter(this);
         for (QWidget* w :
              {static_cast<QWidget*>(Image32Texture[size_t(i)]), static_cast<QWidget*>(LabelEmpty[size_t(i)])})
             w->installEventFilter(new TDoubleClickToButton(this, ButtonSelect[size_t(i)]));
@@ -231,6 +231,7 @@ void TFormLayerAnimPath::LayerAnimPathToComponents() {
             ShrinkBitmap32ToFit(&view, kRouteViewSide, kRouteViewSide);
         Image32Texture[size_t(i)]->Changed();
         LabelEmpty[size_t(i)]->setVisible(view.Empty());
+        HoverClear[size_t(i)]->Update();
     }
     TrackBarWidth->setValue(int(std::lround(layer->mCurveWidth * 100)));
     if (!EditWidth->Edit()->hasFocus()) EditWidth->SetValue(TrackBarWidth->value());
@@ -321,25 +322,8 @@ void TFormLayerAnimPath::ClearPicture(int Tag) {
     FEditor->HistoryManager->AddRecord();
     routePicture(*layer->AnimPathData, Tag).clear();
     LayerAnimPathToComponents();
-    ButtonClear[size_t(Tag - 1)]->setVisible(false);
     layer->UpdateTexture(SlideContainer.get(), true, true);
     FEditor->IsModified = true;
-}
-
-bool TFormLayerAnimPath::eventFilter(QObject* Watched, QEvent* Event) {
-    for (size_t i = 0; i < Image32Texture.size(); ++i) {
-        if (Watched != Image32Texture[i]) continue;
-        if (Event->type() == QEvent::Enter) {
-            QPushButton* b = ButtonClear[i];
-            const QSize hint = b->sizeHint();
-            const int side = Image32Texture[i]->width(), w = std::min(hint.width(), side - 4);
-            b->setGeometry((side - w) / 2, Image32Texture[i]->height() - hint.height() - 2, w, hint.height());
-            b->setVisible(!Image32Texture[i]->Bitmap().Empty());
-            b->raise();
-        }
-        if (Event->type() == QEvent::Leave) ButtonClear[i]->setVisible(false);
-    }
-    return QWidget::eventFilter(Watched, Event);
 }
 
 void CreateFrameLayerAnimPath(TFormEditor* Editor) {

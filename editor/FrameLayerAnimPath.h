@@ -17,6 +17,7 @@ class QPushButton;
 class QSlider;
 class QTimer;
 class TFormEditor;
+class THoverButton;
 class TImage32;
 class TMapStopsList;
 class TVeyLayerAnimPath;
@@ -63,11 +64,9 @@ public:
     void SelectPicture(int Tag);
     void ClearPicture(int Tag);
 
-protected:
-    // Each "Очистить" shows while the pointer is over its view with a picture.
-    bool eventFilter(QObject* Watched, QEvent* Event) override;
-
 private:
+    // Each "Очистить" shows while the pointer is over its view with a picture.
+    std::array<THoverButton*, 3> HoverClear{};
     // An undo step when more than 3 s passed since the last grouped one.
     void groupedUndoStep();
     void rebuildGeometry(TVeyLayerAnimPath* Layer);

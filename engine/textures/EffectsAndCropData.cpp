@@ -263,7 +263,10 @@ void TEffectsAndCropData::GetEffectsAndCropBitmap(TBitmap32& Dst, bool OnlyCrop)
     if (!group0.IsVideoMode && (Dst.Width() > 2 * previewLimit || Dst.Height() > 2 * previewLimit))
         ResizeBitmap32(&Dst, 2 * previewLimit, 2 * previewLimit, true);
     if (OnlyCrop) return;
+    ApplyEffects(Dst);
+}
 
+void TEffectsAndCropData::ApplyEffects(TBitmap32& Dst) const {
     std::unique_ptr<TBitmap32> unprocessed;
     auto keepUnprocessed = [&] {
         if (EffectsAlpha < 255 && !unprocessed) {

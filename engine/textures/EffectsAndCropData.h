@@ -63,6 +63,9 @@ public:
     // (blended by EffectsAlpha) and frame. Dst stays empty when the picture
     // cannot be loaded.
     void GetEffectsAndCropBitmap(TBitmap32& Dst, bool OnlyCrop) const;
+    // Colour correction, effects (blended by EffectsAlpha) and frame drawn
+    // on Dst as it is, at whatever size it has (a thumbnail, say).
+    void ApplyEffects(TBitmap32& Dst) const;
     // Renders the processed picture into a new temporary file and stores its
     // name; CropFileName stays empty when nothing is active or the file
     // cannot be written (the texture then comes from FileName).

@@ -71,6 +71,9 @@ void expectNoRussianOn(const QWidget& Root) {
 class AnimPathWizard : public ::testing::Test {
 protected:
     void SetUp() override {
+        // QTest's double click leaves its button down: a test after one would
+        // drag instead of moving the pointer (no hover would reach a widget).
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
         SlideContainer = std::make_unique<TSlideContainer>();
         mapFile = dir.file(QStringLiteral("map.png"));
         QImage map(1000, 500, QImage::Format_RGB32);
@@ -113,7 +116,10 @@ protected:
     std::unique_ptr<TFormAnimPathWizard> withThreeStopsOnTheEditPage() {
         auto w = onAddPage();
         for (const auto& p : {std::pair{0.2, 0.3}, std::pair{0.5, 0.7}, std::pair{0.8, 0.35}}) {
-            QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, viewPoint(*w, p.first, p.second));
+            const QPoint at = viewPoint(*w, p.first, p.second);
+            QTest::mouseDClick(w->Image32Map, Qt::LeftButton, {}, at);
+            // A double click ends with the button let go.
+            QTest::mouseRelease(w->Image32Map, Qt::LeftButton, {}, at);
             paint(*w);
         }
         w->NextClick();
@@ -340,11 +346,66 @@ TEST_F(AnimPathWizard, StopListKeysSelectAndItsDeleteAreaDeletes) {
 // The edit page's stop list in English and German at the wizard's minimum
 // and default size: each row its marker and "Point N" (no Russian letter
 // under English), the selected row its red delete icon.
-TEST_F(AnimPathWizard, StopListInEnglishAndGerman) {
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+// The stop's "Очистить" lies over its photo and shows only while the
+// pointer is on the photo: showing it moves nothing, it stays while the
+// pointer is on it, a click removes the photo, and with no photo it stays
+// hidden.
+TEST_F(AnimPathWizard, ClearOverTheStopPhotoShowsWhileThePointerIsOnIt) {
+    auto w = withThreeStopsOnTheEditPage();
+    const QString photoFile = dir.file(QStringLiteral("photo.png"));
+    {
+        QImage photo(80, 60, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        photo.save(photoFile);
+    }
+    w->OpenPictureDialog = [&] { return photoFile; };
+    QLabel* view = w->ImagePhoto;
+    QPushButton* clear = w->ButtonClearPhoto;
+    ASSERT_TRUE(wctest::waitFor([&] { return view->isVisible() && view->isEnabled(); }));
+    EXPECT_FALSE(clear->isVisible()) << "no photo yet";
+    QTest::mouseMove(w->ListBoxPoints->viewport(), QPoint(4, 4));
+    QTest::mouseMove(view, view->rect().center());
+    EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
+    QTest::mouseMove(w->ButtonSelectPhoto, w->ButtonSelectPhoto->rect().center());
+    QTest::mouseClick(w->ButtonSelectPhoto, Qt::LeftButton);
+    ASSERT_FALSE(view->pixmap().isNull());
+    EXPECT_FALSE(clear->isVisible()) << "the pointer is on the choose button";
+    const QPoint viewAt = view->mapTo(w.get(), QPoint(0, 0));
+
+    QTest::mouseMove(view, QPoint(view->width() / 2, 4));
+    ASSERT_TRUE(wctest::waitFor([&] { return clear->isVisible(); }));
+    EXPECT_EQ(clear->parentWidget(), view) << "over the photo";
+    EXPECT_TRUE(view->rect().contains(clear->geometry()));
+    EXPECT_EQ(view->mapTo(w.get(), QPoint(0, 0)), viewAt) << "showing it moves nothing";
+    QTest::mouseMove(clear, clear->rect().center());
+    EXPECT_TRUE(clear->isVisible()) << "the pointer on the button";
+    QTest::mouseMove(w->ListBoxPoints->viewport(), QPoint(4, 4));
+    ASSERT_TRUE(wctest::waitFor([&] { return !clear->isVisible(); })) << "the pointer left the photo";
+
+    QTest::mouseMove(view, QPoint(view->width() / 2, 4));
+    ASSERT_TRUE(wctest::waitFor([&] { return clear->isVisible(); }));
+    QTest::mouseMove(clear, clear->rect().center());
+    QTest::mouseClick(clear, Qt::LeftButton, {}, clear->rect().center());
+    const TMapPoint* stop = w->MapPoints().GetPoint(w->MapPoints().LastSelectMapPoint);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(stop->PhotoFileName.isEmpty());
+    EXPECT_TRUE(view->pixmap().isNull());
+    EXPECT_FALSE(clear->isVisible()) << "nothing left to clear";
+}
+
+TEST_F(AnimPathWizard, StopListAndPhotoInEnglishGermanAndFrench) {
+    const QString photoFile = dir.file(QStringLiteral("photo.png"));
+    {
+        QImage photo(80, 60, QImage::Format_RGB32);
+        photo.fill(QColor(40, 160, 60));
+        photo.save(photoFile);
+    }
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         SCOPED_TRACE(code);
         wctest::LanguageScope scope(language);
         auto w = withThreeStopsOnTheEditPage();
+        w->OpenPictureDialog = [&] { return photoFile; };
+        QTest::mouseClick(w->ButtonSelectPhoto, Qt::LeftButton);
         TMapStopsList* list = w->ListBoxPoints;
         ASSERT_EQ(list->count(), 3);
         for (int i = 0; i < list->count(); ++i) {
@@ -354,6 +415,10 @@ TEST_F(AnimPathWizard, StopListInEnglishAndGerman) {
             }
         }
         if (language == 0) expectNoRussianOn(*w->PageControl->currentWidget());
+        // The pointer on the photo shows its "Clear".
+        QTest::mouseMove(list->viewport(), QPoint(4, 4));
+        QTest::mouseMove(w->ImagePhoto, QPoint(w->ImagePhoto->width() / 2, 4));
+        ASSERT_TRUE(wctest::waitFor([&] { return w->ButtonClearPhoto->isVisible(); }));
         const QSize defaultSize = w->size();
         for (const QSize& size : {w->minimumSize(), defaultSize}) {
             w->resize(size);

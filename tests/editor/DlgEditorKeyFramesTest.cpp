@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <mutex>
 #include <set>
 
@@ -372,6 +373,42 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     EXPECT_EQ(photo->mKeyFrames.getSelection(), 2);
     for (int i = 0; i < 3; ++i)
         EXPECT_NE(photo->mKeyFrames.GetItems(i)->KeyFrameValue[KeyFrameValueAlpha], 0.9);
+}
+
+// A value typed and left at once for another layer's row of the list is
+// written into the layer it was typed for, before the click selects the
+// other layer and the page is filled from it; after Tab it is written too.
+TEST_F(EditorKeyFrames, AValueTypedAndLeftAtOnceStaysWithItsLayer) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* first = add<TVeyLayerImage>(slide);
+    auto* second = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    ASSERT_TRUE(clickLayerRow(first));
+    ASSERT_TRUE(waitFor([&] { return e.mSelectedLayer == 1; }));
+    QLineEdit* alpha = e.KeyFrameArea.EditAlpha->Edit();
+    const auto alphaOf = [](TLayer* L) {
+        return L->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueAlpha];
+    };
+
+    alpha->setFocus();
+    ASSERT_TRUE(waitFor([&] { return alpha->hasFocus(); }));
+    alpha->selectAll();
+    QTest::keyClicks(alpha, QStringLiteral("30"));
+    ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "left before the timer";
+    ASSERT_TRUE(clickLayerRow(second));
+    EXPECT_DOUBLE_EQ(alphaOf(first), 0.3) << "the typed value went with its layer";
+    ASSERT_TRUE(waitFor([&] { return e.mSelectedLayer == 2; }));
+    EXPECT_DOUBLE_EQ(alphaOf(second), 1.0) << "the other layer is left alone";
+    EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("100%")) << "the page shows the other layer";
+
+    alpha->setFocus();
+    ASSERT_TRUE(waitFor([&] { return alpha->hasFocus(); }));
+    alpha->selectAll();
+    QTest::keyClicks(alpha, QStringLiteral("45"));
+    QTest::keyClick(alpha, Qt::Key_Tab);
+    EXPECT_TRUE(waitFor([&] { return std::abs(alphaOf(second) - 0.45) < 1e-9; }));
+    EXPECT_DOUBLE_EQ(alphaOf(first), 0.3);
 }
 
 TEST_F(EditorKeyFrames, ValueTableShownThenWrittenBack) {

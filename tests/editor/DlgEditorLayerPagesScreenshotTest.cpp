@@ -111,6 +111,20 @@ protected:
         pages.push_back({"photo", lpPhoto,
                          AddImageLayer(1, Slide, picture(QStringLiteral("photo.png"), QColor(90, 160, 60)),
                                        false, 0, nullptr, 0.5f)});
+        // A photo with a mask: its thumbnail beside the mask's buttons; and
+        // one without, whose Animation page says where a mask is chosen.
+        TVeyLayerImage* masked = AddImageLayer(
+            1, Slide, picture(QStringLiteral("masked.png"), QColor(200, 90, 60)), false, 0, nullptr, 0.5f);
+        if (masked) {
+            const QString mask = picture(QStringLiteral("mask.png"), QColor(120, 120, 120));
+            for (int gpu : {0, 1}) {
+                Cardinal w = 0, h = 0, w2 = 0, h2 = 0;
+                masked->mMaskId[gpu] = TextureContainerGroups[size_t(gpu)]->loadTexture(
+                    mask, 9987, 9729, 33071, 5121, false, 0, 6406, w, h, w2, h2);
+            }
+        }
+        pages.push_back({"photo-mask", lpPhoto, masked});
+        pages.push_back({"photo-animation", lpPhoto, pages[pages.size() - 2].Layer, true});
         pages.push_back({"camera", lpCount, nullptr});
         return pages;
     }
@@ -212,6 +226,10 @@ TEST_F(LayerPagesScreenshot, InEnglish) {
 
 TEST_F(LayerPagesScreenshot, InGerman) {
     shootPages(2, "de");
+}
+
+TEST_F(LayerPagesScreenshot, InFrench) {
+    shootPages(1, "fr");
 }
 
 } // namespace

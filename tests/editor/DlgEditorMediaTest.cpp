@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <mutex>
 
 namespace {
@@ -289,6 +290,42 @@ TEST_F(EditorMedia, PhotoEffectsWriteTheStrengthAndBothStringsOnOkOnly) {
     e.MediaArea.ButtonImageEffects->click();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(records(), before + 1);
+}
+
+// The photo editor keeps the photo's file and changes its colours: the
+// page's thumbnail is drawn again with them. The user ticks black and white
+// and saves at once, before the window's preview timer has run.
+TEST_F(EditorMedia, PhotoThumbnailTakesTheColoursOfThePhotoEditor) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* layer = photo(slide, picture(QStringLiteral("p.png"), QColor(220, 40, 40)));
+    ASSERT_NE(layer, nullptr);
+    TFormEditor& e = open();
+    select(layer);
+    TImage32* thumb = e.Image32Photo;
+    const auto centre = [thumb] {
+        const TBitmap32& b = thumb->Bitmap();
+        return b.Empty() ? QColor() : QColor::fromRgba(b.Pixel(b.Width() / 2, b.Height() / 2));
+    };
+    ASSERT_TRUE(waitFor([&] { return centre().isValid(); }));
+    EXPECT_GT(centre().red() - centre().blue(), 120) << "the red photo";
+    const QString shownFile = thumb->toolTip();
+
+    e.MediaArea.EffectsDialog = [&](TFormEffects& Dialog) {
+        Dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Dialog));
+        QTest::mouseClick(Dialog.CheckBoxGrayScale, Qt::LeftButton, {},
+                          QPoint(6, Dialog.CheckBoxGrayScale->height() / 2));
+        EXPECT_TRUE(Dialog.CheckBoxGrayScale->isChecked());
+        QTest::mouseClick(Dialog.ButtonSave, Qt::LeftButton);
+        return Dialog.result();
+    };
+    QTest::mouseClick(e.MediaArea.ButtonImageEffects, Qt::LeftButton);
+    ASSERT_FALSE(layer->EffectsAndCropData->EffectsQtData.isEmpty());
+    ASSERT_TRUE(waitFor([&] {
+        const QColor c = centre();
+        return c.isValid() && std::abs(c.red() - c.blue()) < 20 && std::abs(c.red() - c.green()) < 20;
+    })) << centre().name().toStdString();
+    EXPECT_EQ(thumb->toolTip(), shownFile) << "still the photo's own file";
 }
 
 TEST_F(EditorMedia, FramesFromTheGalleryAndClearingWithoutAFrameStillRecords) {

@@ -22,6 +22,7 @@
 #include "SharedValues.h"
 #include "SlideAnimation.h"
 #include "SlideLayerUtils.h"
+#include "TImage32.h"
 #include "TextData.h"
 #include "VeyOpenGLLayers.h"
 
@@ -34,6 +35,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -628,6 +630,76 @@ TEST_F(EditorPages, SameMaskOrClipartInAnotherCaseAddsNoUndoStep) {
     e.PagesArea.ButtonReplaceClipartClick();
     EXPECT_EQ(records(), clipBefore + 1);
     EXPECT_EQ(pathOf(clip->mTextureId[1]), mask);
+}
+
+// A mask chosen for a photo through its button shows on the photo page: its
+// thumbnail stays, the "(no mask)" words go, the buttons say "replace" and
+// "clear". The Animation page's mask rows say where a mask is chosen while
+// the photo has none (a click there opens the Layer page) and give the
+// mask's place and size once it has one.
+TEST_F(EditorPages, AMaskChosenOnThePhotoPageShowsThereAndOnTheAnimationPage) {
+    TSlide* slide = slideWithBackground();
+    TVeyLayerImage* photo = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        photo = AddImageLayer(1, slide, picture(QStringLiteral("p.png"), Qt::blue), false, 0, nullptr, 0.5f);
+    }
+    ASSERT_NE(photo, nullptr);
+    const QString mask = picture(QStringLiteral("mask.png"), Qt::white);
+    TFormEditor& e = open();
+    select(photo);
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+    TImage32* thumb = e.ImageMask32Photo1;
+    QPushButton* choose = e.PagesArea.ButtonMaskPhoto1;
+    ASSERT_TRUE(waitFor([&] { return choose->isVisible(); }));
+    EXPECT_TRUE(e.LabelNoMaskPhoto1->isVisible());
+    EXPECT_TRUE(thumb->isVisible()) << "the empty thumbnail beside the words";
+
+    // No mask yet: the Animation page points to the Layer page.
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    QWidget* hint = e.PanelMaskHint1;
+    ASSERT_TRUE(waitFor([&] { return hint->isVisible(); }));
+    EXPECT_TRUE(e.PanelMaskHint2->isVisible());
+    EXPECT_FALSE(e.KeyFrameArea.EditMaskX->isVisible());
+    EXPECT_FALSE(e.KeyFrameArea.EditMaskW->isVisible());
+    // The user scrolls the page down to the mask's rows.
+    e.KeyFrameArea.ScrollBoxKeyFrames->ensureWidgetVisible(e.PanelMaskHint2);
+    QTest::mouseMove(e.KeyFrameArea.ListBoxKeyFrames->viewport(), QPoint(4, 4));
+    QTest::mouseMove(hint, hint->rect().center());
+    EXPECT_TRUE(waitFor([&] { return hint->font().underline(); })) << "the pointer on it";
+    wctest::saveScreenshot(e.grab().toImage(), QStringLiteral("slide-editor-mask-hint"));
+    QTest::mouseClick(hint, Qt::LeftButton, {}, hint->rect().center());
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+
+    GalleryAnswer() = [&](TFormGallery& g) {
+        g.GalleryFile = mask;
+        return 1;
+    };
+    ASSERT_TRUE(waitFor([&] { return choose->isVisible(); }));
+    QTest::mouseClick(choose, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return e.LabelNoMaskPhoto1->isHidden() && !thumb->Bitmap().Empty(); }));
+    EXPECT_TRUE(thumb->isVisible()) << "the mask's thumbnail shows";
+    EXPECT_EQ(thumb->toolTip(), mask);
+    wctest::saveScreenshot(e.grab().toImage(), QStringLiteral("slide-editor-photo-page-mask"));
+    EXPECT_EQ(choose->text(), QStringLiteral("Заменить маску"));
+    EXPECT_TRUE(e.PagesArea.ButtonMaskClearPhoto1->isEnabled());
+
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    ASSERT_TRUE(waitFor([&] { return e.KeyFrameArea.EditMaskX->isVisible(); }));
+    EXPECT_TRUE(e.KeyFrameArea.EditMaskH->isVisible());
+    EXPECT_FALSE(hint->isVisible());
+
+    // Cleared again: the words and the hints come back, the thumbnail empties.
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    QPushButton* clear = e.PagesArea.ButtonMaskClearPhoto1;
+    ASSERT_TRUE(waitFor([&] { return clear->isVisible(); }));
+    QTest::mouseClick(clear, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return e.LabelNoMaskPhoto1->isVisible() && thumb->Bitmap().Empty(); }));
+    EXPECT_TRUE(thumb->isVisible());
+    EXPECT_EQ(choose->text(), QStringLiteral("Выбрать маску"));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    EXPECT_TRUE(waitFor([&] { return hint->isVisible(); }));
 }
 
 TEST_F(EditorPages, MaskButtonsFollowTheNoMaskLabels) {

@@ -7,6 +7,7 @@
 
 #include "EffectsAndCropData.h"
 #include "KeyFrames.h"
+#include "LanguageScope.h"
 #include "LayerCamera.h"
 #include "LayerFactories.h"
 #include "PanZoomFrames.h"
@@ -17,6 +18,7 @@
 #include "SlideContainer.h"
 #include "TImage32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 
@@ -24,6 +26,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -269,6 +272,47 @@ TEST_F(PanZoomEditor, SwapCopyResetAndThePathArrow) {
     EXPECT_EQ(proposed, FloatRect(0, 10, 320, 190));
 }
 
+// The same commands through their controls: the swap button, the copy
+// button's menu, "reset all", and a double click on a preset, which applies.
+TEST_F(PanZoomEditor, SwapCopyResetAndPresetsThroughTheirControls) {
+    TSlide* slide = new TSlide();
+    SlideContainer->Add(slide, true);
+    TVeyLayerImage* layer = addPhoto(slide, photo(QStringLiteral("a.png"), 800, 450, Qt::red));
+    TFormPanZoomEditor e(nullptr);
+    e.LoadFromLayer(0, layer);
+    const TFloatRect a = FloatRect(0, 0, 320, 180), b = FloatRect(400, 200, 720, 380);
+    e.SetFrames(a, b);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTest::mouseClick(e.ButtonSwap, Qt::LeftButton);
+    EXPECT_EQ(e.StartFrame(), b);
+    EXPECT_EQ(e.EndFrame(), a);
+
+    QTest::mouseClick(e.ButtonCopy, Qt::LeftButton);
+    ASSERT_TRUE(wctest::waitFor([&] { return e.PopupMenuCopy->isVisible(); }));
+    EXPECT_EQ(e.StartFrame(), b) << "opening the menu changes nothing";
+    QTest::mouseClick(e.PopupMenuCopy, Qt::LeftButton, {},
+                      e.PopupMenuCopy->actionGeometry(e.ItemCopy2).center());
+    EXPECT_EQ(e.StartFrame(), a) << "the end frame copied to the start";
+    EXPECT_EQ(e.EndFrame(), a);
+
+    QTest::mouseClick(e.ButtonClearPos, Qt::LeftButton);
+    const TFloatRect whole = FitFrameToAspect(FloatRect(0, 0, 800, 450), SlideContainer->GetAspect());
+    EXPECT_EQ(e.StartFrame(), whole);
+    EXPECT_EQ(e.EndFrame(), whole);
+
+    ASSERT_GT(e.BrowserPresets->count(), 0);
+    QListWidgetItem* first = e.BrowserPresets->item(0);
+    const QPoint at = e.BrowserPresets->visualItemRect(first).center();
+    e.IsModified = false;
+    QTest::mouseClick(e.BrowserPresets->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(e.BrowserPresets->currentRow(), 0);
+    EXPECT_TRUE(e.IsModified) << "the preset was loaded";
+    QTest::mouseDClick(e.BrowserPresets->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(e.BrowserPresets->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(e.result(), 1) << "a double click on a preset applies it";
+}
+
 TEST_F(PanZoomEditor, PresetSetFollowsThePhotosShape) {
     TSlide* slide = new TSlide();
     SlideContainer->Add(slide, true);
@@ -295,22 +339,29 @@ TEST_F(PanZoomEditor, WindowAtItsMinimumAndDefaultSize) {
     TSlide* slide = new TSlide();
     SlideContainer->Add(slide, true);
     TVeyLayerImage* layer = addPhoto(slide, photo(QStringLiteral("a.png"), 800, 450, QColor(30, 60, 160)));
-    for (const bool minimum : {true, false}) {
-        TFormPanZoomEditor e(nullptr);
-        e.LoadFromLayer(0, layer);
-        e.SetFrames(FloatRect(0, 0, 320, 180), FloatRect(400, 225, 720, 405));
-        if (minimum) e.resize(e.minimumSize());
-        e.show();
-        // Ready when the start view shows its yellow band beside the shade.
-        const QImage shot = wctest::grabWhen(e, [&](const QImage& im) {
-            const QPoint centre = e.Image32Start->mapTo(&e, e.Image32Start->rect().center());
-            return im.width() > centre.x() && qBlue(im.pixel(centre)) > 0;
-        });
-        EXPECT_GE(shot.width(), 800);
-        EXPECT_GE(shot.height(), 500);
-        wctest::saveScreenshot(shot, minimum ? QStringLiteral("pan-zoom-editor-minimum")
-                                             : QStringLiteral("pan-zoom-editor-default"));
-    }
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}})
+        for (const bool minimum : {true, false}) {
+            SCOPED_TRACE(code);
+            wctest::LanguageScope scope(language);
+            TFormPanZoomEditor e(nullptr);
+            e.LoadFromLayer(0, layer);
+            e.SetFrames(FloatRect(0, 0, 320, 180), FloatRect(400, 225, 720, 405));
+            if (minimum) e.resize(e.minimumSize());
+            e.show();
+            // Ready when the start view shows its yellow band beside the shade.
+            const QImage shot = wctest::grabWhen(e, [&](const QImage& im) {
+                const QPoint centre = e.Image32Start->mapTo(&e, e.Image32Start->rect().center());
+                return im.width() > centre.x() && qBlue(im.pixel(centre)) > 0;
+            });
+            EXPECT_GE(shot.width(), 800);
+            EXPECT_GE(shot.height(), 500);
+            wctest::saveScreenshot(shot, QStringLiteral("pan-zoom-editor-%1-%2")
+                                             .arg(QLatin1String(code), minimum ? QStringLiteral("min")
+                                                                               : QStringLiteral("default")));
+            if (language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(&e), QStringList()) << "Cyrillic under English";
+            }
+        }
 }
 
 } // namespace

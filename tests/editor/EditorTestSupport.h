@@ -112,6 +112,9 @@ class EditorFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!prepareDocument()) GTEST_SKIP() << "run through CTest";
+        // QTest's double click leaves its button down: a test after one would
+        // drag instead of moving the pointer (no hover would reach a widget).
+        QTestPrivate::qtestMouseButtons = Qt::NoButton;
         CreateTextureGroups();
         for (auto& pool : GeometryContainers)
             pool = std::make_unique<TGeometryContainer>();
