@@ -1,6 +1,7 @@
 #include "Registry.h"
 
 #include "ProductNames.h"
+#include "TextFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -107,15 +107,25 @@ QJsonObject readStoreFile() {
     }
 }
 
+std::function<void(const QString&)>& writeFailureHandler() {
+    static auto* handler = new std::function<void(const QString&)>;
+    return *handler;
+}
+
+// The store's reaction to a failed save: set on the first failure, cleared by
+// the next save that succeeds. Guarded by storeLock().
+bool& writesFailing() {
+    static bool failing = false;
+    return failing;
+}
+
+// Saves the keys. The old file stays whole when the save fails.
 bool writeStoreFile(const QJsonObject& keys) {
-    const QString fileName = TRegistry::StoreFileName();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QJsonObject root;
     root.insert(QStringLiteral("format"), 1);
     root.insert(QStringLiteral("keys"), keys);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    return WriteFileAtomically(TRegistry::StoreFileName(),
+                               QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 // The stored spelling of a key path or value name, found without regard to case.
@@ -127,16 +137,25 @@ QString findName(const QJsonObject& object, const QString& name) {
 }
 
 // Reads, changes and writes the store under both locks. The change returns
-// false when it changed nothing worth writing.
+// false when it changed nothing worth writing. A failed save raises, and the
+// first of a run of them is told to the failure handler (outside the locks:
+// it may show a window or read the settings).
 bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
-    std::lock_guard<std::recursive_mutex> guard(storeLock());
-    TStoreFileLock lock;
-    QJsonObject keys = readStoreFileLocked();
-    if (!change(keys)) return false;
-    if (!writeStoreFile(keys))
-        throw ERegistryException(QStringLiteral("Failed to write the settings file ") +
-                                 TRegistry::StoreFileName());
-    return true;
+    std::function<void(const QString&)> tell;
+    {
+        std::lock_guard<std::recursive_mutex> guard(storeLock());
+        TStoreFileLock lock;
+        QJsonObject keys = readStoreFileLocked();
+        if (!change(keys)) return false;
+        const bool written = writeStoreFile(keys);
+        if (!written && !writesFailing()) tell = writeFailureHandler();
+        writesFailing() = !written;
+        if (written) return true;
+    }
+    const QString fileName = TRegistry::StoreFileName();
+    qWarning("Settings file %s could not be saved; it keeps its earlier content", qPrintable(fileName));
+    if (tell) tell(fileName);
+    throw ESettingsWriteError(QStringLiteral("Failed to write the settings file ") + fileName);
 }
 
 QJsonObject snapshot() {
@@ -188,6 +207,11 @@ void writeValue(const QString& path, const QString& name, const QJsonObject& val
 }
 
 } // namespace
+
+void SetSettingsWriteFailureHandler(std::function<void(const QString& FileName)> Handler) {
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    writeFailureHandler() = std::move(Handler);
+}
 
 QString TRegistry::StoreFileName() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +

@@ -9,12 +9,14 @@
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
+#include "MessageAnswer.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyShellTreeViews.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QDir>
@@ -136,8 +138,13 @@ TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
     QFile::remove(aside);
     ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
     ASSERT_TRUE(QDir().mkpath(store));
+    // The settings that cannot be saved are told once, in a message of their own.
+    QString told;
+    wctest::answerMessage(mbOK, &told);
     TRegistry probe;
     EXPECT_FALSE(OpenSharedSettingsKey(&probe));
+    ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.contains(QStringLiteral("Registry.json"))) << qPrintable(told);
     EXPECT_EQ(ShowOnboarding(form.get(), nullptr), mrCancel);
     EXPECT_EQ(ShowOnboarding(form.get(), form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))),
               mrCancel);

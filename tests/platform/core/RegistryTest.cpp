@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "FileSizeLimit.h"
 #include "ProductNames.h"
 #include "Waiting.h"
 
@@ -107,6 +108,44 @@ TEST_F(RegistryStore, UnreadableFileIsNeverOverwritten) {
     ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, false));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("Kept")), 5);
+}
+
+QByteArray bytesOf(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A full disk during a save: the file keeps every earlier setting, the save
+// raises, and the handler hears of the first failure of a run once.
+TEST_F(RegistryStore, AFullDiskKeepsTheSettingsAndIsTold) {
+    QStringList told;
+    SetSettingsWriteFailureHandler([&](const QString& fileName) { told << fileName; });
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteString(QStringLiteral("Kept"), QStringLiteral("old"));
+    const QString fileName = TRegistry::StoreFileName();
+    const QByteArray before = bytesOf(fileName);
+    const QString big(64 * 1024, QLatin1Char('x'));
+    {
+        wctest::TFileSizeLimit full(before.size() + 100);
+        EXPECT_THROW(reg.WriteString(QStringLiteral("Big"), big), ESettingsWriteError);
+        EXPECT_THROW(reg.WriteString(QStringLiteral("Big2"), big), ESettingsWriteError);
+    }
+    EXPECT_EQ(told, QStringList{fileName});
+    EXPECT_EQ(bytesOf(fileName), before);
+    EXPECT_EQ(QDir(QFileInfo(fileName).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(fileName).fileName()});
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("old"));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("Big")));
+    // Room again: the save goes through; the next failure is told anew.
+    reg.WriteString(QStringLiteral("Big"), big);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Big")), big);
+    {
+        wctest::TFileSizeLimit full(1000);
+        EXPECT_THROW(reg.WriteInteger(QStringLiteral("More"), 1), ESettingsWriteError);
+    }
+    EXPECT_EQ(told.size(), 2);
+    SetSettingsWriteFailureHandler({});
 }
 
 constexpr int kWritesPerWriter = 40;
