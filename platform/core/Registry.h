@@ -16,6 +16,10 @@
 // ESettingsWriteError; the first of a run of failures is told to the handler
 // set with SetSettingsWriteFailureHandler.
 //
+// The file is parsed once and kept in memory; a change updates that copy as
+// it saves. Every lookup first compares the file's inode, size and times with
+// those of the copy, so a save by another program is read at the next lookup.
+//
 // Reading a value that is missing or of another type raises ERegistryException
 // rather than inventing a default; callers test ValueExists or catch.
 

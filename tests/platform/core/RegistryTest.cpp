@@ -11,6 +11,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include <unistd.h>
@@ -102,8 +103,11 @@ TEST_F(RegistryStore, UnreadableFileIsNeverOverwritten) {
         reg.WriteInteger(QStringLiteral("Kept"), 5);
     }
     const QString fileName = TRegistry::StoreFileName();
-    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::Permissions()));
+    // Writable but not readable: only the refusal to read keeps it.
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
     TRegistry reg;
+    // A lookup first: the empty settings it finds are not kept for the save.
+    EXPECT_FALSE(reg.KeyExists(WipecrafterRegistryKey));
     EXPECT_FALSE(reg.OpenKey(WipecrafterRegistryKey, true)); // would write the store
     ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, false));
@@ -146,6 +150,41 @@ TEST_F(RegistryStore, AFullDiskKeepsTheSettingsAndIsTold) {
     }
     EXPECT_EQ(told.size(), 2);
     SetSettingsWriteFailureHandler({});
+}
+
+// The settings are parsed once, yet a file another program saved (or a user
+// edited in place) is what the next lookup reads.
+TEST_F(RegistryStore, LookupsSeeTheFileChangedBehindTheProgram) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteInteger(QStringLiteral("N"), 1);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), 1);
+    const QString fileName = TRegistry::StoreFileName();
+    QByteArray text = bytesOf(fileName);
+    ASSERT_TRUE(text.contains("\"v\": 1"));
+    struct Case {
+        const char* what;
+        bool inPlace;
+        const char* value; // same length: only the content tells
+    };
+    for (const Case& c : {Case{"renamed over", false, "2"}, Case{"edited in place", true, "3"}}) {
+        text.replace(QByteArrayLiteral("\"v\": ") + QByteArray(1, text[text.indexOf("\"v\": ") + 5]),
+                     QByteArrayLiteral("\"v\": ") + c.value);
+        const QString write = c.inPlace ? fileName : fileName + QStringLiteral(".new");
+        {
+            QFile file(write);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << c.what;
+            file.write(text);
+        }
+        if (!c.inPlace) {
+            ASSERT_EQ(::rename(QFile::encodeName(write), QFile::encodeName(fileName)), 0) << c.what;
+        }
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), QByteArray(c.value).toInt()) << c.what;
+    }
+    // Gone behind the program: the settings are empty, not what was cached.
+    ASSERT_TRUE(QFile::remove(fileName));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("N")));
+    EXPECT_FALSE(reg.KeyExists(SharedRegistryKey));
 }
 
 constexpr int kWritesPerWriter = 40;
