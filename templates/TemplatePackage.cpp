@@ -13,11 +13,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <zlib.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,15 +34,28 @@ const QString kSeparator = QStringLiteral("^^^");
 const QString kCopyMark = QStringLiteral("===");
 const QString kUnpackingPrefix = QStringLiteral(".unpacking-");
 
+// A show template's deepest file lies two or three folders down
+// ("9-16/Preview.jpg"); sixteen levels leave room for any template made by
+// hand, and keep a package from spending its budget on chains of folders.
+constexpr int kMaxDepth = 16;
+// The longest relative name a package may give, in UTF-16 units: the path
+// limit of the systems templates are made on, so every real template fits,
+// and the template folder's own path on top stays far below PATH_MAX.
+constexpr int kMaxPathLength = 260;
+
 // A relative path that stays inside its folder: no "..", no root, no drive,
-// nothing empty between separators. Both separators count, as a name from
-// the package may carry either.
+// nothing empty between separators, no deeper or longer than the bounds
+// above. Both separators count, as a name from the package may carry either.
 bool SafeRelativePath(const QString& Name) {
-    if (Name.isEmpty() || Name.contains(QLatin1Char(':')) || Name.contains(QChar(0))) return false;
+    if (Name.isEmpty() || Name.size() > kMaxPathLength || Name.contains(QLatin1Char(':')) ||
+        Name.contains(QChar(0)))
+        return false;
     if (Name.startsWith(QLatin1Char('\\')) || Name.startsWith(QLatin1Char('/'))) return false;
     QString path = Name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (const QString& part : path.split(QLatin1Char('/')))
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() > kMaxDepth) return false;
+    for (const QString& part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
     return true;
 }
@@ -159,6 +179,30 @@ public:
             Fail(QStringLiteral("\"%1\" takes the package past %2 bytes").arg(Name).arg(mMax));
     }
 
+    // Every entry may make a file, and every folder a name brings costs as
+    // much on disk as a file: both count against one budget of entries, so
+    // a small package cannot make a million empty folders.
+    void CountEntries(int64_t Entries) {
+        mEntries += Entries;
+        if (mEntries > kTemplatePackageMaxEntries)
+            Fail(QStringLiteral("the package makes more than %1 files and folders")
+                     .arg(kTemplatePackageMaxEntries));
+    }
+
+    // Makes the folders of Relative (a file's name under Root), each counted
+    // the first time.
+    void MakeFolders(const QString& Root, const QString& Relative) {
+        qsizetype slash = 0;
+        while ((slash = Relative.indexOf(QLatin1Char('/'), slash)) >= 0) {
+            const QString folder = Relative.left(slash++);
+            if (mFolders.contains(folder)) continue;
+            CountEntries(1);
+            mFolders.insert(folder);
+            if (!QDir().mkdir(Root + folder) && !QFileInfo(Root + folder).isDir())
+                Fail(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
+        }
+    }
+
     // Heard between entries and between chunks of one: a chunk inflates to at
     // most a megabyte, so a stop is heard at once even inside a huge entry.
     void CheckStop() const {
@@ -170,6 +214,8 @@ private:
     int64_t mMax;
     const std::function<bool()>& mStop;
     int64_t mWritten = 0;
+    int64_t mEntries = 0;
+    QSet<QString> mFolders;
     uchar* mData = nullptr;
     int64_t mSize = 0;
     int64_t mPos = 0;
@@ -195,18 +241,14 @@ void CopyEntry(TPackageReader& Reader, const QString& From, const QString& To, c
     }
 }
 
-void MakeParent(const QString& Path) {
-    const QString dir = QFileInfo(Path).absolutePath();
-    if (!QDir().mkpath(dir)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(dir));
-}
-
 // Moves every file under From to the same place under To.
 void MoveTree(const QString& From, const QString& To) {
     QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString target = To + QDir(From).relativeFilePath(source);
-        MakeParent(target);
+        const QString dir = QFileInfo(target).absolutePath();
+        if (!QDir().mkpath(dir)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(dir));
         if (QFileInfo(target).isDir()) Fail(QStringLiteral("\"%1\" is a folder").arg(target));
         QFile::remove(target);
         if (!QFile::rename(source, target)) Fail(QStringLiteral("cannot move \"%1\" in").arg(target));
@@ -222,6 +264,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
         Fail(QStringLiteral("the package has %1 entries, more than %2")
                  .arg(count)
                  .arg(kTemplatePackageMaxEntries));
+    reader.CountEntries(std::max(count, 0));
     QStringList names;
     for (int32_t index = 0; index < count; ++index) {
         reader.CheckStop();
@@ -239,7 +282,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
                 if (!SafeRelativePath(names[source]))
                     Fail(QStringLiteral("the entry \"%1\" copies from outside its folder").arg(name));
                 const QString to = Temp + NativeRelative(target);
-                MakeParent(to);
+                reader.MakeFolders(Temp, NativeRelative(target));
                 QFile::remove(to);
                 const QString from = Temp + NativeRelative(names[source]);
                 if (QFileInfo(from).isFile()) {
@@ -256,12 +299,86 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
         if (!SafeRelativePath(name)) Fail(QStringLiteral("the entry \"%1\" leaves its folder").arg(name));
         const int64_t size = reader.ReadDataLength();
         const QString to = Temp + NativeRelative(name);
-        MakeParent(to);
+        reader.MakeFolders(Temp, NativeRelative(name));
         QFile out(to);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fail(QStringLiteral("cannot write \"%1\"").arg(name));
         reader.Inflate(size, out, name);
     }
+}
+
+// Removes the trees it is handed on a thread of its own, so that a stopped
+// or refused unpacking returns at once, however many files it made. The
+// thread is joined at exit; what it has not removed by then carries a dead
+// process's id in its name, and the next update in that folder removes it.
+class TTreeRemover {
+public:
+    ~TTreeRemover() {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mQuit = true;
+        }
+        mWake.notify_all();
+        if (mThread.joinable()) mThread.join();
+    }
+    void Add(const QString& Tree) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mQueue.push_back(Tree);
+        if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+        mWake.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mLock);
+        mWake.wait(lock, [this] { return mQueue.empty() && !mBusy; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mLock);
+        for (;;) {
+            mWake.wait(lock, [this] { return mQuit || !mQueue.empty(); });
+            if (mQuit) return;
+            const QString tree = mQueue.front();
+            mQueue.pop_front();
+            mBusy = true;
+            lock.unlock();
+            Remove(tree);
+            lock.lock();
+            mBusy = false;
+            mWake.notify_all();
+        }
+    }
+    // Files first, as the walk meets them, then the folders deepest first;
+    // links are removed, never followed. A quit is heard between entries.
+    void Remove(const QString& Tree) {
+        std::vector<QString> folders{Tree};
+        QDirIterator it(Tree, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (mQuit) return;
+            const QFileInfo entry = it.nextFileInfo();
+            if (entry.isDir() && !entry.isSymLink())
+                folders.push_back(entry.filePath());
+            else
+                QFile::remove(entry.filePath());
+        }
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+            if (mQuit) return;
+            QDir().rmdir(*folder);
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mWake;
+    std::deque<QString> mQueue;
+    std::atomic<bool> mQuit{false};
+    bool mBusy = false;
+    std::thread mThread;
+};
+
+TTreeRemover& TreeRemover() {
+    static TTreeRemover remover;
+    return remover;
 }
 
 void AppendInt32(QByteArray& Out, int32_t Value) {
@@ -298,12 +415,16 @@ bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QStri
         UnpackInto(file, temp, MaxOutput, Stop);
         MoveTree(temp, target);
     } catch (const TPackageError& e) {
-        QDir(temp).removeRecursively();
+        TreeRemover().Add(temp);
         if (Error) *Error = QStringLiteral("ETemplatePackageError: ") + e.Text;
         return false;
     }
-    QDir(temp).removeRecursively();
+    TreeRemover().Add(temp);
     return true;
+}
+
+void WaitForTemplateCleanup() {
+    TreeRemover().Wait();
 }
 
 bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QString* Error) {

@@ -150,6 +150,20 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
              .bytes,
          false,
          {}},
+        // The bounds of a name: 16 levels and 260 units pass, one more does not.
+        {"16 levels",
+         TPackage(1).file(QString("d^^^").repeated(15) + "f", "x").bytes,
+         true,
+         {QString("d/").repeated(15) + "f"}},
+        {"17 levels", TPackage(1).file(QString("d^^^").repeated(16) + "f", "x").bytes, false, {}},
+        {"260 units",
+         TPackage(1).file(QString(130, 'n') + "^^^" + QString(125, 'm') + ".jpg", "x").bytes,
+         true,
+         {QString(130, 'n') + "/" + QString(125, 'm') + ".jpg"}},
+        {"261 units",
+         TPackage(1).file(QString(130, 'n') + "^^^" + QString(126, 'm') + ".jpg", "x").bytes,
+         false,
+         {}},
         {"copies multiply past the cap",
          TPackage(3)
              .file("a.bin", QByteArray(cap / 3 + 1, 'a'))
@@ -173,6 +187,7 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
             EXPECT_TRUE(error.startsWith(QLatin1String("ETemplatePackageError: "))) << c.what;
         }
         QFile::remove(package);
+        WaitForTemplateCleanup();
         QStringList expected = c.files;
         expected.push_back(QStringLiteral("old.txt"));
         expected.sort();
@@ -189,6 +204,25 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
             EXPECT_EQ(readAll(target + "/empty.txt"), QByteArray());
         }
     }
+}
+
+// Folders cost the disk as files do, and count against the same budget of
+// entries: a package that declares 9900 entries has room for 100 folders,
+// and one that names more is refused when it makes the 101st, long before
+// its end.
+TEST(TemplatePackage, FoldersCountAgainstTheEntryBudget) {
+    TPackage package(kTemplatePackageMaxEntries - 100);
+    for (int i = 0; i < 10; ++i)
+        package.file(QString(QStringLiteral("d%1^^^").arg(i)).repeated(15) + QStringLiteral("f"), "x");
+    wctest::TempDir dir;
+    const QString folder = dir.file(QStringLiteral("T"));
+    writeFile(folder + "/old.txt", "kept");
+    writeFile(dir.file(QStringLiteral("p.pkg")), package.bytes);
+    QString error;
+    EXPECT_FALSE(UnpackTemplatePackage(dir.file(QStringLiteral("p.pkg")), folder, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("files and folders"))) << qPrintable(error);
+    WaitForTemplateCleanup();
+    EXPECT_EQ(wctest::entriesUnder(dir.path()), (QStringList{"T/", "T/old.txt", "p.pkg"}));
 }
 
 // Stop is heard between entries and inside one large entry, and the
@@ -222,12 +256,9 @@ TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
                                            kTemplatePackageMaxOutput, [&] { return ++asked >= c.stopAtAsk; }))
             << c.what;
         EXPECT_EQ(asked, c.stopAtAsk) << c.what << ": asked again after answering yes";
+        WaitForTemplateCleanup();
         EXPECT_TRUE(error.contains(QLatin1String("stopped"))) << c.what << ": " << qPrintable(error);
-        EXPECT_EQ(wctest::filesUnder(dir.file(QStringLiteral("T"))), QStringList{"old.txt"}) << c.what;
-        EXPECT_TRUE(QDir(dir.file(QStringLiteral("T")))
-                        .entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot)
-                        .isEmpty())
-            << c.what;
+        EXPECT_EQ(wctest::entriesUnder(dir.path()), (QStringList{"T/", "T/old.txt", "p.pkg"})) << c.what;
         // Asked, never stopping: the same package unpacks whole.
         asked = 0;
         EXPECT_TRUE(UnpackTemplatePackage(package, dir.file(QStringLiteral("T")), &error,
