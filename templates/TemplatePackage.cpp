@@ -20,11 +20,14 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,7 @@ constexpr int kMagicSize = 11;
 const QString kSeparator = QStringLiteral("^^^");
 const QString kCopyMark = QStringLiteral("===");
 const QString kUnpackingPrefix = QStringLiteral(".unpacking-");
+const QString kReplacedPrefix = QStringLiteral(".replaced-");
 
 // A show template's deepest file lies two or three folders down
 // ("9-16/Preview.jpg"); sixteen levels leave room for any template made by
@@ -241,20 +245,6 @@ void CopyEntry(TPackageReader& Reader, const QString& From, const QString& To, c
     }
 }
 
-// Moves every file under From to the same place under To.
-void MoveTree(const QString& From, const QString& To) {
-    QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = To + QDir(From).relativeFilePath(source);
-        const QString dir = QFileInfo(target).absolutePath();
-        if (!QDir().mkpath(dir)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(dir));
-        if (QFileInfo(target).isDir()) Fail(QStringLiteral("\"%1\" is a folder").arg(target));
-        QFile::remove(target);
-        if (!QFile::rename(source, target)) Fail(QStringLiteral("cannot move \"%1\" in").arg(target));
-    }
-}
-
 void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::function<bool()>& Stop) {
     TPackageReader reader(File, MaxOutput, Stop);
     const int32_t count = reader.ReadInt32();
@@ -381,6 +371,92 @@ TTreeRemover& TreeRemover() {
     return remover;
 }
 
+// Gives the staging folder every file of the old template that the package
+// does not replace, as a hard link (no copy: the same file system, and the
+// old folder keeps its own name for each), or a copy where links fail. A
+// name that is a folder on one side and a file on the other refuses the
+// update before anything changed.
+void LinkOldFiles(const QString& Old, const QString& Staging) {
+    const QDir old(Old);
+    QDirIterator it(Old, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString relative = old.relativeFilePath(entry.filePath());
+        const QString to = Staging + relative;
+        const QFileInfo there(to);
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (there.exists() && !there.isDir())
+                Fail(QStringLiteral("\"%1\" is a folder in the template and a file in the package")
+                         .arg(relative));
+            if (!there.exists() && !QDir().mkpath(to))
+                Fail(QStringLiteral("cannot create the folder \"%1\"").arg(relative));
+            continue;
+        }
+        if (there.isDir())
+            Fail(
+                QStringLiteral("\"%1\" is a file in the template and a folder in the package").arg(relative));
+        if (there.exists() || there.isSymLink()) continue; // the package's file replaces it
+        if (!QDir().mkpath(there.absolutePath()))
+            Fail(QStringLiteral("cannot create the folder \"%1\"").arg(there.absolutePath()));
+        if (::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
+            !QFile::copy(entry.filePath(), to))
+            Fail(QStringLiteral("cannot keep \"%1\"").arg(relative));
+    }
+}
+
+bool Rename(const QString& From, const QString& To) {
+    return ::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+}
+
+// Puts the staged template in Folder's place: the old folder is renamed
+// aside, the new one renamed in, and the old one goes only then. Should the
+// second rename fail, the old folder is renamed back. A kill between the
+// two leaves the aside folder, which the next update renames back.
+void SwapIn(const QString& Staging, const QString& Folder, const QString& Aside) {
+    const bool existed = QFileInfo::exists(Folder);
+    if (existed && !Rename(Folder, Aside)) Fail(QStringLiteral("cannot set the old template aside"));
+    SaveStep(QStringLiteral("template set aside"));
+    if (!Rename(Staging, Folder)) {
+        if (existed) Rename(Aside, Folder);
+        Fail(QStringLiteral("cannot move the new template in"));
+    }
+    SaveStep(QStringLiteral("template moved in"));
+    if (existed) TreeRemover().Add(Aside);
+}
+
+// The entries of Parent named "<Prefix><pid>…" whose process is gone.
+QStringList DeadEntries(const QDir& Parent, const QString& Prefix) {
+    QStringList dead;
+    for (const QString& name :
+         Parent.entryList({Prefix + QLatin1Char('*')},
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const qint64 pid = ProcessOfName(name, Prefix);
+        if (pid > 0 && !ProcessAlive(pid)) dead << name;
+    }
+    return dead;
+}
+
+// What updates killed in Parent left: an aside folder whose template folder
+// is missing (killed between the two renames) goes back in its place; the
+// other aside folders, whose swap was done, and the staging folders go, in
+// the background as a refused update's do.
+void SweepLeftovers(const QString& Parent) {
+    const QDir dir(Parent);
+    for (const QString& aside : DeadEntries(dir, kReplacedPrefix)) {
+        // "<prefix><pid>-<tag>-<template folder>"
+        const qsizetype tagStart = aside.indexOf(QLatin1Char('-'), kReplacedPrefix.size());
+        const qsizetype nameStart = tagStart < 0 ? -1 : aside.indexOf(QLatin1Char('-'), tagStart + 1);
+        const QString folder = nameStart < 0 ? QString() : aside.mid(nameStart + 1);
+        if (!folder.isEmpty() && !QFileInfo::exists(dir.filePath(folder)) &&
+            Rename(dir.filePath(aside), dir.filePath(folder)))
+            continue;
+        TreeRemover().Add(dir.filePath(aside));
+    }
+    for (const QString& staging : DeadEntries(dir, kUnpackingPrefix))
+        TreeRemover().Add(dir.filePath(staging));
+}
+
 void AppendInt32(QByteArray& Out, int32_t Value) {
     for (int i = 0; i < 4; ++i)
         Out.append(char(uint32_t(Value) >> (8 * i) & 0xff));
@@ -403,23 +479,32 @@ bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QStri
     char magic[kMagicSize];
     if (file.read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, kMagic, kMagicSize) != 0)
         return true;
-    const QString target = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
-    // Hidden and inside the template folder: the catalogue never lists it,
-    // and the final moves stay on one file system. It carries the process id:
-    // one left by a killed run goes with the next unpacking here.
-    SweepDeadEntries(target, kUnpackingPrefix);
-    const QString temp = target + kUnpackingPrefix + QString::number(QCoreApplication::applicationPid()) +
-                         QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
+    // The new template is staged beside the old folder: hidden, so no
+    // catalogue lists it, and on the same file system, so that the swap is
+    // two renames. Its name carries the process id: what a killed run left
+    // goes with the next update here.
+    const QFileInfo folderInfo(QDir::cleanPath(QFileInfo(Folder).absoluteFilePath()));
+    const QString folder = folderInfo.absoluteFilePath();
+    const QString parent = folderInfo.absolutePath() + QLatin1Char('/');
+    SweepLeftovers(parent);
+    // Runs before these staged inside the folder; what they left must not
+    // become part of the new template.
+    SweepDeadEntries(folder, kUnpackingPrefix);
+    const QString tag = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+                        QUuid::createUuid().toString(QUuid::Id128);
+    const QString staging = parent + kUnpackingPrefix + tag + QLatin1Char('/');
     try {
-        if (!QDir().mkpath(temp)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(temp));
-        UnpackInto(file, temp, MaxOutput, Stop);
-        MoveTree(temp, target);
+        if (folderInfo.exists() && !folderInfo.isDir())
+            Fail(QStringLiteral("\"%1\" is not a folder").arg(folder));
+        if (!QDir().mkpath(staging)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(staging));
+        UnpackInto(file, staging, MaxOutput, Stop);
+        if (folderInfo.exists()) LinkOldFiles(folder, staging);
+        SwapIn(staging, folder, parent + kReplacedPrefix + tag + QLatin1Char('-') + folderInfo.fileName());
     } catch (const TPackageError& e) {
-        TreeRemover().Add(temp);
+        if (QFileInfo::exists(staging)) TreeRemover().Add(staging);
         if (Error) *Error = QStringLiteral("ETemplatePackageError: ") + e.Text;
         return false;
     }
-    TreeRemover().Add(temp);
     return true;
 }
 

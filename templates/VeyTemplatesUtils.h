@@ -168,9 +168,10 @@ inline constexpr int64_t kPreviewVideoMaxBytes = int64_t(256) << 20;
 // that is short, corrupt, names a file outside Folder (or deeper or longer
 // than a template's names go), makes more than kTemplatePackageMaxEntries
 // files and folders or writes more than MaxOutput bytes in all (copy entries
-// counted) gives false with the reason in *Error, and leaves nothing: the
-// entries go to a temporary folder inside Folder first and are moved in only
-// when all of them succeeded. Stop (may be empty) is
+// counted) gives false with the reason in *Error, and leaves Folder as it
+// was. The update is whole or nothing: the new template is staged beside
+// Folder with the old files the package does not replace, and swapped in for
+// Folder by renames only when all of it is there. Stop (may be empty) is
 // asked between entries and between megabytes of one; when it holds, the
 // unpacking ends the same way and returns at once: what it had written is
 // removed on a thread of its own.

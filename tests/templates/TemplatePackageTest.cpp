@@ -5,6 +5,7 @@
 
 #include "ActionsEffects.h"
 
+#include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "PackageFiles.h"
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -266,6 +269,101 @@ TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
             << c.what << ": " << qPrintable(error);
         EXPECT_GE(asked, c.stopAtAsk) << c.what;
     }
+}
+
+// An old template and updates of it: each either replaces it whole or leaves
+// every byte of it as it was, with nothing left beside it.
+TEST(TemplatePackage, AnUpdateIsWholeOrNothing) {
+    const QByteArray big(256 << 10, 'b');
+    // The package of the report: 40 files, the last a file named as a folder
+    // of the template.
+    TPackage fileOverFolder(40);
+    for (int i = 0; i < 39; ++i)
+        fileOverFolder.file(QStringLiteral("new%1.txt").arg(i), "n");
+    fileOverFolder.file("sub", "a file where the template has a folder");
+    struct Case {
+        const char* what;
+        QByteArray package;
+        rlim_t room; // the disk's room for one file; 0 for plenty
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a file over a folder", fileOverFolder.bytes, 0, false},
+        {"a folder over a file", TPackage(2).file("a.txt", "new").file("b.txt^^^c.txt", "x").bytes, 0, false},
+        {"a full disk", TPackage(3).file("a.txt", "new").file("big.bin", big).file("z.txt", "z").bytes,
+         64 << 10, false},
+        {"a sound update", TPackage(3).file("a.txt", "new").file("sub^^^y.txt", "y").file("n.txt", "n").bytes,
+         0, true},
+    };
+    for (const Case& c : cases) {
+        wctest::TempDir dir;
+        const QString folder = dir.file(QStringLiteral("Cat/T"));
+        writeFile(folder + "/a.txt", "old a");
+        writeFile(folder + "/b.txt", "old b");
+        writeFile(folder + "/sub/x.txt", "old x");
+        const QString package = dir.file(QStringLiteral("p.pkg"));
+        writeFile(package, c.package);
+        QString error;
+        bool ok = false;
+        {
+            std::optional<wctest::TFileSizeLimit> disk;
+            if (c.room) disk.emplace(c.room);
+            ok = UnpackTemplatePackage(package, folder, &error);
+        }
+        EXPECT_EQ(ok, c.ok) << c.what << ": " << qPrintable(error);
+        WaitForTemplateCleanup();
+        const QStringList expected =
+            c.ok ? QStringList{"a.txt", "b.txt", "n.txt", "sub/", "sub/x.txt", "sub/y.txt"}
+                 : QStringList{"a.txt", "b.txt", "sub/", "sub/x.txt"};
+        EXPECT_EQ(wctest::entriesUnder(folder), expected) << c.what;
+        EXPECT_EQ(readAll(folder + "/a.txt"), c.ok ? "new" : "old a") << c.what;
+        EXPECT_EQ(readAll(folder + "/b.txt"), "old b") << c.what;
+        EXPECT_EQ(readAll(folder + "/sub/x.txt"), "old x") << c.what;
+        // Nothing staged or set aside is left beside the folder.
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Cat")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"T"})
+            << c.what;
+    }
+}
+
+// An update killed at each step of its swap: the next update finds the old
+// template whole (killed before the new one was in) or the new one whole,
+// and removes what the killed run left.
+TEST(TemplatePackage, AKilledUpdateLeavesTheOldOrTheNewTemplate) {
+    const QByteArray update = TPackage(2).file("a.txt", "new").file("n.txt", "n").bytes;
+    bool replaced = false;
+    int step = 0;
+    for (;; ++step) {
+        wctest::TempDir dir;
+        const QString folder = dir.file(QStringLiteral("Cat/T"));
+        writeFile(folder + "/a.txt", "old a");
+        writeFile(folder + "/b.txt", "old b");
+        const QString package = dir.file(QStringLiteral("p.pkg"));
+        writeFile(package, update);
+        if (!wctest::killedAtStep(step, [&] { UnpackTemplatePackage(package, folder); })) break;
+        // The next update: one that changes nothing of the files.
+        writeFile(package, TPackage(0).bytes);
+        QString error;
+        ASSERT_TRUE(UnpackTemplatePackage(package, folder, &error)) << step << ": " << qPrintable(error);
+        WaitForTemplateCleanup();
+        const QStringList files = wctest::entriesUnder(folder);
+        if (files == QStringList{"a.txt", "b.txt"}) {
+            EXPECT_FALSE(replaced) << step << ": the old template came back after the new one was in";
+            EXPECT_EQ(readAll(folder + "/a.txt"), "old a") << step;
+        } else {
+            EXPECT_EQ(files, (QStringList{"a.txt", "b.txt", "n.txt"})) << step;
+            EXPECT_EQ(readAll(folder + "/a.txt"), "new") << step;
+            replaced = true;
+        }
+        EXPECT_EQ(readAll(folder + "/b.txt"), "old b") << step;
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Cat")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"T"})
+            << step;
+    }
+    EXPECT_EQ(step, 2); // set aside, moved in
+    EXPECT_TRUE(replaced);
 }
 
 TEST(TemplatePackage, WriterRoundTripsAFolderWithCopies) {
