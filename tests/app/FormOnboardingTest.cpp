@@ -8,6 +8,7 @@
 #include "FormOnboarding.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "Localization.h"
 #include "MessageAnswer.h"
 #include "ProgramFolder.h"
@@ -31,6 +32,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 using projecttest::ProjectFixture;
 
@@ -152,6 +154,48 @@ TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
     EXPECT_TRUE(FormOnboardingFinish.isNull());
     ASSERT_TRUE(QDir(store).removeRecursively());
     if (QFileInfo::exists(aside)) {
+        ASSERT_TRUE(QFile::rename(aside, store));
+    }
+}
+
+// The notice of settings that cannot be saved, as a user reads it in English
+// and in German (real windows under Xvfb).
+TEST_F(Onboarding, ScreenshotsOfTheSettingsNotice) {
+    const QString store = TRegistry::StoreFileName();
+    const QString aside = store + QStringLiteral(".kept");
+    QFile::remove(aside);
+    ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
+    for (const auto& [language, name, words] : {std::tuple{0, "en", "settings were not saved"},
+                                                {2, "de", "Einstellungen wurden nicht gespeichert"}}) {
+        wctest::LanguageScope scope(language);
+        QFile::remove(store);
+        ASSERT_TRUE(QDir().mkpath(store));
+        QString told;
+        wctest::whenModalShown([&, name = name](QWidget* w) {
+            auto* box = qobject_cast<TMessageForm*>(w);
+            if (!box) return false;
+            told = box->Message->text();
+            wctest::expectShownInLanguage(told);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, wctest::waitBoundMs()));
+            EXPECT_TRUE(wctest::saveScreenshot(
+                box->grab().toImage(), QStringLiteral("SettingsNotSaved-%1").arg(QLatin1String(name))));
+            box->findChild<QPushButton*>(ButtonNameOf(mbOK))->click();
+            return true;
+        });
+        TRegistry probe;
+        EXPECT_FALSE(OpenSharedSettingsKey(&probe));
+        ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
+        EXPECT_TRUE(told.contains(QLatin1String(words))) << qPrintable(told);
+        ASSERT_TRUE(QDir(store).removeRecursively());
+        // A save that succeeds ends the run of failures: the next one is told again.
+        clearCount();
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        reg.WriteInteger(QStringLiteral("SettingsNoticeProbe"), 1);
+        reg.DeleteValue(QStringLiteral("SettingsNoticeProbe"));
+    }
+    if (QFileInfo::exists(aside)) {
+        QFile::remove(store);
         ASSERT_TRUE(QFile::rename(aside, store));
     }
 }
