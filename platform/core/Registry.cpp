@@ -220,25 +220,32 @@ QString findName(const QJsonObject& object, const QString& name) {
 }
 
 // Reads, changes and writes the store under both locks. The change returns
-// false when it changed nothing worth writing. A failed save raises, and the
-// first of a run of them is told to the failure handler (outside the locks:
-// it may show a window or read the settings).
+// false when it changed nothing worth writing. A change that cannot be saved
+// (a full disk, a file that cannot be read or stays locked) raises
+// ESettingsWriteError, and the first of a run of them is told to the failure
+// handler (outside the locks: it may show a window or read the settings).
 bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
+    const QString fileName = TRegistry::StoreFileName();
     std::function<void(const QString&)> tell;
+    QString why = QStringLiteral("Failed to write the settings file ") + fileName;
     {
         std::lock_guard<std::recursive_mutex> guard(storeLock());
-        TStoreFileLock lock;
-        QJsonObject keys = readStoreFileLocked();
-        if (!change(keys)) return false;
-        const bool written = writeStoreFile(keys);
+        bool written = false;
+        try {
+            TStoreFileLock lock;
+            QJsonObject keys = readStoreFileLocked();
+            if (!change(keys)) return false;
+            written = writeStoreFile(keys);
+        } catch (const ERegistryException& e) {
+            why = e.Message();
+        }
         if (!written && !writesFailing()) tell = writeFailureHandler();
         writesFailing() = !written;
         if (written) return true;
     }
-    const QString fileName = TRegistry::StoreFileName();
     qWarning("Settings file %s could not be saved; it keeps its earlier content", qPrintable(fileName));
     if (tell) tell(fileName);
-    throw ESettingsWriteError(QStringLiteral("Failed to write the settings file ") + fileName);
+    throw ESettingsWriteError(why);
 }
 
 // The settings as they are now: parsed again only when the file changed.

@@ -12,9 +12,10 @@
 // writing different values never lose each other's values. A damaged file is
 // set aside under a new name with a warning; the settings start empty. A file
 // that exists but cannot be read is never written over: writes then raise.
-// A save that fails (a full disk) leaves the file as it was and raises
-// ESettingsWriteError; the first of a run of failures is told to the handler
-// set with SetSettingsWriteFailureHandler.
+// A change that cannot be saved (a full disk, a file that cannot be read or
+// stays locked) leaves the file as it was and raises ESettingsWriteError; the
+// first of a run of failures is told to the handler set with
+// SetSettingsWriteFailureHandler.
 //
 // The file is parsed once and kept in memory; a change updates that copy as
 // it saves. Every lookup first compares the file's inode, size and times with

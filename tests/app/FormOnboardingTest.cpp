@@ -132,14 +132,40 @@ TEST_F(Onboarding, TheProgramOffersTheTourOnceAndCountsUpToFive) {
     EXPECT_FALSE(FormOnboardingFinish.isNull());
 }
 
+// A save that succeeds: whatever failed before, the next failed save is
+// told again.
+void saveOnce() {
+    TRegistry reg;
+    ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+    reg.WriteInteger(QStringLiteral("SettingsNoticeProbe"), 1);
+    reg.DeleteValue(QStringLiteral("SettingsNoticeProbe"));
+}
+
+// For its scope the settings file is a folder: it can be neither read nor
+// written (also for a user who reads every file). The file comes back after.
+class TSettingsAsFolder {
+public:
+    TSettingsAsFolder() {
+        QDir(mAside).removeRecursively();
+        QFile::remove(mAside);
+        if (QFileInfo::exists(mStore)) QFile::rename(mStore, mAside);
+        if (!QDir().mkpath(mStore)) ADD_FAILURE() << "the settings file cannot be made a folder";
+    }
+    ~TSettingsAsFolder() {
+        QDir(mStore).removeRecursively();
+        if (QFileInfo::exists(mAside)) QFile::rename(mAside, mStore);
+    }
+    TSettingsAsFolder(const TSettingsAsFolder&) = delete;
+    TSettingsAsFolder& operator=(const TSettingsAsFolder&) = delete;
+
+private:
+    const QString mStore = TRegistry::StoreFileName();
+    const QString mAside = mStore + QStringLiteral(".kept");
+};
+
 TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
-    // The settings file made a folder: it can be neither read nor written,
-    // so the key cannot be opened (also for a user who reads every file).
-    const QString store = TRegistry::StoreFileName();
-    const QString aside = store + QStringLiteral(".kept");
-    QFile::remove(aside);
-    ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
-    ASSERT_TRUE(QDir().mkpath(store));
+    saveOnce();
+    TSettingsAsFolder folder;
     // The settings that cannot be saved are told once, in a message of their own.
     QString told;
     wctest::answerMessage(mbOK, &told);
@@ -147,29 +173,22 @@ TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
     EXPECT_FALSE(OpenSharedSettingsKey(&probe));
     ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
     EXPECT_TRUE(told.contains(QStringLiteral("Registry.json"))) << qPrintable(told);
+    // The key cannot be opened: the tour is neither offered nor shown.
     EXPECT_EQ(ShowOnboarding(form.get(), nullptr), mrCancel);
     EXPECT_EQ(ShowOnboarding(form.get(), form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))),
               mrCancel);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(FormOnboardingFinish.isNull());
-    ASSERT_TRUE(QDir(store).removeRecursively());
-    if (QFileInfo::exists(aside)) {
-        ASSERT_TRUE(QFile::rename(aside, store));
-    }
 }
 
 // The notice of settings that cannot be saved, as a user reads it in English
 // and in German (real windows under Xvfb).
 TEST_F(Onboarding, ScreenshotsOfTheSettingsNotice) {
-    const QString store = TRegistry::StoreFileName();
-    const QString aside = store + QStringLiteral(".kept");
-    QFile::remove(aside);
-    ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
     for (const auto& [language, name, words] : {std::tuple{0, "en", "settings were not saved"},
                                                 {2, "de", "Einstellungen wurden nicht gespeichert"}}) {
         wctest::LanguageScope scope(language);
-        QFile::remove(store);
-        ASSERT_TRUE(QDir().mkpath(store));
+        saveOnce();
+        TSettingsAsFolder folder;
         QString told;
         wctest::whenModalShown([&, name = name](QWidget* w) {
             auto* box = qobject_cast<TMessageForm*>(w);
@@ -186,17 +205,6 @@ TEST_F(Onboarding, ScreenshotsOfTheSettingsNotice) {
         EXPECT_FALSE(OpenSharedSettingsKey(&probe));
         ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
         EXPECT_TRUE(told.contains(QLatin1String(words))) << qPrintable(told);
-        ASSERT_TRUE(QDir(store).removeRecursively());
-        // A save that succeeds ends the run of failures: the next one is told again.
-        clearCount();
-        TRegistry reg;
-        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
-        reg.WriteInteger(QStringLiteral("SettingsNoticeProbe"), 1);
-        reg.DeleteValue(QStringLiteral("SettingsNoticeProbe"));
-    }
-    if (QFileInfo::exists(aside)) {
-        QFile::remove(store);
-        ASSERT_TRUE(QFile::rename(aside, store));
     }
 }
 
