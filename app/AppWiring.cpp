@@ -39,6 +39,7 @@
 #include "PosBar.h"
 #include "ProgramStart.h"
 #include "ProjectHost.h"
+#include "Registry.h"
 #include "RenderThread.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -52,7 +53,9 @@
 #include "VeyMessageDialog.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -996,6 +999,21 @@ void WireHostWindow(TMainForm& Form) {
     // An exception that escapes an event handler is reported over this window.
     TMainForm* form = &Form;
     SetApplicationExceptionHandler([form](const std::exception* E) { form->ShowExceptionReport(E); });
+    // A settings save that fails (a full disk) keeps the earlier file; the
+    // user hears of it once for a run of failures, on this thread whichever
+    // thread saved.
+    SetSettingsWriteFailureHandler([](const QString& FileName) {
+        QMetaObject::invokeMethod(
+            qApp,
+            [FileName] {
+                const QString text = LangText(
+                    "VERSION2600", "MSG_ERR_SETTINGS_NOT_SAVED",
+                    "Настройки не сохранены: возможно, диск заполнен. Прежние настройки не изменились.");
+                ShowMessageBox(text + QStringLiteral("\n\n") + QDir::toNativeSeparators(FileName),
+                               MB_ICONWARNING);
+            },
+            Qt::QueuedConnection);
+    });
     // The report names the show's slide count (it has no source of GPU
     // parameters yet, and leaves that line out).
     RegisterExceptionReportSources([] { return SlideContainer ? SlideContainer->Count() : 0; }, nullptr);
@@ -1037,6 +1055,7 @@ void WireHostWindow(TMainForm& Form) {
 
 void UnwireHostWindow(TMainForm&) {
     SetApplicationExceptionHandler({});
+    SetSettingsWriteFailureHandler({});
     RegisterExceptionReportSources(nullptr, nullptr);
     UnregisterSlideEditor();
     std::vector<std::function<void()>> undo;

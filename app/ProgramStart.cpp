@@ -15,6 +15,7 @@
 #include "Localization.h"
 #include "MainForm.h"
 #include "ProgramFolder.h"
+#include "Registry.h"
 #include "TextureContainerGroup.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
@@ -67,6 +68,12 @@ void SetApplicationExceptionHandler(TExceptionHandler Handler) {
 }
 
 void HandleApplicationException(const std::exception* E) {
+    // A settings save that failed has told the user itself, once for a run
+    // of failures: its exception only ended the handler that saved.
+    if (E && dynamic_cast<const ESettingsWriteError*>(E)) {
+        if (AppLog) AppLog->LogE(*E);
+        return;
+    }
     try {
         if (exceptionHandler())
             exceptionHandler()(E);

@@ -13,11 +13,21 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 
 #include <zlib.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -26,16 +36,30 @@ constexpr int kMagicSize = 11;
 const QString kSeparator = QStringLiteral("^^^");
 const QString kCopyMark = QStringLiteral("===");
 const QString kUnpackingPrefix = QStringLiteral(".unpacking-");
+const QString kReplacedPrefix = QStringLiteral(".replaced-");
+
+// A show template's deepest file lies two or three folders down
+// ("9-16/Preview.jpg"); sixteen levels leave room for any template made by
+// hand, and keep a package from spending its budget on chains of folders.
+constexpr int kMaxDepth = 16;
+// The longest relative name a package may give, in UTF-16 units: the path
+// limit of the systems templates are made on, so every real template fits,
+// and the template folder's own path on top stays far below PATH_MAX.
+constexpr int kMaxPathLength = 260;
 
 // A relative path that stays inside its folder: no "..", no root, no drive,
-// nothing empty between separators. Both separators count, as a name from
-// the package may carry either.
+// nothing empty between separators, no deeper or longer than the bounds
+// above. Both separators count, as a name from the package may carry either.
 bool SafeRelativePath(const QString& Name) {
-    if (Name.isEmpty() || Name.contains(QLatin1Char(':')) || Name.contains(QChar(0))) return false;
+    if (Name.isEmpty() || Name.size() > kMaxPathLength || Name.contains(QLatin1Char(':')) ||
+        Name.contains(QChar(0)))
+        return false;
     if (Name.startsWith(QLatin1Char('\\')) || Name.startsWith(QLatin1Char('/'))) return false;
     QString path = Name;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    for (const QString& part : path.split(QLatin1Char('/')))
+    const QStringList parts = path.split(QLatin1Char('/'));
+    if (parts.size() > kMaxDepth) return false;
+    for (const QString& part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return false;
     return true;
 }
@@ -159,6 +183,30 @@ public:
             Fail(QStringLiteral("\"%1\" takes the package past %2 bytes").arg(Name).arg(mMax));
     }
 
+    // Every entry may make a file, and every folder a name brings costs as
+    // much on disk as a file: both count against one budget of entries, so
+    // a small package cannot make a million empty folders.
+    void CountEntries(int64_t Entries) {
+        mEntries += Entries;
+        if (mEntries > kTemplatePackageMaxEntries)
+            Fail(QStringLiteral("the package makes more than %1 files and folders")
+                     .arg(kTemplatePackageMaxEntries));
+    }
+
+    // Makes the folders of Relative (a file's name under Root), each counted
+    // the first time.
+    void MakeFolders(const QString& Root, const QString& Relative) {
+        qsizetype slash = 0;
+        while ((slash = Relative.indexOf(QLatin1Char('/'), slash)) >= 0) {
+            const QString folder = Relative.left(slash++);
+            if (mFolders.contains(folder)) continue;
+            CountEntries(1);
+            mFolders.insert(folder);
+            if (!QDir().mkdir(Root + folder) && !QFileInfo(Root + folder).isDir())
+                Fail(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
+        }
+    }
+
     // Heard between entries and between chunks of one: a chunk inflates to at
     // most a megabyte, so a stop is heard at once even inside a huge entry.
     void CheckStop() const {
@@ -170,6 +218,8 @@ private:
     int64_t mMax;
     const std::function<bool()>& mStop;
     int64_t mWritten = 0;
+    int64_t mEntries = 0;
+    QSet<QString> mFolders;
     uchar* mData = nullptr;
     int64_t mSize = 0;
     int64_t mPos = 0;
@@ -195,24 +245,6 @@ void CopyEntry(TPackageReader& Reader, const QString& From, const QString& To, c
     }
 }
 
-void MakeParent(const QString& Path) {
-    const QString dir = QFileInfo(Path).absolutePath();
-    if (!QDir().mkpath(dir)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(dir));
-}
-
-// Moves every file under From to the same place under To.
-void MoveTree(const QString& From, const QString& To) {
-    QDirIterator it(From, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString source = it.next();
-        const QString target = To + QDir(From).relativeFilePath(source);
-        MakeParent(target);
-        if (QFileInfo(target).isDir()) Fail(QStringLiteral("\"%1\" is a folder").arg(target));
-        QFile::remove(target);
-        if (!QFile::rename(source, target)) Fail(QStringLiteral("cannot move \"%1\" in").arg(target));
-    }
-}
-
 void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::function<bool()>& Stop) {
     TPackageReader reader(File, MaxOutput, Stop);
     const int32_t count = reader.ReadInt32();
@@ -222,6 +254,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
         Fail(QStringLiteral("the package has %1 entries, more than %2")
                  .arg(count)
                  .arg(kTemplatePackageMaxEntries));
+    reader.CountEntries(std::max(count, 0));
     QStringList names;
     for (int32_t index = 0; index < count; ++index) {
         reader.CheckStop();
@@ -239,7 +272,7 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
                 if (!SafeRelativePath(names[source]))
                     Fail(QStringLiteral("the entry \"%1\" copies from outside its folder").arg(name));
                 const QString to = Temp + NativeRelative(target);
-                MakeParent(to);
+                reader.MakeFolders(Temp, NativeRelative(target));
                 QFile::remove(to);
                 const QString from = Temp + NativeRelative(names[source]);
                 if (QFileInfo(from).isFile()) {
@@ -256,12 +289,172 @@ void UnpackInto(QFile& File, const QString& Temp, int64_t MaxOutput, const std::
         if (!SafeRelativePath(name)) Fail(QStringLiteral("the entry \"%1\" leaves its folder").arg(name));
         const int64_t size = reader.ReadDataLength();
         const QString to = Temp + NativeRelative(name);
-        MakeParent(to);
+        reader.MakeFolders(Temp, NativeRelative(name));
         QFile out(to);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
             Fail(QStringLiteral("cannot write \"%1\"").arg(name));
         reader.Inflate(size, out, name);
     }
+}
+
+// Removes the trees it is handed on a thread of its own, so that a stopped
+// or refused unpacking returns at once, however many files it made. The
+// thread is joined at exit; what it has not removed by then carries a dead
+// process's id in its name, and the next update in that folder removes it.
+class TTreeRemover {
+public:
+    ~TTreeRemover() {
+        {
+            std::lock_guard<std::mutex> guard(mLock);
+            mQuit = true;
+        }
+        mWake.notify_all();
+        if (mThread.joinable()) mThread.join();
+    }
+    void Add(const QString& Tree) {
+        std::lock_guard<std::mutex> guard(mLock);
+        mQueue.push_back(Tree);
+        if (!mThread.joinable()) mThread = std::thread([this] { Run(); });
+        mWake.notify_all();
+    }
+    void Wait() {
+        std::unique_lock<std::mutex> lock(mLock);
+        mWake.wait(lock, [this] { return mQueue.empty() && !mBusy; });
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(mLock);
+        for (;;) {
+            mWake.wait(lock, [this] { return mQuit || !mQueue.empty(); });
+            if (mQuit) return;
+            const QString tree = mQueue.front();
+            mQueue.pop_front();
+            mBusy = true;
+            lock.unlock();
+            Remove(tree);
+            lock.lock();
+            mBusy = false;
+            mWake.notify_all();
+        }
+    }
+    // Files first, as the walk meets them, then the folders deepest first;
+    // links are removed, never followed. A quit is heard between entries.
+    void Remove(const QString& Tree) {
+        std::vector<QString> folders{Tree};
+        QDirIterator it(Tree, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            if (mQuit) return;
+            const QFileInfo entry = it.nextFileInfo();
+            if (entry.isDir() && !entry.isSymLink())
+                folders.push_back(entry.filePath());
+            else
+                QFile::remove(entry.filePath());
+        }
+        for (auto folder = folders.rbegin(); folder != folders.rend(); ++folder) {
+            if (mQuit) return;
+            QDir().rmdir(*folder);
+        }
+    }
+
+    std::mutex mLock;
+    std::condition_variable mWake;
+    std::deque<QString> mQueue;
+    std::atomic<bool> mQuit{false};
+    bool mBusy = false;
+    std::thread mThread;
+};
+
+TTreeRemover& TreeRemover() {
+    static TTreeRemover remover;
+    return remover;
+}
+
+// Gives the staging folder every file of the old template that the package
+// does not replace, as a hard link (no copy: the same file system, and the
+// old folder keeps its own name for each), or a copy where links fail. A
+// name that is a folder on one side and a file on the other refuses the
+// update before anything changed.
+void LinkOldFiles(const QString& Old, const QString& Staging) {
+    const QDir old(Old);
+    QDirIterator it(Old, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        const QString relative = old.relativeFilePath(entry.filePath());
+        const QString to = Staging + relative;
+        const QFileInfo there(to);
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (there.exists() && !there.isDir())
+                Fail(QStringLiteral("\"%1\" is a folder in the template and a file in the package")
+                         .arg(relative));
+            if (!there.exists() && !QDir().mkpath(to))
+                Fail(QStringLiteral("cannot create the folder \"%1\"").arg(relative));
+            continue;
+        }
+        if (there.isDir())
+            Fail(
+                QStringLiteral("\"%1\" is a file in the template and a folder in the package").arg(relative));
+        if (there.exists() || there.isSymLink()) continue; // the package's file replaces it
+        if (!QDir().mkpath(there.absolutePath()))
+            Fail(QStringLiteral("cannot create the folder \"%1\"").arg(there.absolutePath()));
+        if (::link(QFile::encodeName(entry.filePath()).constData(), QFile::encodeName(to).constData()) != 0 &&
+            !QFile::copy(entry.filePath(), to))
+            Fail(QStringLiteral("cannot keep \"%1\"").arg(relative));
+    }
+}
+
+bool Rename(const QString& From, const QString& To) {
+    return ::rename(QFile::encodeName(From).constData(), QFile::encodeName(To).constData()) == 0;
+}
+
+// Puts the staged template in Folder's place: the old folder is renamed
+// aside, the new one renamed in, and the old one goes only then. Should the
+// second rename fail, the old folder is renamed back. A kill between the
+// two leaves the aside folder, which the next update renames back.
+void SwapIn(const QString& Staging, const QString& Folder, const QString& Aside) {
+    const bool existed = QFileInfo::exists(Folder);
+    if (existed && !Rename(Folder, Aside)) Fail(QStringLiteral("cannot set the old template aside"));
+    SaveStep(QStringLiteral("template set aside"));
+    if (!Rename(Staging, Folder)) {
+        if (existed) Rename(Aside, Folder);
+        Fail(QStringLiteral("cannot move the new template in"));
+    }
+    SaveStep(QStringLiteral("template moved in"));
+    if (existed) TreeRemover().Add(Aside);
+}
+
+// The entries of Parent named "<Prefix><pid>…" whose process is gone.
+QStringList DeadEntries(const QDir& Parent, const QString& Prefix) {
+    QStringList dead;
+    for (const QString& name :
+         Parent.entryList({Prefix + QLatin1Char('*')},
+                          QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const qint64 pid = ProcessOfName(name, Prefix);
+        if (pid > 0 && !ProcessAlive(pid)) dead << name;
+    }
+    return dead;
+}
+
+// What updates killed in Parent left: an aside folder whose template folder
+// is missing (killed between the two renames) goes back in its place; the
+// other aside folders, whose swap was done, and the staging folders go, in
+// the background as a refused update's do.
+void SweepLeftovers(const QString& Parent) {
+    const QDir dir(Parent);
+    for (const QString& aside : DeadEntries(dir, kReplacedPrefix)) {
+        // "<prefix><pid>-<tag>-<template folder>"
+        const qsizetype tagStart = aside.indexOf(QLatin1Char('-'), kReplacedPrefix.size());
+        const qsizetype nameStart = tagStart < 0 ? -1 : aside.indexOf(QLatin1Char('-'), tagStart + 1);
+        const QString folder = nameStart < 0 ? QString() : aside.mid(nameStart + 1);
+        if (!folder.isEmpty() && !QFileInfo::exists(dir.filePath(folder)) &&
+            Rename(dir.filePath(aside), dir.filePath(folder)))
+            continue;
+        TreeRemover().Add(dir.filePath(aside));
+    }
+    for (const QString& staging : DeadEntries(dir, kUnpackingPrefix))
+        TreeRemover().Add(dir.filePath(staging));
 }
 
 void AppendInt32(QByteArray& Out, int32_t Value) {
@@ -286,24 +479,37 @@ bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QStri
     char magic[kMagicSize];
     if (file.read(magic, kMagicSize) != kMagicSize || std::memcmp(magic, kMagic, kMagicSize) != 0)
         return true;
-    const QString target = Folder.endsWith(QLatin1Char('/')) ? Folder : Folder + QLatin1Char('/');
-    // Hidden and inside the template folder: the catalogue never lists it,
-    // and the final moves stay on one file system. It carries the process id:
-    // one left by a killed run goes with the next unpacking here.
-    SweepDeadEntries(target, kUnpackingPrefix);
-    const QString temp = target + kUnpackingPrefix + QString::number(QCoreApplication::applicationPid()) +
-                         QLatin1Char('-') + QUuid::createUuid().toString(QUuid::Id128) + QLatin1Char('/');
+    // The new template is staged beside the old folder: hidden, so no
+    // catalogue lists it, and on the same file system, so that the swap is
+    // two renames. Its name carries the process id: what a killed run left
+    // goes with the next update here.
+    const QFileInfo folderInfo(QDir::cleanPath(QFileInfo(Folder).absoluteFilePath()));
+    const QString folder = folderInfo.absoluteFilePath();
+    const QString parent = folderInfo.absolutePath() + QLatin1Char('/');
+    SweepLeftovers(parent);
+    // Runs before these staged inside the folder; what they left must not
+    // become part of the new template.
+    SweepDeadEntries(folder, kUnpackingPrefix);
+    const QString tag = QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-') +
+                        QUuid::createUuid().toString(QUuid::Id128);
+    const QString staging = parent + kUnpackingPrefix + tag + QLatin1Char('/');
     try {
-        if (!QDir().mkpath(temp)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(temp));
-        UnpackInto(file, temp, MaxOutput, Stop);
-        MoveTree(temp, target);
+        if (folderInfo.exists() && !folderInfo.isDir())
+            Fail(QStringLiteral("\"%1\" is not a folder").arg(folder));
+        if (!QDir().mkpath(staging)) Fail(QStringLiteral("cannot create the folder \"%1\"").arg(staging));
+        UnpackInto(file, staging, MaxOutput, Stop);
+        if (folderInfo.exists()) LinkOldFiles(folder, staging);
+        SwapIn(staging, folder, parent + kReplacedPrefix + tag + QLatin1Char('-') + folderInfo.fileName());
     } catch (const TPackageError& e) {
-        QDir(temp).removeRecursively();
+        if (QFileInfo::exists(staging)) TreeRemover().Add(staging);
         if (Error) *Error = QStringLiteral("ETemplatePackageError: ") + e.Text;
         return false;
     }
-    QDir(temp).removeRecursively();
     return true;
+}
+
+void WaitForTemplateCleanup() {
+    TreeRemover().Wait();
 }
 
 bool WriteTemplatePackage(const QString& Folder, const QString& FileName, QString* Error) {

@@ -154,8 +154,9 @@ private:
 // Beyond this the bytes a package writes (every entry, copies included) count
 // as a forged package.
 inline constexpr int64_t kTemplatePackageMaxOutput = int64_t(1) << 30;
-// Beyond this many entries (each a file, copies included) a package counts as
-// forged: a show template holds far fewer files.
+// Beyond this many entries (each a file, copies included) and folders made
+// for them together, a package counts as forged: a show template holds far
+// fewer.
 inline constexpr int32_t kTemplatePackageMaxEntries = 10000;
 // The largest package file a download keeps.
 inline constexpr int64_t kTemplatePackageMaxDownload = int64_t(512) << 20;
@@ -164,16 +165,21 @@ inline constexpr int64_t kPreviewVideoMaxBytes = int64_t(256) << 20;
 
 // Unpacks FileName into Folder. True when the package was unpacked or is no
 // package at all (a wrong magic writes nothing and is no error). A package
-// that is short, corrupt, names a file outside Folder, has more than
-// kTemplatePackageMaxEntries entries or writes more than MaxOutput bytes in
-// all (copy entries counted) gives false with the reason in *Error, and
-// leaves nothing: the entries go to a temporary folder inside Folder first
-// and are moved in only when all of them succeeded. Stop (may be empty) is
+// that is short, corrupt, names a file outside Folder (or deeper or longer
+// than a template's names go), makes more than kTemplatePackageMaxEntries
+// files and folders or writes more than MaxOutput bytes in all (copy entries
+// counted) gives false with the reason in *Error, and leaves Folder as it
+// was. The update is whole or nothing: the new template is staged beside
+// Folder with the old files the package does not replace, and swapped in for
+// Folder by renames only when all of it is there. Stop (may be empty) is
 // asked between entries and between megabytes of one; when it holds, the
-// unpacking ends the same way.
+// unpacking ends the same way and returns at once: what it had written is
+// removed on a thread of its own.
 bool UnpackTemplatePackage(const QString& FileName, const QString& Folder, QString* Error = nullptr,
                            int64_t MaxOutput = kTemplatePackageMaxOutput,
                            const std::function<bool()>& Stop = {});
+// Waits until what finished or refused unpackings left behind is removed.
+void WaitForTemplateCleanup();
 
 // Writes the files under Folder (sub-folders included, natural order) as a
 // package; a file identical to an earlier one becomes a copy entry. False

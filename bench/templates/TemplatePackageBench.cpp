@@ -1,7 +1,7 @@
 // Unpacking a downloaded show template: UnpackTemplatePackage of a 50 MB
 // package (picture-like entries that barely compress, and copy entries of
-// them), which streams each entry through inflate into a temporary folder and
-// moves the files in. The peer inflates the same entries with zlib's
+// them), which streams each entry through inflate into a staging folder
+// beside the target and swaps the folders. The peer inflates the same entries with zlib's
 // uncompress, already in memory, and writes each file (copies too) with
 // QFile. Prints the ratio.
 #include "VeyTemplatesUtils.h"

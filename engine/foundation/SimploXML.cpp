@@ -1,8 +1,9 @@
 #include "SimploXML.h"
 
+#include "TextFiles.h"
+
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringConverter>
 
 #include <algorithm>
@@ -300,12 +301,8 @@ bool TSimploXML::SaveAsFile(const QString& FileName) const {
         text += line;
         text += QStringLiteral("\r\n");
     }
-    // Written to a temporary file that replaces the old one only when complete.
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QStringEncoder encoder(QStringConverter::System);
-    const QByteArray bytes = encoder.encode(text);
-    return file.write(bytes) == bytes.size() && file.commit();
+    return WriteFileAtomically(FileName, encoder.encode(text));
 }
 
 bool TSimploXML::LoadFromFile(const QString& FileName) {

@@ -1,21 +1,25 @@
 #include "Registry.h"
 
 #include "ProductNames.h"
+#include "TextFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QtEndian>
 
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -34,6 +38,74 @@ QString normalizeKey(const QString& path) {
 }
 
 enum class TStoreState { ssOk, ssMissing, ssUnreadable, ssDamaged };
+
+// What identifies one content of the settings file. Every writer replaces
+// the file by a rename, which gives it a new inode; an edit in place changes
+// its size or its times. Nanosecond times: two saves within a millisecond
+// differ too.
+struct TFileStamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+    bool operator==(const TFileStamp& o) const {
+        return exists == o.exists && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+TFileStamp stampOf(const QString& fileName) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(fileName).constData(), &info) != 0) return {};
+    return {true, info.st_dev, info.st_ino, info.st_size, info.st_mtim, info.st_ctim};
+}
+
+// The settings as parsed once: the keys object (key path as first written ->
+// object of values) and its key paths by their case-folded spelling, so that
+// a lookup finds a path spelt otherwise without a walk over every key.
+struct TStoreView {
+    QJsonObject keys;
+    QHash<QString, QString> folded;
+    explicit TStoreView(QJsonObject Keys) : keys(std::move(Keys)) {
+        folded.reserve(keys.size());
+        // The first spelling in the file's order wins, as a walk would find it.
+        for (auto it = keys.begin(); it != keys.end(); ++it) {
+            const QString key = it.key().toCaseFolded();
+            if (!folded.contains(key)) folded.insert(key, it.key());
+        }
+    }
+    QString find(const QString& path) const {
+        if (keys.contains(path)) return path;
+        return folded.value(path.toCaseFolded());
+    }
+};
+
+// The last content read or written, and the stamp the file had then. A
+// lookup costs a stat while the file stays the same; another program's save
+// (the host program shares the file) or an edit makes it read again. Guarded
+// by storeLock().
+struct TStoreCache {
+    TFileStamp stamp;
+    std::shared_ptr<const TStoreView> view;
+};
+
+// Never destroyed: objects destroyed at exit still save their settings.
+TStoreCache& storeCache() {
+    static auto* cache = new TStoreCache;
+    return *cache;
+}
+
+std::shared_ptr<const TStoreView> cachedView(const TFileStamp& stamp) {
+    const TStoreCache& cache = storeCache();
+    return cache.view && cache.stamp == stamp ? cache.view : nullptr;
+}
+
+void remember(const TFileStamp& stamp, std::shared_ptr<const TStoreView> view) {
+    storeCache() = {stamp, std::move(view)};
+}
 
 // The keys object: key path (as first written) -> object of values.
 TStoreState parseStoreFile(QJsonObject* keys) {
@@ -69,14 +141,16 @@ private:
     QLockFile mLock;
 };
 
-// Reads the settings; the caller holds the lock file. A damaged file is set
-// aside so that nothing more is lost, and the settings start afresh. A file
-// that exists but cannot be read raises: writing over it would wipe settings
-// that may be intact.
+// Reads the settings; the caller holds the lock file and storeLock(). A
+// damaged file is set aside so that nothing more is lost, and the settings
+// start afresh. A file that exists but cannot be read raises: writing over it
+// would wipe settings that may be intact.
 QJsonObject readStoreFileLocked() {
+    const QString fileName = TRegistry::StoreFileName();
+    const TFileStamp stamp = stampOf(fileName);
+    if (const auto view = cachedView(stamp)) return view->keys;
     QJsonObject keys;
     const TStoreState state = parseStoreFile(&keys);
-    const QString fileName = TRegistry::StoreFileName();
     if (state == TStoreState::ssUnreadable)
         throw ERegistryException(QStringLiteral("Settings file cannot be read: ") + fileName);
     if (state == TStoreState::ssDamaged) {
@@ -84,17 +158,23 @@ QJsonObject readStoreFileLocked() {
                               QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"));
         QFile::rename(fileName, aside);
         qWarning("Settings file %s is damaged; set aside as %s", qPrintable(fileName), qPrintable(aside));
+        return keys;
     }
+    remember(stamp, std::make_shared<const TStoreView>(keys));
     return keys;
 }
 
 // Reads the settings for a lookup. Only the holder of the lock file may set a
 // damaged file aside: a reader doing it unlocked could move away the sound
 // file another program has just written in its place.
-QJsonObject readStoreFile() {
+// Only what a sound or missing file gave is worth keeping (*Sound): an
+// unreadable file kept as empty settings would let the next save write over
+// it.
+QJsonObject readStoreFile(bool* Sound) {
     QJsonObject keys;
     const TStoreState state = parseStoreFile(&keys);
-    if (state == TStoreState::ssOk || state == TStoreState::ssMissing) return keys;
+    *Sound = state == TStoreState::ssOk || state == TStoreState::ssMissing;
+    if (*Sound) return keys;
     if (state == TStoreState::ssUnreadable) {
         qWarning("Settings file %s cannot be read", qPrintable(TRegistry::StoreFileName()));
         return {};
@@ -107,15 +187,28 @@ QJsonObject readStoreFile() {
     }
 }
 
+std::function<void(const QString&)>& writeFailureHandler() {
+    static auto* handler = new std::function<void(const QString&)>;
+    return *handler;
+}
+
+// The store's reaction to a failed save: set on the first failure, cleared by
+// the next save that succeeds. Guarded by storeLock().
+bool& writesFailing() {
+    static bool failing = false;
+    return failing;
+}
+
+// Saves the keys and makes them the cached content. The old file stays
+// whole when the save fails.
 bool writeStoreFile(const QJsonObject& keys) {
     const QString fileName = TRegistry::StoreFileName();
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
     QJsonObject root;
     root.insert(QStringLiteral("format"), 1);
     root.insert(QStringLiteral("keys"), keys);
-    file.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return file.commit();
+    if (!WriteFileAtomically(fileName, QJsonDocument(root).toJson(QJsonDocument::Indented))) return false;
+    remember(stampOf(fileName), std::make_shared<const TStoreView>(keys));
+    return true;
 }
 
 // The stored spelling of a key path or value name, found without regard to case.
@@ -127,27 +220,50 @@ QString findName(const QJsonObject& object, const QString& name) {
 }
 
 // Reads, changes and writes the store under both locks. The change returns
-// false when it changed nothing worth writing.
+// false when it changed nothing worth writing. A change that cannot be saved
+// (a full disk, a file that cannot be read or stays locked) raises
+// ESettingsWriteError, and the first of a run of them is told to the failure
+// handler (outside the locks: it may show a window or read the settings).
 bool modifyStore(const std::function<bool(QJsonObject&)>& change) {
-    std::lock_guard<std::recursive_mutex> guard(storeLock());
-    TStoreFileLock lock;
-    QJsonObject keys = readStoreFileLocked();
-    if (!change(keys)) return false;
-    if (!writeStoreFile(keys))
-        throw ERegistryException(QStringLiteral("Failed to write the settings file ") +
-                                 TRegistry::StoreFileName());
-    return true;
+    const QString fileName = TRegistry::StoreFileName();
+    std::function<void(const QString&)> tell;
+    QString why = QStringLiteral("Failed to write the settings file ") + fileName;
+    {
+        std::lock_guard<std::recursive_mutex> guard(storeLock());
+        bool written = false;
+        try {
+            TStoreFileLock lock;
+            QJsonObject keys = readStoreFileLocked();
+            if (!change(keys)) return false;
+            written = writeStoreFile(keys);
+        } catch (const ERegistryException& e) {
+            why = e.Message();
+        }
+        if (!written && !writesFailing()) tell = writeFailureHandler();
+        writesFailing() = !written;
+        if (written) return true;
+    }
+    qWarning("Settings file %s could not be saved; it keeps its earlier content", qPrintable(fileName));
+    if (tell) tell(fileName);
+    throw ESettingsWriteError(why);
 }
 
-QJsonObject snapshot() {
+// The settings as they are now: parsed again only when the file changed.
+std::shared_ptr<const TStoreView> snapshot() {
     std::lock_guard<std::recursive_mutex> guard(storeLock());
-    return readStoreFile();
+    const QString fileName = TRegistry::StoreFileName();
+    const TFileStamp stamp = stampOf(fileName);
+    if (auto view = cachedView(stamp)) return view;
+    bool sound = false;
+    auto view = std::make_shared<const TStoreView>(readStoreFile(&sound));
+    if (sound) remember(stamp, view);
+    return view;
 }
 
-QJsonObject valuesOf(const QJsonObject& keys, const QString& path, bool* exists = nullptr) {
-    const QString stored = findName(keys, path);
+QJsonObject valuesOf(const TStoreView& store, const QString& path, bool* exists = nullptr) {
+    const QString stored = store.find(path);
     if (exists) *exists = !stored.isEmpty();
-    return stored.isEmpty() ? QJsonObject() : keys.value(stored).toObject();
+    return stored.isEmpty() ? QJsonObject() : store.keys.value(stored).toObject();
 }
 
 void ensureKey(QJsonObject& keys, const QString& path) {
@@ -162,7 +278,7 @@ void ensureKey(QJsonObject& keys, const QString& path) {
 }
 
 QJsonObject readValue(const QString& path, const QString& name) {
-    const QJsonObject values = valuesOf(snapshot(), path);
+    const QJsonObject values = valuesOf(*snapshot(), path);
     const QString stored = findName(values, name);
     if (stored.isEmpty()) throw ERegistryException(QStringLiteral("Invalid data type for '%1'").arg(name));
     return values.value(stored).toObject();
@@ -189,6 +305,11 @@ void writeValue(const QString& path, const QString& name, const QJsonObject& val
 
 } // namespace
 
+void SetSettingsWriteFailureHandler(std::function<void(const QString& FileName)> Handler) {
+    std::lock_guard<std::recursive_mutex> guard(storeLock());
+    writeFailureHandler() = std::move(Handler);
+}
+
 QString TRegistry::StoreFileName() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
            CompanyName + QStringLiteral("/Registry.json");
@@ -207,7 +328,7 @@ bool TRegistry::OpenKey(const QString& key, bool canCreate) {
     const QString path = resolve(key);
     if (path.isEmpty()) return false;
     bool exists = false;
-    valuesOf(snapshot(), path, &exists);
+    valuesOf(*snapshot(), path, &exists);
     if (!exists) {
         if (!canCreate) return false;
         try {
@@ -234,7 +355,7 @@ bool TRegistry::KeyExists(const QString& key) const {
     bool exists = false;
     const QString path = resolve(key);
     if (path.isEmpty()) return false;
-    valuesOf(snapshot(), path, &exists);
+    valuesOf(*snapshot(), path, &exists);
     return exists;
 }
 
@@ -262,7 +383,7 @@ bool TRegistry::DeleteKey(const QString& key) {
 
 bool TRegistry::ValueExists(const QString& name) const {
     if (!mOpen) return false;
-    return !findName(valuesOf(snapshot(), mCurrentPath), name).isEmpty();
+    return !findName(valuesOf(*snapshot(), mCurrentPath), name).isEmpty();
 }
 
 bool TRegistry::DeleteValue(const QString& name) {
@@ -284,7 +405,7 @@ bool TRegistry::DeleteValue(const QString& name) {
 
 TRegDataType TRegistry::GetDataType(const QString& name) const {
     if (!mOpen) return TRegDataType::rdUnknown;
-    const QJsonObject values = valuesOf(snapshot(), mCurrentPath);
+    const QJsonObject values = valuesOf(*snapshot(), mCurrentPath);
     const QString stored = findName(values, name);
     if (stored.isEmpty()) return TRegDataType::rdUnknown;
     const QString type = values.value(stored).toObject().value(kType).toString();
@@ -296,14 +417,14 @@ TRegDataType TRegistry::GetDataType(const QString& name) const {
 
 QStringList TRegistry::GetValueNames() const {
     if (!mOpen) return {};
-    return valuesOf(snapshot(), mCurrentPath).keys();
+    return valuesOf(*snapshot(), mCurrentPath).keys();
 }
 
 QStringList TRegistry::GetKeyNames() const {
     if (!mOpen) return {};
     QStringList names;
     const QString prefix = mCurrentPath + QLatin1Char('\\');
-    for (const QString& key : snapshot().keys()) {
+    for (const QString& key : snapshot()->keys.keys()) {
         if (!key.startsWith(prefix, Qt::CaseInsensitive)) continue;
         const QString rest = key.mid(prefix.size());
         if (!rest.isEmpty() && !rest.contains(QLatin1Char('\\'))) names << rest;

@@ -12,6 +12,14 @@
 // writing different values never lose each other's values. A damaged file is
 // set aside under a new name with a warning; the settings start empty. A file
 // that exists but cannot be read is never written over: writes then raise.
+// A change that cannot be saved (a full disk, a file that cannot be read or
+// stays locked) leaves the file as it was and raises ESettingsWriteError; the
+// first of a run of failures is told to the handler set with
+// SetSettingsWriteFailureHandler.
+//
+// The file is parsed once and kept in memory; a change updates that copy as
+// it saves. Every lookup first compares the file's inode, size and times with
+// those of the copy, so a save by another program is read at the next lookup.
 //
 // Reading a value that is missing or of another type raises ERegistryException
 // rather than inventing a default; callers test ValueExists or catch.
@@ -23,7 +31,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 WC_DECLARE_EXCEPTION(ERegistryException, Exception)
+// A change that could not be saved: the file keeps its earlier content.
+WC_DECLARE_EXCEPTION(ESettingsWriteError, ERegistryException)
+
+// Called with the file's name when a settings save fails after the last one
+// succeeded (so once for a run of failures, such as every save while the disk
+// is full), on the thread that saved, after the store's locks are let go.
+void SetSettingsWriteFailureHandler(std::function<void(const QString& FileName)> Handler);
 
 enum class TRegDataType { rdUnknown, rdString, rdInteger, rdBinary };
 

@@ -83,6 +83,19 @@ bool ReadTextLines(const QString& fileName, QStringList* lines, const QString& c
     return true;
 }
 
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes) {
+    QSaveFile file(fileName);
+    // Unbuffered: the count write() returns is what reached the file. On a
+    // full disk the system takes part of the bytes without an error, and
+    // only the count tells.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
 bool WriteTextFile(const QString& fileName, const QString& text, TTextEncoding encoding) {
     QByteArray bytes;
     if (encoding == TTextEncoding::teUtf16LE) {
@@ -91,13 +104,7 @@ bool WriteTextFile(const QString& fileName, const QString& text, TTextEncoding e
     } else {
         bytes = QByteArray("\xEF\xBB\xBF", 3) + text.toUtf8();
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(fileName, bytes);
 }
 
 bool WriteTextLines(const QString& fileName, const QStringList& lines, TTextEncoding encoding) {

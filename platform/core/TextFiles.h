@@ -27,6 +27,11 @@ bool ReadTextFile(const QString& fileName, QString* text, const QString& codePag
 // The file's lines (CR LF, LF or CR end a line; no empty last line for a final break).
 bool ReadTextLines(const QString& fileName, QStringList* lines, const QString& codePage = QString());
 
+// Writes Bytes to fileName atomically: a temporary file beside it takes every
+// byte and replaces the file only then. Any failure (a full disk included)
+// leaves the old file as it was and no temporary behind.
+bool WriteFileAtomically(const QString& fileName, const QByteArray& bytes);
+
 // Writes text atomically (temporary file renamed over the target).
 bool WriteTextFile(const QString& fileName, const QString& text,
                    TTextEncoding encoding = TTextEncoding::teUtf8);

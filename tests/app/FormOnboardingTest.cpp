@@ -8,13 +8,16 @@
 #include "FormOnboarding.h"
 #include "InterfaceLanguage.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "Localization.h"
+#include "MessageAnswer.h"
 #include "ProgramFolder.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyShellTreeViews.h"
+#include "Waiting.h"
 
 #include <QAction>
 #include <QDir>
@@ -29,6 +32,7 @@
 
 #include <functional>
 #include <set>
+#include <tuple>
 
 using projecttest::ProjectFixture;
 
@@ -128,24 +132,79 @@ TEST_F(Onboarding, TheProgramOffersTheTourOnceAndCountsUpToFive) {
     EXPECT_FALSE(FormOnboardingFinish.isNull());
 }
 
+// A save that succeeds: whatever failed before, the next failed save is
+// told again.
+void saveOnce() {
+    TRegistry reg;
+    ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+    reg.WriteInteger(QStringLiteral("SettingsNoticeProbe"), 1);
+    reg.DeleteValue(QStringLiteral("SettingsNoticeProbe"));
+}
+
+// For its scope the settings file is a folder: it can be neither read nor
+// written (also for a user who reads every file). The file comes back after.
+class TSettingsAsFolder {
+public:
+    TSettingsAsFolder() {
+        QDir(mAside).removeRecursively();
+        QFile::remove(mAside);
+        if (QFileInfo::exists(mStore)) QFile::rename(mStore, mAside);
+        if (!QDir().mkpath(mStore)) ADD_FAILURE() << "the settings file cannot be made a folder";
+    }
+    ~TSettingsAsFolder() {
+        QDir(mStore).removeRecursively();
+        if (QFileInfo::exists(mAside)) QFile::rename(mAside, mStore);
+    }
+    TSettingsAsFolder(const TSettingsAsFolder&) = delete;
+    TSettingsAsFolder& operator=(const TSettingsAsFolder&) = delete;
+
+private:
+    const QString mStore = TRegistry::StoreFileName();
+    const QString mAside = mStore + QStringLiteral(".kept");
+};
+
 TEST_F(Onboarding, SettingsThatCannotBeOpenedShowNothing) {
-    // The settings file made a folder: it can be neither read nor written,
-    // so the key cannot be opened (also for a user who reads every file).
-    const QString store = TRegistry::StoreFileName();
-    const QString aside = store + QStringLiteral(".kept");
-    QFile::remove(aside);
-    ASSERT_TRUE(!QFileInfo::exists(store) || QFile::rename(store, aside));
-    ASSERT_TRUE(QDir().mkpath(store));
+    saveOnce();
+    TSettingsAsFolder folder;
+    // The settings that cannot be saved are told once, in a message of their own.
+    QString told;
+    wctest::answerMessage(mbOK, &told);
     TRegistry probe;
     EXPECT_FALSE(OpenSharedSettingsKey(&probe));
+    ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
+    EXPECT_TRUE(told.contains(QStringLiteral("Registry.json"))) << qPrintable(told);
+    // The key cannot be opened: the tour is neither offered nor shown.
     EXPECT_EQ(ShowOnboarding(form.get(), nullptr), mrCancel);
     EXPECT_EQ(ShowOnboarding(form.get(), form->findChild<QAction*>(QStringLiteral("ItemOnboarding"))),
               mrCancel);
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_TRUE(FormOnboardingFinish.isNull());
-    ASSERT_TRUE(QDir(store).removeRecursively());
-    if (QFileInfo::exists(aside)) {
-        ASSERT_TRUE(QFile::rename(aside, store));
+}
+
+// The notice of settings that cannot be saved, as a user reads it in English
+// and in German (real windows under Xvfb).
+TEST_F(Onboarding, ScreenshotsOfTheSettingsNotice) {
+    for (const auto& [language, name, words] : {std::tuple{0, "en", "settings were not saved"},
+                                                {2, "de", "Einstellungen wurden nicht gespeichert"}}) {
+        wctest::LanguageScope scope(language);
+        saveOnce();
+        TSettingsAsFolder folder;
+        QString told;
+        wctest::whenModalShown([&, name = name](QWidget* w) {
+            auto* box = qobject_cast<TMessageForm*>(w);
+            if (!box) return false;
+            told = box->Message->text();
+            wctest::expectShownInLanguage(told);
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(box, wctest::waitBoundMs()));
+            EXPECT_TRUE(wctest::saveScreenshot(
+                box->grab().toImage(), QStringLiteral("SettingsNotSaved-%1").arg(QLatin1String(name))));
+            box->findChild<QPushButton*>(ButtonNameOf(mbOK))->click();
+            return true;
+        });
+        TRegistry probe;
+        EXPECT_FALSE(OpenSharedSettingsKey(&probe));
+        ASSERT_TRUE(wctest::waitFor([&] { return !told.isEmpty(); }));
+        EXPECT_TRUE(told.contains(QLatin1String(words))) << qPrintable(told);
     }
 }
 

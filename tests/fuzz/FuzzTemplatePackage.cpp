@@ -13,9 +13,10 @@
 
 namespace {
 
-int countFiles(const QString& folder) {
+// Files and folders alike: a folder costs the disk as much as an empty file.
+int countEntries(const QString& folder) {
     int n = 0;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
@@ -42,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A small cap keeps a run short; the check is the same.
     const bool ok = UnpackTemplatePackage(package, target, &error, int64_t(1) << 22);
     if (ok != error.isEmpty()) std::abort();
-    // Outside the target only the package itself.
-    if (countFiles(root) - countFiles(target) != 1) std::abort();
-    if (!ok && countFiles(target) != 0) std::abort();
+    WaitForTemplateCleanup();
+    // Outside the target only the package and the folders above the target.
+    if (countEntries(root) - countEntries(target) != 4) std::abort();
+    if (!ok && countEntries(target) != 0) std::abort();
+    // Files and folders together within the entry budget.
+    if (countEntries(target) > kTemplatePackageMaxEntries) std::abort();
     return 0;
 }

@@ -19,4 +19,19 @@ inline QStringList filesUnder(const QString& folder) {
     return files;
 }
 
+// Every entry under folder, folders included (hidden ones too), relative,
+// sorted; a folder ends in "/".
+inline QStringList entriesUnder(const QString& folder) {
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo entry = it.nextFileInfo();
+        entries.push_back(QDir(folder).relativeFilePath(entry.filePath()) +
+                          (entry.isDir() && !entry.isSymLink() ? QStringLiteral("/") : QString()));
+    }
+    entries.sort();
+    return entries;
+}
+
 } // namespace wctest

@@ -5,6 +5,7 @@
 
 #include "ActionsEffects.h"
 
+#include "FileSizeLimit.h"
 #include "KilledSave.h"
 #include "PackageFiles.h"
 #include "TestSupport.h"
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -150,6 +153,20 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
              .bytes,
          false,
          {}},
+        // The bounds of a name: 16 levels and 260 units pass, one more does not.
+        {"16 levels",
+         TPackage(1).file(QString("d^^^").repeated(15) + "f", "x").bytes,
+         true,
+         {QString("d/").repeated(15) + "f"}},
+        {"17 levels", TPackage(1).file(QString("d^^^").repeated(16) + "f", "x").bytes, false, {}},
+        {"260 units",
+         TPackage(1).file(QString(130, 'n') + "^^^" + QString(125, 'm') + ".jpg", "x").bytes,
+         true,
+         {QString(130, 'n') + "/" + QString(125, 'm') + ".jpg"}},
+        {"261 units",
+         TPackage(1).file(QString(130, 'n') + "^^^" + QString(126, 'm') + ".jpg", "x").bytes,
+         false,
+         {}},
         {"copies multiply past the cap",
          TPackage(3)
              .file("a.bin", QByteArray(cap / 3 + 1, 'a'))
@@ -173,6 +190,7 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
             EXPECT_TRUE(error.startsWith(QLatin1String("ETemplatePackageError: "))) << c.what;
         }
         QFile::remove(package);
+        WaitForTemplateCleanup();
         QStringList expected = c.files;
         expected.push_back(QStringLiteral("old.txt"));
         expected.sort();
@@ -189,6 +207,25 @@ TEST(TemplatePackage, UnpacksWhatTheWriterWritesAndRefusesForgedPackages) {
             EXPECT_EQ(readAll(target + "/empty.txt"), QByteArray());
         }
     }
+}
+
+// Folders cost the disk as files do, and count against the same budget of
+// entries: a package that declares 9900 entries has room for 100 folders,
+// and one that names more is refused when it makes the 101st, long before
+// its end.
+TEST(TemplatePackage, FoldersCountAgainstTheEntryBudget) {
+    TPackage package(kTemplatePackageMaxEntries - 100);
+    for (int i = 0; i < 10; ++i)
+        package.file(QString(QStringLiteral("d%1^^^").arg(i)).repeated(15) + QStringLiteral("f"), "x");
+    wctest::TempDir dir;
+    const QString folder = dir.file(QStringLiteral("T"));
+    writeFile(folder + "/old.txt", "kept");
+    writeFile(dir.file(QStringLiteral("p.pkg")), package.bytes);
+    QString error;
+    EXPECT_FALSE(UnpackTemplatePackage(dir.file(QStringLiteral("p.pkg")), folder, &error));
+    EXPECT_TRUE(error.contains(QLatin1String("files and folders"))) << qPrintable(error);
+    WaitForTemplateCleanup();
+    EXPECT_EQ(wctest::entriesUnder(dir.path()), (QStringList{"T/", "T/old.txt", "p.pkg"}));
 }
 
 // Stop is heard between entries and inside one large entry, and the
@@ -222,12 +259,9 @@ TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
                                            kTemplatePackageMaxOutput, [&] { return ++asked >= c.stopAtAsk; }))
             << c.what;
         EXPECT_EQ(asked, c.stopAtAsk) << c.what << ": asked again after answering yes";
+        WaitForTemplateCleanup();
         EXPECT_TRUE(error.contains(QLatin1String("stopped"))) << c.what << ": " << qPrintable(error);
-        EXPECT_EQ(wctest::filesUnder(dir.file(QStringLiteral("T"))), QStringList{"old.txt"}) << c.what;
-        EXPECT_TRUE(QDir(dir.file(QStringLiteral("T")))
-                        .entryList(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot)
-                        .isEmpty())
-            << c.what;
+        EXPECT_EQ(wctest::entriesUnder(dir.path()), (QStringList{"T/", "T/old.txt", "p.pkg"})) << c.what;
         // Asked, never stopping: the same package unpacks whole.
         asked = 0;
         EXPECT_TRUE(UnpackTemplatePackage(package, dir.file(QStringLiteral("T")), &error,
@@ -235,6 +269,101 @@ TEST(TemplatePackage, AStopEndsTheUnpackingAndLeavesNothing) {
             << c.what << ": " << qPrintable(error);
         EXPECT_GE(asked, c.stopAtAsk) << c.what;
     }
+}
+
+// An old template and updates of it: each either replaces it whole or leaves
+// every byte of it as it was, with nothing left beside it.
+TEST(TemplatePackage, AnUpdateIsWholeOrNothing) {
+    const QByteArray big(256 << 10, 'b');
+    // The package of the report: 40 files, the last a file named as a folder
+    // of the template.
+    TPackage fileOverFolder(40);
+    for (int i = 0; i < 39; ++i)
+        fileOverFolder.file(QStringLiteral("new%1.txt").arg(i), "n");
+    fileOverFolder.file("sub", "a file where the template has a folder");
+    struct Case {
+        const char* what;
+        QByteArray package;
+        rlim_t room; // the disk's room for one file; 0 for plenty
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a file over a folder", fileOverFolder.bytes, 0, false},
+        {"a folder over a file", TPackage(2).file("a.txt", "new").file("b.txt^^^c.txt", "x").bytes, 0, false},
+        {"a full disk", TPackage(3).file("a.txt", "new").file("big.bin", big).file("z.txt", "z").bytes,
+         64 << 10, false},
+        {"a sound update", TPackage(3).file("a.txt", "new").file("sub^^^y.txt", "y").file("n.txt", "n").bytes,
+         0, true},
+    };
+    for (const Case& c : cases) {
+        wctest::TempDir dir;
+        const QString folder = dir.file(QStringLiteral("Cat/T"));
+        writeFile(folder + "/a.txt", "old a");
+        writeFile(folder + "/b.txt", "old b");
+        writeFile(folder + "/sub/x.txt", "old x");
+        const QString package = dir.file(QStringLiteral("p.pkg"));
+        writeFile(package, c.package);
+        QString error;
+        bool ok = false;
+        {
+            std::optional<wctest::TFileSizeLimit> disk;
+            if (c.room) disk.emplace(c.room);
+            ok = UnpackTemplatePackage(package, folder, &error);
+        }
+        EXPECT_EQ(ok, c.ok) << c.what << ": " << qPrintable(error);
+        WaitForTemplateCleanup();
+        const QStringList expected =
+            c.ok ? QStringList{"a.txt", "b.txt", "n.txt", "sub/", "sub/x.txt", "sub/y.txt"}
+                 : QStringList{"a.txt", "b.txt", "sub/", "sub/x.txt"};
+        EXPECT_EQ(wctest::entriesUnder(folder), expected) << c.what;
+        EXPECT_EQ(readAll(folder + "/a.txt"), c.ok ? "new" : "old a") << c.what;
+        EXPECT_EQ(readAll(folder + "/b.txt"), "old b") << c.what;
+        EXPECT_EQ(readAll(folder + "/sub/x.txt"), "old x") << c.what;
+        // Nothing staged or set aside is left beside the folder.
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Cat")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"T"})
+            << c.what;
+    }
+}
+
+// An update killed at each step of its swap: the next update finds the old
+// template whole (killed before the new one was in) or the new one whole,
+// and removes what the killed run left.
+TEST(TemplatePackage, AKilledUpdateLeavesTheOldOrTheNewTemplate) {
+    const QByteArray update = TPackage(2).file("a.txt", "new").file("n.txt", "n").bytes;
+    bool replaced = false;
+    int step = 0;
+    for (;; ++step) {
+        wctest::TempDir dir;
+        const QString folder = dir.file(QStringLiteral("Cat/T"));
+        writeFile(folder + "/a.txt", "old a");
+        writeFile(folder + "/b.txt", "old b");
+        const QString package = dir.file(QStringLiteral("p.pkg"));
+        writeFile(package, update);
+        if (!wctest::killedAtStep(step, [&] { UnpackTemplatePackage(package, folder); })) break;
+        // The next update: one that changes nothing of the files.
+        writeFile(package, TPackage(0).bytes);
+        QString error;
+        ASSERT_TRUE(UnpackTemplatePackage(package, folder, &error)) << step << ": " << qPrintable(error);
+        WaitForTemplateCleanup();
+        const QStringList files = wctest::entriesUnder(folder);
+        if (files == QStringList{"a.txt", "b.txt"}) {
+            EXPECT_FALSE(replaced) << step << ": the old template came back after the new one was in";
+            EXPECT_EQ(readAll(folder + "/a.txt"), "old a") << step;
+        } else {
+            EXPECT_EQ(files, (QStringList{"a.txt", "b.txt", "n.txt"})) << step;
+            EXPECT_EQ(readAll(folder + "/a.txt"), "new") << step;
+            replaced = true;
+        }
+        EXPECT_EQ(readAll(folder + "/b.txt"), "old b") << step;
+        EXPECT_EQ(QDir(dir.file(QStringLiteral("Cat")))
+                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{"T"})
+            << step;
+    }
+    EXPECT_EQ(step, 2); // set aside, moved in
+    EXPECT_TRUE(replaced);
 }
 
 TEST(TemplatePackage, WriterRoundTripsAFolderWithCopies) {

@@ -1,5 +1,6 @@
 #include "Registry.h"
 
+#include "FileSizeLimit.h"
 #include "ProductNames.h"
 #include "Waiting.h"
 
@@ -10,6 +11,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 #include <unistd.h>
@@ -101,12 +103,88 @@ TEST_F(RegistryStore, UnreadableFileIsNeverOverwritten) {
         reg.WriteInteger(QStringLiteral("Kept"), 5);
     }
     const QString fileName = TRegistry::StoreFileName();
-    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::Permissions()));
+    // Writable but not readable: only the refusal to read keeps it.
+    ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::WriteOwner));
     TRegistry reg;
+    // A lookup first: the empty settings it finds are not kept for the save.
+    EXPECT_FALSE(reg.KeyExists(WipecrafterRegistryKey));
     EXPECT_FALSE(reg.OpenKey(WipecrafterRegistryKey, true)); // would write the store
     ASSERT_TRUE(QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, false));
     EXPECT_EQ(reg.ReadInteger(QStringLiteral("Kept")), 5);
+}
+
+QByteArray bytesOf(const QString& fileName) {
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A full disk during a save: the file keeps every earlier setting, the save
+// raises, and the handler hears of the first failure of a run once.
+TEST_F(RegistryStore, AFullDiskKeepsTheSettingsAndIsTold) {
+    QStringList told;
+    SetSettingsWriteFailureHandler([&](const QString& fileName) { told << fileName; });
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteString(QStringLiteral("Kept"), QStringLiteral("old"));
+    const QString fileName = TRegistry::StoreFileName();
+    const QByteArray before = bytesOf(fileName);
+    const QString big(64 * 1024, QLatin1Char('x'));
+    {
+        wctest::TFileSizeLimit full(before.size() + 100);
+        EXPECT_THROW(reg.WriteString(QStringLiteral("Big"), big), ESettingsWriteError);
+        EXPECT_THROW(reg.WriteString(QStringLiteral("Big2"), big), ESettingsWriteError);
+    }
+    EXPECT_EQ(told, QStringList{fileName});
+    EXPECT_EQ(bytesOf(fileName), before);
+    EXPECT_EQ(QDir(QFileInfo(fileName).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(fileName).fileName()});
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Kept")), QStringLiteral("old"));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("Big")));
+    // Room again: the save goes through; the next failure is told anew.
+    reg.WriteString(QStringLiteral("Big"), big);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("Big")), big);
+    {
+        wctest::TFileSizeLimit full(1000);
+        EXPECT_THROW(reg.WriteInteger(QStringLiteral("More"), 1), ESettingsWriteError);
+    }
+    EXPECT_EQ(told.size(), 2);
+    SetSettingsWriteFailureHandler({});
+}
+
+// The settings are parsed once, yet a file another program saved (or a user
+// edited in place) is what the next lookup reads.
+TEST_F(RegistryStore, LookupsSeeTheFileChangedBehindTheProgram) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteInteger(QStringLiteral("N"), 1);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), 1);
+    const QString fileName = TRegistry::StoreFileName();
+    QByteArray text = bytesOf(fileName);
+    ASSERT_TRUE(text.contains("\"v\": 1"));
+    struct Case {
+        const char* what;
+        bool inPlace;
+        const char* value; // same length: only the content tells
+    };
+    for (const Case& c : {Case{"renamed over", false, "2"}, Case{"edited in place", true, "3"}}) {
+        text.replace(QByteArrayLiteral("\"v\": ") + QByteArray(1, text[text.indexOf("\"v\": ") + 5]),
+                     QByteArrayLiteral("\"v\": ") + c.value);
+        const QString write = c.inPlace ? fileName : fileName + QStringLiteral(".new");
+        {
+            QFile file(write);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite)) << c.what;
+            file.write(text);
+        }
+        if (!c.inPlace) {
+            ASSERT_EQ(::rename(QFile::encodeName(write), QFile::encodeName(fileName)), 0) << c.what;
+        }
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("N")), QByteArray(c.value).toInt()) << c.what;
+    }
+    // Gone behind the program: the settings are empty, not what was cached.
+    ASSERT_TRUE(QFile::remove(fileName));
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("N")));
+    EXPECT_FALSE(reg.KeyExists(SharedRegistryKey));
 }
 
 constexpr int kWritesPerWriter = 40;

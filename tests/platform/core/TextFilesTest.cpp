@@ -1,7 +1,9 @@
 #include "TextFiles.h"
 
+#include "FileSizeLimit.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,24 @@ TEST(TextFiles, MissingFileAndUnwritableTargetFail) {
     EXPECT_FALSE(ReadTextFile(dir.file(QStringLiteral("none.txt")), &text));
     EXPECT_TRUE(text.isEmpty());
     EXPECT_FALSE(WriteTextFile(dir.file(QStringLiteral("no/such/folder.txt")), text));
+}
+
+// A disk that fills during the save: write() stores part of the bytes and
+// says so only by its count. The old file stays whole, no temporary is left.
+TEST(TextFiles, AShortWriteKeepsTheOldFile) {
+    wctest::TempDir dir;
+    const QString file = dir.file(QStringLiteral("out.txt"));
+    ASSERT_TRUE(WriteTextFile(file, QStringLiteral("old")));
+    const QByteArray old = readBytes(file);
+    {
+        wctest::TFileSizeLimit full(1000);
+        EXPECT_FALSE(WriteFileAtomically(file, QByteArray(5000, 'n')));
+        EXPECT_FALSE(WriteTextFile(file, QString(5000, QLatin1Char('n'))));
+    }
+    EXPECT_EQ(readBytes(file), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.txt")});
+    ASSERT_TRUE(WriteFileAtomically(file, QByteArray(5000, 'n')));
+    EXPECT_EQ(readBytes(file), QByteArray(5000, 'n'));
 }
 
 } // namespace
