@@ -460,8 +460,10 @@ std::optional<bool> tiffHoldsStrips(QIODevice& device, const QSize& stored, qint
 
 // Whether the file is big enough for the pixels its header claims, looked at
 // before the reader allocates its canvas: by what the picture's own format
-// can hold per byte where that is known (BMP, JPEG, PNG, TIFF), else at least
-// a byte per kMaxPixelsPerFileByte pixels.
+// can hold per byte where that is known (BMP, JPEG, PNG, TIFF, the raw
+// formats), within kMaxUncheckablePixels for codings that give no such bound
+// (WebP and the rest; GIF has its own canvas budget), and in every case at
+// least a byte per kMaxPixelsPerFileByte pixels.
 bool holdsClaimedPixels(QIODevice* device, const QByteArray& format, const QSize& stored, qint64 start) {
     if (!device || !stored.isValid() || device->isSequential() || !device->isOpen()) return true;
     const int64_t bytes = device->size() - start;
@@ -478,6 +480,13 @@ bool holdsClaimedPixels(QIODevice* device, const QByteArray& format, const QSize
         held = pngHoldsRows(*device, stored, start, bytes);
     else if (format == "tiff")
         held = tiffHoldsStrips(*device, stored, start, bytes);
+    // Raw samples: at least a bit a pixel (the bitmap kind), more in the others.
+    else if (format == "ppm" || format == "pgm" || format == "pbm" || format == "wbmp" || format == "xbm")
+        held = pixels <= bytes * 8;
+    // Codings that describe any number of pixels in a few bytes (WebP's
+    // lossless and lossy coders alike) give no bound from the bytes.
+    else if (format != "gif")
+        held = pixels <= kMaxUncheckablePixels;
     return held.value_or(true);
 }
 

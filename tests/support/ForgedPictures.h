@@ -204,6 +204,29 @@ inline QByteArray ZeroStripDeflated() {
     return qCompress(QByteArray(16000 * 3 * 1000, '\0'), 9).mid(4); // a zlib stream, without Qt's length
 }
 
+// A lossless WebP (RIFF, one VP8L chunk) claiming Width x Height, with Data
+// bytes of noise as its coded picture: its coder, like the arithmetic one,
+// describes a blank picture of any size in a few bytes.
+inline QByteArray LosslessWebp(int width, int height, int data = 4000) {
+    QByteArray chunk;
+    chunk += char(0x2F);                                                    // the VP8L signature
+    const uint32_t bits = uint32_t(width - 1) | uint32_t(height - 1) << 14; // no alpha, version 0
+    forged::le(chunk, bits, 4);
+    chunk += forged::noiseBytes(data, 5);
+    if (chunk.size() % 2) chunk += char(0);
+    QByteArray out("RIFF");
+    forged::le(out, uint64_t(4 + 8 + chunk.size()), 4);
+    out += "WEBPVP8L";
+    forged::le(out, uint64_t(chunk.size()), 4);
+    return out + chunk;
+}
+
+// A binary PPM header claiming Width x Height, then Data bytes.
+inline QByteArray ClaimingPpm(int width, int height, int data = 4000) {
+    return QByteArray("P6\n") + QByteArray::number(width) + ' ' + QByteArray::number(height) + "\n255\n" +
+           forged::noiseBytes(data, 7);
+}
+
 // The forged files, each claiming 16000 x 16000: name, file suffix, bytes.
 struct TForgedPicture {
     const char* name;
@@ -219,6 +242,8 @@ inline std::vector<TForgedPicture> ForgedPictures() {
         {"progressive JPEG padded after its end", "jpg", ProgressiveJpegPaddedAfterTheEnd()},
         {"TIFF of 16 strips on one deflated blob", "tiff", StripTiff(16000, 16000, ZeroStripDeflated())},
         {"TIFF of noise", "tiff", StripTiff(16000, 16000, forged::noiseBytes(3600, 3))},
+        {"lossless WebP", "webp", LosslessWebp(16000, 16000)},
+        {"PPM header", "ppm", ClaimingPpm(16000, 16000)},
     };
 }
 
