@@ -268,6 +268,89 @@ TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
     }
 }
 
+// A value typed and then applied at once with Enter ("Применить" is the
+// default button) is what the dialog hands back, before the preview timer
+// fired; so is a half-typed "-" settled on leaving.
+TEST(FormEffects, AValueTypedAndAppliedAtOnceWithEnterIsHandedBack) {
+    TFreshPlacement fresh;
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = 25; });
+    TFormEffects form;
+    ASSERT_TRUE(form.SetEffectsAndCropData(data));
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    TsQzSpinEdit* edit = form.QtEdits[3];
+    for (QPushButton* tab : form.TabButtons)
+        if (!edit->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+    edit->Edit()->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return edit->Edit()->hasFocus(); }));
+    edit->Edit()->selectAll();
+    QTest::keyClicks(edit->Edit(), QStringLiteral("-40"));
+    QTest::keyClick(edit->Edit(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), IDOK);
+    EXPECT_EQ(form.EffectsQt->Saturation, -40);
+}
+
+// The mouse and the keys on the effect controls, in English and German: a
+// double click on the saturation bar sets it to 0; a click on an effect shows
+// its page under "Settings: <effect>"; a double click on its name checks
+// and unchecks it; moving its bar with a key checks it.
+TEST(FormEffects, TheEffectControlsAnswerTheMouseAndTheKeys) {
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = 25; });
+    for (const auto& [index, title] : {std::pair{0, QStringLiteral("Settings: Pixelate")},
+                                       std::pair{2, QStringLiteral("Einstellungen: Verpixeln")}}) {
+        SCOPED_TRACE(index);
+        const wctest::LanguageScope language(index);
+        TFreshPlacement fresh;
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+        QSlider* saturation = form.QtTrackBars[3];
+        for (QPushButton* tab : form.TabButtons)
+            if (!saturation->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+        ASSERT_TRUE(saturation->isVisible());
+        QTest::mouseDClick(saturation, Qt::LeftButton, {}, saturation->rect().center());
+        EXPECT_EQ(saturation->value(), 0);
+        EXPECT_EQ(form.QtEdits[3]->Text(), QStringLiteral("0%"));
+        ASSERT_TRUE(wctest::waitFor([&] { return form.EffectsQt->Saturation == 0; }));
+
+        QListWidget* list = form.ListBoxEffects;
+        for (QPushButton* tab : form.TabButtons)
+            if (!list->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+        ASSERT_TRUE(list->isVisible());
+        const QRect pixelate = list->visualItemRect(list->item(3));
+        const QPoint onName(pixelate.right() - 8, pixelate.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(form.PageControlEffects->currentIndex(), 3);
+        EXPECT_EQ(form.LabelTitleParams->text(), title);
+        ASSERT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+
+        const QRect blur = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(blur.right() - 8, blur.center().y()));
+        ASSERT_EQ(form.PageControlEffects->currentIndex(), 0);
+        form.TrackBarBlur->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return form.TrackBarBlur->hasFocus(); }));
+        const int before = form.TrackBarBlur->value();
+        QTest::keyClick(form.TrackBarBlur, Qt::Key_Right);
+        EXPECT_NE(form.TrackBarBlur->value(), before);
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        form.close();
+    }
+}
+
 TEST(PhotoEffectsPresets, TheListIsReadFromTheLanguageSectionAndStaysInsideItsFolder) {
     const QString text = QStringLiteral("[English]\r\nPreset1.data=Warm\r\nPreset2.data=\r\n../up.data=Up\r\n"
                                         "/etc/passwd=Abs\r\nsub\\x.data=Sub\r\n..=Dots\r\n");
