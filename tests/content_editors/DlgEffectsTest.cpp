@@ -234,7 +234,8 @@ TEST(FormEffects, AShippedPresetKeepsTheStrength) {
 
 // "-40" typed over the selected saturation, or after clearing it, and left
 // at once with Tab is stored as -40: the change handler reading the value
-// while the text is only "-" does not write the old value back.
+// while the text is only "-" does not write the old value back; and so with
+// Enter, which applies the dialog.
 TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
     TFreshPlacement fresh;
     wctest::TempDir dir;
@@ -266,25 +267,8 @@ TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
         form.TimerUpdatePreviewTimer();
         ASSERT_EQ(form.EffectsQt->Saturation, 25);
     }
-}
-
-// A value typed and then applied at once with Enter ("Применить" is the
-// default button) is what the dialog hands back, before the preview timer
-// fired; so is a half-typed "-" settled on leaving.
-TEST(FormEffects, AValueTypedAndAppliedAtOnceWithEnterIsHandedBack) {
-    TFreshPlacement fresh;
-    wctest::TempDir dir;
-    TEffectsAndCropData data;
-    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
-    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = 25; });
-    TFormEffects form;
-    ASSERT_TRUE(form.SetEffectsAndCropData(data));
-    form.show();
-    QApplication::setActiveWindow(&form);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
-    TsQzSpinEdit* edit = form.QtEdits[3];
-    for (QPushButton* tab : form.TabButtons)
-        if (!edit->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+    // Applied at once with Enter ("Применить" is the default button), before
+    // the preview timer fired: the typed value is what the dialog hands back.
     edit->Edit()->setFocus();
     ASSERT_TRUE(wctest::waitFor([&] { return edit->Edit()->hasFocus(); }));
     edit->Edit()->selectAll();
