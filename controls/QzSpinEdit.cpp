@@ -170,6 +170,11 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
             case Qt::Key_PageDown:
                 DownClick();
                 return true;
+            // Enter goes on to the window, whose default button applies
+            // what was typed, as it does from any other field.
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+                return false;
             default:
                 break;
             }

@@ -124,6 +124,9 @@ private:
     bool IsMapMouseDown = false;
     TPoint MapMousePosBegin, MapPosBegin;
     QWidget* MapPanels[3] = {};
+    // The wheel turned over the map but not yet a whole notch: a fine wheel
+    // or a touch pad sends parts of one.
+    int FWheelRest = 0;
 };
 
 // Runs the wizard (GpuNum: whose scene geometry the layers use). With a

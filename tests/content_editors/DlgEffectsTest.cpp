@@ -234,7 +234,8 @@ TEST(FormEffects, AShippedPresetKeepsTheStrength) {
 
 // "-40" typed over the selected saturation, or after clearing it, and left
 // at once with Tab is stored as -40: the change handler reading the value
-// while the text is only "-" does not write the old value back.
+// while the text is only "-" does not write the old value back; and so with
+// Enter, which applies the dialog.
 TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
     TFreshPlacement fresh;
     wctest::TempDir dir;
@@ -265,6 +266,72 @@ TEST(FormEffects, ANegativeValueTypedOverTheOldOneAndLeftAtOnceIsStored) {
         edit->SetValue(25);
         form.TimerUpdatePreviewTimer();
         ASSERT_EQ(form.EffectsQt->Saturation, 25);
+    }
+    // Applied at once with Enter ("Применить" is the default button), before
+    // the preview timer fired: the typed value is what the dialog hands back.
+    edit->Edit()->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return edit->Edit()->hasFocus(); }));
+    edit->Edit()->selectAll();
+    QTest::keyClicks(edit->Edit(), QStringLiteral("-40"));
+    QTest::keyClick(edit->Edit(), Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), IDOK);
+    EXPECT_EQ(form.EffectsQt->Saturation, -40);
+}
+
+// The mouse and the keys on the effect controls, in English and German: a
+// double click on the saturation bar sets it to 0; a click on an effect shows
+// its page under "Settings: <effect>"; a double click on its name checks
+// and unchecks it; moving its bar with a key checks it.
+TEST(FormEffects, TheEffectControlsAnswerTheMouseAndTheKeys) {
+    wctest::TempDir dir;
+    TEffectsAndCropData data;
+    data.FileName = onePicture(dir, QStringLiteral("p.png"), 64, 48, Qt::gray);
+    data.EffectsQtData = correction([](TVeyQtEffects& q) { q.Saturation = 25; });
+    for (const auto& [index, title] : {std::pair{0, QStringLiteral("Settings: Pixelate")},
+                                       std::pair{2, QStringLiteral("Einstellungen: Verpixeln")}}) {
+        SCOPED_TRACE(index);
+        const wctest::LanguageScope language(index);
+        TFreshPlacement fresh;
+        TFormEffects form;
+        ASSERT_TRUE(form.SetEffectsAndCropData(data));
+        form.show();
+        QApplication::setActiveWindow(&form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+        QSlider* saturation = form.QtTrackBars[3];
+        for (QPushButton* tab : form.TabButtons)
+            if (!saturation->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+        ASSERT_TRUE(saturation->isVisible());
+        QTest::mouseDClick(saturation, Qt::LeftButton, {}, saturation->rect().center());
+        EXPECT_EQ(saturation->value(), 0);
+        EXPECT_EQ(form.QtEdits[3]->Text(), QStringLiteral("0%"));
+        ASSERT_TRUE(wctest::waitFor([&] { return form.EffectsQt->Saturation == 0; }));
+
+        QListWidget* list = form.ListBoxEffects;
+        for (QPushButton* tab : form.TabButtons)
+            if (!list->isVisible()) QTest::mouseClick(tab, Qt::LeftButton);
+        ASSERT_TRUE(list->isVisible());
+        const QRect pixelate = list->visualItemRect(list->item(3));
+        const QPoint onName(pixelate.right() - 8, pixelate.center().y());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(form.PageControlEffects->currentIndex(), 3);
+        EXPECT_EQ(form.LabelTitleParams->text(), title);
+        ASSERT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(list->item(3)->checkState(), Qt::Checked);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+        EXPECT_EQ(list->item(3)->checkState(), Qt::Unchecked);
+
+        const QRect blur = list->visualItemRect(list->item(0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(blur.right() - 8, blur.center().y()));
+        ASSERT_EQ(form.PageControlEffects->currentIndex(), 0);
+        form.TrackBarBlur->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return form.TrackBarBlur->hasFocus(); }));
+        const int before = form.TrackBarBlur->value();
+        QTest::keyClick(form.TrackBarBlur, Qt::Key_Right);
+        EXPECT_NE(form.TrackBarBlur->value(), before);
+        EXPECT_EQ(list->item(0)->checkState(), Qt::Checked);
+        form.close();
     }
 }
 

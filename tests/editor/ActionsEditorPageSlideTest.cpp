@@ -7,11 +7,14 @@
 #include "ActionsHistorySlide.h"
 #include "ActionsSkins.h"
 #include "ImageLists.h"
+#include "LanguageScope.h"
 #include "TextData.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -362,6 +365,50 @@ TEST_F(LayerList, F2StartsRenamingOnlyWithASelectedRow) {
     select(a);
     QCoreApplication::sendEvent(list(), &f2);
     EXPECT_TRUE(e.LayerListArea.EditLayerName->isVisible());
+}
+
+// Renaming by the keys as a user does, under English: F2 on the focused list
+// opens the name field; Esc there drops the typed name and leaves the window
+// open; Enter keeps it and clicks no button of the window. Esc in the list
+// itself closes the window as its close box would: after a change it asks.
+TEST_F(LayerList, F2EnterAndEscRenameInPlaceAndEscInTheListAsksToClose) {
+    const wctest::LanguageScope english(0);
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    a->UserName = QStringLiteral("Before");
+    TFormEditor& e = openList();
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(editortest::waitFor([&] { return e.isActiveWindow(); }));
+    select(a);
+    refill();
+    QLineEdit* name = e.LayerListArea.EditLayerName;
+    const auto rename = [&](const QString& Typed, Qt::Key Ending) {
+        list()->setFocus();
+        ASSERT_TRUE(editortest::waitFor([&] { return list()->hasFocus(); }));
+        QTest::keyClick(list(), Qt::Key_F2);
+        ASSERT_TRUE(name->isVisible());
+        ASSERT_TRUE(editortest::waitFor([&] { return name->hasFocus(); }));
+        name->selectAll();
+        QTest::keyClicks(name, Typed);
+        QTest::keyClick(name, Ending);
+        EXPECT_FALSE(name->isVisible());
+        EXPECT_TRUE(e.isVisible()) << "the key ended the window";
+    };
+    rename(QStringLiteral("Dropped"), Qt::Key_Escape);
+    EXPECT_EQ(a->UserName, QStringLiteral("Before"));
+    rename(QStringLiteral("Kept"), Qt::Key_Return);
+    EXPECT_EQ(a->UserName, QStringLiteral("Kept"));
+    EXPECT_FALSE(slide->UseCamera.load()) << "Enter clicked the camera button";
+    EXPECT_TRUE(asked.isEmpty());
+
+    e.IsModified = true;
+    list()->setFocus();
+    ASSERT_TRUE(editortest::waitFor([&] { return list()->hasFocus(); }));
+    answers = {2};
+    QTest::keyClick(list(), Qt::Key_Escape);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("The slide has changed. Save the changes?")});
+    EXPECT_TRUE(e.isVisible()) << "Cancel keeps the window open";
 }
 
 } // namespace

@@ -27,7 +27,9 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +178,49 @@ TEST_F(AnimPathWizard, ZoomStepsAndFramingCarriedToTheLaterPages) {
     EXPECT_NEAR(again.X, corner.X, 1.0);
     EXPECT_NEAR(again.Y, corner.Y, 1.0);
     EXPECT_NEAR(v.Zoom / v.FitRatio(), 2.0, 1e-3);
+}
+
+// The wheel over the map on the first page zooms a step a notch; the parts
+// of a notch a fine wheel sends add up to one. The zoom buttons step on their
+// press. Elsewhere, or on the later pages, the wheel leaves the zoom alone.
+TEST_F(AnimPathWizard, WheelNotchesItsPartsAndTheZoomButtonsStepTheZoom) {
+    auto w = wizard();
+    ASSERT_TRUE(w->LoadMap(mapFile, true));
+    TMapView& v = w->MapPoints().View;
+    // A turn over a control reaches the window as the window system's turn
+    // does once the control under the pointer leaves it (Qt passes a sent
+    // wheel event to no parent).
+    const auto turn = [&w](QWidget* Over, int Delta, int Count) {
+        for (int i = 0; i < Count; ++i) {
+            const QPointF global(Over->mapToGlobal(QPointF(Over->rect().center())));
+            QWheelEvent wheel(w->mapFromGlobal(global), global, QPoint(), QPoint(0, Delta), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(w.get(), &wheel);
+        }
+    };
+    const auto percent = [&] { return int(std::lround(v.Zoom * 100)); };
+    v.Zoom = 1.0;
+    turn(w->Image32Map, 120, 1);
+    EXPECT_EQ(percent(), 105);
+    turn(w->Image32Map, 15, 7);
+    EXPECT_EQ(percent(), 105) << "seven eighths of a notch";
+    turn(w->Image32Map, 15, 1);
+    EXPECT_EQ(percent(), 110);
+    turn(w->Image32Map, -15, 8);
+    EXPECT_EQ(percent(), 105);
+    turn(w->ButtonNext, 120, 2);
+    EXPECT_EQ(percent(), 105) << "the wheel outside the map";
+    QTest::mousePress(w->ButtonZoomIn, Qt::LeftButton);
+    EXPECT_EQ(percent(), 110);
+    QTest::mouseRelease(w->ButtonZoomIn, Qt::LeftButton);
+    QTest::mouseClick(w->ButtonZoomOut, Qt::LeftButton);
+    QTest::mouseClick(w->ButtonZoomOut, Qt::LeftButton);
+    EXPECT_EQ(percent(), 100);
+    QTest::mouseClick(w->ButtonNext, Qt::LeftButton);
+    ASSERT_EQ(w->CurrentPage(), TFormAnimPathWizard::PageAddPoints);
+    const double zoom = v.Zoom;
+    turn(w->Image32Map, 120, 2);
+    EXPECT_EQ(v.Zoom, zoom) << "the add page does not zoom";
 }
 
 TEST_F(AnimPathWizard, MouseAddsKeepsAndDeletesStops) {
