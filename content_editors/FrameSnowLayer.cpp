@@ -1,7 +1,9 @@
 #include "FrameSnowLayer.h"
 
 #include "EffectFrameRules.h"
+#include "InfoText.h"
 #include "LayerFactories.h"
+#include "Localization.h"
 #include "ProgramFolder.h"
 #include "SceneLock.h"
 #include "TextureContainerGroup.h"
@@ -356,8 +358,14 @@ void TSnowGroup::FillImagesComboBox(QComboBox* Box) const {
 void TSnowGroup::FillParamsComboBox(QComboBox* Box) const {
     if (!Box) return;
     Box->clear();
+    // A shipped preset shows its name in the interface language, as the
+    // group folder's Info.txt gives it; the stored name is kept for saving.
+    const QString language = GetLanguageName();
+    TInfoText shown;
+    shown.Load(MainFolder + QStringLiteral("Info.txt"), language);
     for (const auto& preset : ParamsPresets)
-        Box->addItem(preset->Name, QVariant::fromValue(static_cast<void*>(preset.get())));
+        Box->addItem(ShippedFileCaption(shown, preset->Name, language),
+                     QVariant::fromValue(static_cast<void*>(preset.get())));
     Box->addItem(QString());
 }
 

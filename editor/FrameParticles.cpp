@@ -11,6 +11,7 @@
 #include "DlgParticlesText.h"
 #include "EffectEdits.h"
 #include "EffectFrameRules.h"
+#include "InfoText.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
@@ -255,11 +256,17 @@ void TFormParticles::LoadTexturesList() {
         while (!in.atEnd())
             NamesStrings << in.readLine().trimmed();
     }
+    // The folder's Info.txt names the textures (by number) in the interface
+    // language; Names.txt holds a name for a texture it leaves out.
+    const QString language = GetLanguageName();
+    TInfoText shown;
+    shown.Load(folder + QStringLiteral("Info.txt"), language);
     for (int n = 1;; ++n) {
         const QString preview = folder + QStringLiteral("%1.preview.png").arg(n);
         if (!QFileInfo(preview).isFile()) break;
-        ComboBoxImages->addItem(QIcon(QPixmap(preview)),
-                                n - 1 < NamesStrings.size() ? NamesStrings[n - 1] : QString());
+        QString caption = shown.LanguageValue(QString::number(n), language).trimmed();
+        if (caption.isEmpty() && n - 1 < NamesStrings.size()) caption = NamesStrings[n - 1];
+        ComboBoxImages->addItem(QIcon(QPixmap(preview)), caption);
     }
 }
 
@@ -277,8 +284,13 @@ void TFormParticles::LoadPresetsList() {
     ComboBoxPresets->clear();
     ActiveParams.LoadFromLayer(layer);
     ActiveGroupPresets.LoadParams();
+    // A shipped preset shows its name in the interface language; the stored
+    // name stays what saving and the name check compare.
+    const QString language = GetLanguageName();
+    TInfoText shown;
+    shown.Load(textureFolder() + QStringLiteral("Info.txt"), language);
     for (int i = 0; i < ActiveGroupPresets.GetCount(); ++i)
-        ComboBoxPresets->addItem(ActiveGroupPresets.GetParams(i)->Name);
+        ComboBoxPresets->addItem(ShippedFileCaption(shown, ActiveGroupPresets.GetParams(i)->Name, language));
     ComboBoxPresets->addItem(CAPTION_PARTIC_PARAMS_USER);
     UpdatingComponents = was;
 }

@@ -45,7 +45,8 @@ bool refusedWithoutTls(const QByteArray& address) {
 
 } // namespace
 
-bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel) {
+bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel,
+                     const THttpHeaders& Headers) {
     Stream.clear();
     const QByteArray address = Url.trimmed().toUtf8();
     if (address.isEmpty() || refusedWithoutTls(address)) return false;
@@ -62,9 +63,14 @@ bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& 
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, HttpRequestTimeoutMs.load());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &collect);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+    curl_slist* headers = nullptr;
+    for (const QByteArray& line : Headers)
+        headers = curl_slist_append(headers, line.constData());
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     const TCancelCheck check{&Cancel};
     setCancellable(curl, check);
     const CURLcode code = curl_easy_perform(curl);
+    curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     if (code != CURLE_OK) {
         Stream.clear();

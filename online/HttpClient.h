@@ -27,10 +27,15 @@ extern std::atomic<long> HttpRequestTimeoutMs;
 // Polled while a request runs: true ends it at once (it fails).
 using THttpCancel = std::function<bool()>;
 
+// Further request header lines, each "Name: value"; a line replaces the
+// client's own header of that name.
+using THttpHeaders = std::vector<QByteArray>;
+
 // GET Url into Stream (replaced); false on any error, an HTTP error status
 // included, for an empty address (no request then), past the time bound and
 // when Cancel (may be empty) says so.
-bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel = {});
+bool HttpGetToStream(const QString& Url, QByteArray& Stream, const THttpCancel& Cancel = {},
+                     const THttpHeaders& Headers = {});
 
 struct THttpFormPart {
     const char* name;

@@ -29,6 +29,9 @@ const QString kInternalHistoryFile = QStringLiteral("internal_history.dat");
 const QString kDeleteHistoryFile = QStringLiteral("delete_history.dat");
 // A notice's picture is a banner; one larger than this is not decoded.
 constexpr qint64 kMaxNoticePicturePixels = 4096 * 4096;
+// The notices site serves its files to the browser identity it has always
+// been asked with.
+const QByteArray kNoticesUserAgent = "User-Agent: Mozilla/5.0 (compatible; MSIE 6.0; Windows NT 5.1)";
 
 // Whole days, cut towards zero.
 qint64 eventWholeDays(double Date) {
@@ -160,7 +163,7 @@ bool DownloadFileToPath(const QString& URL, const QString& FileName) {
     bool stored = false;
     try {
         QByteArray body;
-        if (IsWebAddress(URL) && HttpGetToStream(URL, body)) {
+        if (IsWebAddress(URL) && HttpGetToStream(URL, body, {}, {kNoticesUserAgent})) {
             QSaveFile file(FileName);
             stored = file.open(QIODevice::WriteOnly) && file.write(body) == body.size() && file.commit();
         }

@@ -128,9 +128,16 @@ TFormAfterCollage::~TFormAfterCollage() {
 }
 
 bool TFormAfterCollage::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == BrowserImages->viewport() && Event->type() == QEvent::MouseButtonDblClick) {
-        const int index = BrowserImages->ItemAt(static_cast<QMouseEvent*>(Event)->position().toPoint());
-        if (index >= 0) BrowserImagesDblClick(index);
+    if (Watched != BrowserImages->viewport()) return QDialog::eventFilter(Watched, Event);
+    // The grid leaves clicks to its owner: a press on a slot selects it, so
+    // the delete and add buttons act on the slot the user pointed at.
+    if (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(Event);
+        const int index =
+            mouse->button() == Qt::LeftButton ? BrowserImages->ItemAt(mouse->position().toPoint()) : -1;
+        if (index >= 0 && Event->type() == QEvent::MouseButtonPress) BrowserImages->SetSelectedIndex(index);
+        if (index >= 0 && Event->type() == QEvent::MouseButtonDblClick) BrowserImagesDblClick(index);
+        BrowserImages->setFocus(Qt::MouseFocusReason);
         return true;
     }
     return QDialog::eventFilter(Watched, Event);

@@ -17,10 +17,12 @@
 #include "FrameSnow.h"
 #include "FrameSnowLayer.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "ScreenGrab.h"
+#include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "VeyParticlesPresets.h"
@@ -459,57 +461,91 @@ TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
 
 // ---- as the user sees them --------------------------------------------------------
 
+// In English and German: the shipped textures and presets are named in the
+// interface language, the frames shot at the editor's smallest and usual size.
 TEST_F(EffectFrames, BothFramesAsScreenshots) {
     darkSlide();
-    TFormEditor& e = open();
-    for (const bool smallest : {true, false}) {
-        if (smallest)
-            e.resize(e.minimumSize());
-        else
-            e.resize(1000, 740);
-        for (const bool glow : {true, false}) {
-            QWidget* frame = nullptr;
-            if (glow) {
-                ASSERT_NE(addGlow(), nullptr);
-                frame = FormParticles;
-            } else {
-                ASSERT_NE(addSnow(), nullptr);
-                frame = FrameSnow;
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        TFormEditor& e = open();
+        const auto items = [](QComboBox* Box) {
+            QStringList out;
+            for (int i = 0; i < Box->count(); ++i)
+                out << Box->itemText(i);
+            return out;
+        };
+        for (const bool smallest : {true, false}) {
+            if (smallest)
+                e.resize(e.minimumSize());
+            else
+                e.resize(1000, 740);
+            for (const bool glow : {true, false}) {
+                QWidget* frame = nullptr;
+                if (glow) {
+                    ASSERT_NE(addGlow(), nullptr);
+                    frame = FormParticles;
+                } else {
+                    ASSERT_NE(addSnow(), nullptr);
+                    frame = FrameSnow;
+                }
+                ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
+                if (!glow) {
+                    // The default snow's own values, not the fields' initial ones.
+                    EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("10%"));
+                    EXPECT_EQ(FrameSnow->EditWindAngle->Text(), QStringLiteral("210°"));
+                }
+                const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
+                // The page switch and the filled fields reach the screen some
+                // time later: painted now, and the glow's shape waited for.
+                e.repaint();
+                const QRect shape(FormParticles ? FormParticles->Image32Particles->mapTo(&e, QPoint(0, 0))
+                                                : QPoint(),
+                                  FormParticles ? FormParticles->Image32Particles->size() : QSize());
+                auto whiteIn = [&](const QImage& Shot) {
+                    int n = 0;
+                    for (int y = shape.top(); y <= shape.bottom(); y += 3)
+                        for (int x = shape.left(); x <= shape.right(); x += 3)
+                            n += Shot.valid(x, y) && qGray(Shot.pixel(x, y)) > 200;
+                    return n;
+                };
+                const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+                    return editortest::distinctColours(s, area) > 20 && (!glow || whiteIn(s) > 50);
+                });
+                const QString name =
+                    QStringLiteral("%1-frame%2-%3")
+                        .arg(glow ? QStringLiteral("particles") : QStringLiteral("snow"),
+                             smallest ? QStringLiteral("-smallest") : QString(), QLatin1String(code));
+                const bool german = language == 2;
+                if (glow) {
+                    EXPECT_TRUE(items(FormParticles->ComboBoxImages)
+                                    .contains(german ? QStringLiteral("Sanftes Leuchten")
+                                                     : QStringLiteral("Soft glow")))
+                        << items(FormParticles->ComboBoxImages).join(u", ").toStdString();
+                    const QStringList presets = items(FormParticles->ComboBoxPresets);
+                    for (const char* shipped : {"Calm glow", "Bright fire", "Sparkle"})
+                        EXPECT_EQ(presets.contains(QLatin1String(shipped)), !german)
+                            << shipped << ": " << presets.join(u", ").toStdString();
+                    EXPECT_TRUE(presets.contains(german ? QStringLiteral("Ruhiges Leuchten")
+                                                        : QStringLiteral("Calm glow")));
+                } else {
+                    const QStringList presets = items(FrameSnow->ComboBoxParams);
+                    EXPECT_TRUE(
+                        presets.contains(german ? QStringLiteral("Vorlage 1") : QStringLiteral("Preset 1")))
+                        << presets.join(u", ").toStdString();
+                    EXPECT_EQ(presets.filter(QStringLiteral("Preset")).isEmpty(), german);
+                }
+                if (language == 0) {
+                    EXPECT_EQ(wctest::cyrillicTexts(frame), QStringList()) << name.toStdString();
+                }
+                ASSERT_TRUE(wctest::saveScreenshot(shot, name));
+                EXPECT_GT(editortest::distinctColours(shot, area), 20) << name.toStdString();
+                // The frame's last control is inside the page, not cut off.
+                QWidget* last = glow ? static_cast<QWidget*>(FormParticles->ComboBoxPresets)
+                                     : static_cast<QWidget*>(FrameSnow->ButtonSnowParams);
+                const QRect page(e.PageControlLayers->mapTo(&e, QPoint(0, 0)), e.PageControlLayers->size());
+                const QRect control(last->mapTo(&e, QPoint(0, 0)), last->size());
+                EXPECT_TRUE(page.contains(control)) << name.toStdString();
             }
-            ASSERT_TRUE(waitFor([&] { return frame->isVisible(); }));
-            if (!glow) {
-                // The default snow's own values, not the fields' initial ones.
-                EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("10%"));
-                EXPECT_EQ(FrameSnow->EditWindAngle->Text(), QStringLiteral("210°"));
-            }
-            const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
-            // The page switch and the filled fields reach the screen some
-            // time later: painted now, and the glow's shape waited for.
-            e.repaint();
-            const QRect shape(FormParticles ? FormParticles->Image32Particles->mapTo(&e, QPoint(0, 0))
-                                            : QPoint(),
-                              FormParticles ? FormParticles->Image32Particles->size() : QSize());
-            auto whiteIn = [&](const QImage& Shot) {
-                int n = 0;
-                for (int y = shape.top(); y <= shape.bottom(); y += 3)
-                    for (int x = shape.left(); x <= shape.right(); x += 3)
-                        n += Shot.valid(x, y) && qGray(Shot.pixel(x, y)) > 200;
-                return n;
-            };
-            const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
-                return editortest::distinctColours(s, area) > 20 && (!glow || whiteIn(s) > 50);
-            });
-            const QString name = QStringLiteral("%1-frame%2")
-                                     .arg(glow ? QStringLiteral("particles") : QStringLiteral("snow"),
-                                          smallest ? QStringLiteral("-smallest") : QString());
-            ASSERT_TRUE(wctest::saveScreenshot(shot, name));
-            EXPECT_GT(editortest::distinctColours(shot, area), 20) << name.toStdString();
-            // The frame's last control is inside the page, not cut off.
-            QWidget* last = glow ? static_cast<QWidget*>(FormParticles->ComboBoxPresets)
-                                 : static_cast<QWidget*>(FrameSnow->ButtonSnowParams);
-            const QRect page(e.PageControlLayers->mapTo(&e, QPoint(0, 0)), e.PageControlLayers->size());
-            const QRect control(last->mapTo(&e, QPoint(0, 0)), last->size());
-            EXPECT_TRUE(page.contains(control)) << name.toStdString();
         }
     }
 }

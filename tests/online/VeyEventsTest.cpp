@@ -394,6 +394,29 @@ TEST_F(VeyEventsFeed, AHugeFeedFetchesOnlyTheKeptNoticesPictures) {
     EXPECT_EQ(list->EventListDeleted.back(), "N5");
 }
 
+// Each file of the feed is asked for with the browser identity the notices
+// site expects, and nothing else beyond what any GET carries.
+TEST_F(VeyEventsFeed, TheFeedIsFetchedWithTheBrowserIdentity) {
+    wctest::FileSite site;
+    LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });
+    site.set("/events/events.dat", utf16Lines(block("Sale", {"ImageFileName=sale.png"})));
+    site.set("/events/sale.png", pngBytes(Qt::green));
+    auto list = openList(server.url("/events/"));
+    ASSERT_EQ(ids(*list), QStringList{"Sale"});
+    const std::vector<HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    const QByteArray host = "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\n";
+    for (const HttpRequest& r : requests) {
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.headers, host + "Accept: */*\r\n"
+                                    "User-Agent: Mozilla/5.0 (compatible; MSIE 6.0; Windows NT 5.1)")
+            << r.target.toStdString();
+        EXPECT_TRUE(r.body.isEmpty());
+    }
+    EXPECT_EQ(requests[0].target, "/events/events.dat");
+    EXPECT_EQ(requests[1].target, "/events/sale.png");
+}
+
 TEST_F(VeyEventsFeed, AFailedDownloadLeavesNoPartialFile) {
     wctest::FileSite site;
     LocalHttpServer server([&site](const HttpRequest& r) { return site.answer(r); });

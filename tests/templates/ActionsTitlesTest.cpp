@@ -366,9 +366,15 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Save transition"));
     EXPECT_EQ(form.ButtonOk->text(), QStringLiteral("Save"));
 
-    form.Edit->setText(QStringLiteral("   "));
+    // Typed over the proposed name: blanks alone leave OK disabled.
+    const auto typeName = [&form](const QString& Text) {
+        form.Edit->selectAll();
+        QTest::keyClick(form.Edit, Qt::Key_Delete);
+        QTest::keyClicks(form.Edit, Text);
+    };
+    typeName(QStringLiteral("   "));
     EXPECT_FALSE(form.ButtonOk->isEnabled());
-    form.Edit->setText(QStringLiteral("  Dawn "));
+    typeName(QStringLiteral("  Dawn "));
     EXPECT_TRUE(form.ButtonOk->isEnabled());
     form.Prepare(
         [&](TFormSaveTemplateSlide*, const QString& text) {
@@ -376,11 +382,11 @@ TEST(TemplateNameDialog, TextsOkButtonValidationAndVersions) {
             return accept;
         },
         QString(), QString(), QString());
-    form.ButtonOk->click();
+    QTest::mouseClick(form.ButtonOk, Qt::LeftButton);
     EXPECT_EQ(form.result(), 0); // refused: stays open
     EXPECT_EQ(form.Edit->text(), QStringLiteral("Dawn"));
     accept = true;
-    form.ButtonOk->click();
+    QTest::mouseClick(form.ButtonOk, Qt::LeftButton);
     EXPECT_EQ(form.result(), 1);
     EXPECT_EQ(checked, (QStringList{QStringLiteral("Dawn"), QStringLiteral("Dawn")}));
 

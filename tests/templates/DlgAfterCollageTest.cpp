@@ -7,6 +7,7 @@
 #include "ActionsTitles.h"
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "ProgramFolder.h"
 #include "ProjectReader.h"
 #include "ProjectWriter.h"
@@ -15,6 +16,7 @@
 #include "TemplateHostFake.h"
 #include "TestSupport.h"
 #include "TextFiles.h"
+#include "TextFit.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyProjectFile.h"
 
@@ -23,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -127,28 +130,50 @@ TEST_F(Collage, PreviewNumbersFillEmptyPhotoSlotsOnly) {
     EXPECT_EQ(slotFiles(form), QStringList({"2.jpg", "5.jpg", "7.jpg"}));
 }
 
-TEST_F(Collage, ChosenPhotosGoToTheSelectedEmptySlotFirstAndApplyLeavesEmptySlots) {
+// Where a click on the grid lands: the middle of slot i, in the viewport's
+// own coordinates.
+QPoint slotCentre(const TFormAfterCollage& form, int i) {
+    return form.BrowserImages->ItemRect(i).center() - QPoint(0, form.BrowserImages->ViewY());
+}
+
+TEST_F(Collage, ChosenPhotosGoToTheClickedEmptySlotFirstAndApplyLeavesEmptySlots) {
     TSlide slide;
     for (int g = 1; g <= 4; ++g)
         slide.Add(place(g));
     TFormAfterCollage form;
+    int chosen = 0;
+    QStringList files{photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
     form.ChooseFiles = [&](bool video) {
         EXPECT_FALSE(video);
-        return QStringList{photo("a.jpg"), photo("b.jpg"), photo("c.jpg")};
+        ++chosen;
+        return files;
     };
     form.ReadFromSlide(&slide);
-    form.BrowserImages->SetSelectedIndex(1);
-    form.ButtonAddPhotoClick();
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    QWidget* grid = form.BrowserImages->viewport();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, slotCentre(form, 1));
+    EXPECT_EQ(form.BrowserImages->SelectedIndex(), 1) << "a click selects the slot";
+    QTest::mouseClick(grid, Qt::RightButton, {}, slotCentre(form, 3));
+    EXPECT_EQ(form.BrowserImages->SelectedIndex(), 1) << "only the left button selects";
+    QTest::mouseClick(form.ButtonAddPhoto, Qt::LeftButton);
+    EXPECT_EQ(chosen, 1);
     EXPECT_EQ(slotFiles(form), QStringList({"b.jpg", "a.jpg", "c.jpg", "-"}));
-    form.BrowserImages->SetSelectedIndex(2);
-    form.ButtonDelClick();
+    QTest::mouseClick(grid, Qt::LeftButton, {}, slotCentre(form, 2));
+    QTest::mouseClick(form.ButtonDel, Qt::LeftButton);
     EXPECT_EQ(slotFiles(form), QStringList({"b.jpg", "a.jpg", "-", "-"}));
+    // A double click on a filled slot replaces its photo with the first one chosen.
+    files = {photo("d.jpg")};
+    QTest::mouseDClick(grid, Qt::LeftButton, {}, slotCentre(form, 0));
+    EXPECT_EQ(chosen, 2);
+    EXPECT_EQ(form.BrowserImages->SelectedIndex(), 0);
+    EXPECT_EQ(slotFiles(form), QStringList({"d.jpg", "a.jpg", "-", "-"}));
     form.ApplyToSlide(&slide);
-    QStringList files;
+    QStringList applied;
     for (TLayer* l : slide.Layers())
-        files << fileOf(l);
-    EXPECT_EQ(files,
-              QStringList({"b.jpg", "a.jpg", "gray_image_pictavio_pro.jpg", "gray_image_pictavio_pro.jpg"}));
+        applied << fileOf(l);
+    EXPECT_EQ(applied,
+              QStringList({"d.jpg", "a.jpg", "gray_image_pictavio_pro.jpg", "gray_image_pictavio_pro.jpg"}));
     EXPECT_TRUE(slide.Modified);
 }
 
@@ -222,6 +247,8 @@ TEST_F(Collage, TheShippedCollagesReadWithTheirPlaces) {
         QImage(ProgramFolder() + QStringLiteral("Resources/PanZoomPresets/PreviewMin.png")).isNull());
 }
 
+// In English and German, at its size (the default is the minimum): the
+// texts in the language, fitting their controls, and the slots drawn.
 TEST_F(Collage, ScreensAtMinimumAndDefaultSize) {
     TSlide slide;
     slide.Add(place(1));
@@ -229,14 +256,14 @@ TEST_F(Collage, ScreensAtMinimumAndDefaultSize) {
     auto video = std::make_unique<TVeyLayerVideo>();
     video->GroupID = 3;
     slide.Add(std::move(video));
-    TFormAfterCollage form;
-    form.ReadFromSlide(&slide);
-    form.AddPhotosFromStandardPreview({"1"});
-    // The window's default size is its minimum.
-    EXPECT_EQ(form.size(), form.minimumSize());
-    for (const QSize size : {form.minimumSize()}) {
-        form.resize(size);
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(language);
+        TFormAfterCollage form;
+        form.ReadFromSlide(&slide);
+        form.AddPhotosFromStandardPreview({"1"});
+        EXPECT_EQ(form.size(), form.minimumSize());
         form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
         // Drawn: the window's face and the first slot's standard picture.
         const QRect slot = form.BrowserImages->ItemRect(0).translated(
             form.BrowserImages->viewport()->mapTo(&form, QPoint()));
@@ -246,9 +273,16 @@ TEST_F(Collage, ScreensAtMinimumAndDefaultSize) {
         };
         const QImage shot = wctest::grabWhen(form, drawn);
         EXPECT_TRUE(drawn(shot));
-        wctest::saveScreenshot(shot,
-                               QStringLiteral("DlgAfterCollage-%1x%2").arg(size.width()).arg(size.height()));
-        form.hide();
+        const QString where = QStringLiteral("DlgAfterCollage-%1x%2-%3")
+                                  .arg(form.width())
+                                  .arg(form.height())
+                                  .arg(QLatin1String(code));
+        wctest::saveScreenshot(shot, where);
+        for (const wctest::TMisfit& m : wctest::misfits(&form, where))
+            ADD_FAILURE() << qPrintable(m.describe());
+        if (language == 0) {
+            EXPECT_EQ(wctest::cyrillicTexts(&form), QStringList()) << qPrintable(where);
+        }
     }
 }
 

@@ -52,8 +52,10 @@ protected:
             if (!form) return false;
             if (frameSeen) *frameSeen = form->FrameRect();
             if (differenceSeen) *differenceSeen = form->PercentageDifferenceProportions();
-            form->CheckBoxNoShow->setChecked(noShow);
-            form->findChild<QPushButton*>(QLatin1String(button))->click();
+            if (form->CheckBoxNoShow->isChecked() != noShow)
+                QTest::mouseClick(form->CheckBoxNoShow, Qt::LeftButton);
+            EXPECT_EQ(form->CheckBoxNoShow->isChecked(), noShow);
+            QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton);
             return true;
         });
     }

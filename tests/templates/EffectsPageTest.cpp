@@ -490,7 +490,7 @@ TEST_F(EffectIntro, RunPressesApplyThroughTheHelperTimerAndAnotherSelectionFrees
     EXPECT_FALSE(helper.isActive());
     apply->setEnabled(true);
     panel->UpdateBounds();
-    panel->ButtonRun->click();
+    QTest::mouseClick(panel->ButtonRun, Qt::LeftButton);
     ASSERT_TRUE(wctest::waitFor([&] { return pressed == 1; }));
     EXPECT_EQ(tags, QList<int>{2});
     EXPECT_EQ(helper.property("Tag").toInt(), 0);

@@ -90,6 +90,14 @@ TEST(TemplateDownload, UnpacksTheDownloadedPackageAndMovesTheBarWithinItsRange) 
     TBar bar;
     const TResult result = download(server.url("/t.pkg"), folder + "/Pitch.pkg", bar);
     EXPECT_EQ(result.error, QString());
+    // One plain GET of the package, nothing else sent.
+    const std::vector<wctest::HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/t.pkg");
+    EXPECT_EQ(requests[0].headers,
+              "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\nAccept: */*");
+    EXPECT_TRUE(requests[0].body.isEmpty());
     EXPECT_EQ(wctest::filesUnder(folder),
               QStringList({"9-16/Preview.jpg", "Preview.jpg", "ShowTemplate.tmpfs"}));
     ASSERT_FALSE(bar.positions.empty());

@@ -27,11 +27,61 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+
 namespace {
 
 QColor effectsForWizardCentre(const TBitmap32& B) {
     return QColor::fromRgba(B.Pixel(B.Width() / 2, B.Height() / 2));
 }
+
+// The form on screen, so its grid and bar have their laid-out sizes.
+bool shown(QWidget& Form) {
+    Form.show();
+    return QTest::qWaitForWindowExposed(&Form, wctest::waitBoundMs());
+}
+
+// A click on style Index of the grid, where the thumbnail lies.
+void clickStyle(TFormEffectsForWizard& Form, int Index) {
+    TThumbnailGrid& grid = *Form.BrowserPresets;
+    grid.ScrollIntoView(Index);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.ItemRect(Index).center() - QPoint(0, grid.ViewY()));
+}
+
+// The strength bar's thumb dragged to Percent: pressed where it stands,
+// moved and let go there.
+void dragStrengthTo(TPosbar& Bar, int Percent) {
+    const int y = Bar.height() / 2;
+    const QPoint from(Bar.TrackStart() + int(Bar.ValueToPixel(Bar.Position())), y);
+    const QPoint to(Bar.TrackStart() + int(Bar.ValueToPixel(Percent)), y);
+    QTest::mousePress(&Bar, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&Bar, (from + to) / 2);
+    QTest::mouseMove(&Bar, to);
+    QTest::mouseRelease(&Bar, Qt::LeftButton, {}, to);
+    EXPECT_EQ(Bar.Position(), Percent) << "the drag ends where it was let go";
+}
+
+// A program folder whose one listed style is the file Name, as Write makes
+// it; in place while it lives.
+struct TOneStyleProgram {
+    wctest::TempDir Dir;
+    QString Shipped = ProgramFolder();
+    TOneStyleProgram(const char* Name, const std::function<bool(const QString& File)>& Write) {
+        const QString folder = Dir.file(QStringLiteral("Resources/Filters/Presets/"));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        QByteArray list;
+        for (const char* section : {"English", "Russian"})
+            list += QByteArray("[") + section + "]\r\n" + Name + "=" + QByteArray(Name).chopped(5) + "\r\n";
+        EXPECT_TRUE(wctest::writeFileBytes(folder + QStringLiteral("List.data"), list));
+        EXPECT_TRUE(Write(folder + QLatin1String(Name)));
+        SetProgramFolder(Dir.path() + QLatin1Char('/'));
+    }
+    ~TOneStyleProgram() { SetProgramFolder(Shipped); }
+    TOneStyleProgram(const TOneStyleProgram&) = delete;
+    TOneStyleProgram& operator=(const TOneStyleProgram&) = delete;
+};
 
 // Four items: a video, a red photo, a video, a blue photo; empty styles.
 struct TEffectsForWizardItems {
@@ -63,12 +113,12 @@ TEST(FormEffectsForWizard, StepsOverVideosBetweenTheFirstAndTheLastPhoto) {
     EXPECT_FALSE(form.ButtonPrevPhoto->isEnabled());
     EXPECT_TRUE(form.ButtonNextPhoto->isEnabled());
     EXPECT_EQ(effectsForWizardCentre(form.Image32->Bitmap()), QColor(Qt::red));
-    form.ButtonNextPhoto->click();
+    QTest::mouseClick(form.ButtonNextPhoto, Qt::LeftButton);
     EXPECT_EQ(form.IndexFile, 3);
     EXPECT_TRUE(form.ButtonPrevPhoto->isEnabled());
     EXPECT_FALSE(form.ButtonNextPhoto->isEnabled());
     EXPECT_EQ(effectsForWizardCentre(form.Image32->Bitmap()), QColor(Qt::blue));
-    form.ButtonPrevPhoto->click();
+    QTest::mouseClick(form.ButtonPrevPhoto, Qt::LeftButton);
     EXPECT_EQ(form.IndexFile, 1);
 
     // Nothing that loads as a photo: not shown, 2, the lists untouched.
@@ -107,10 +157,12 @@ TEST(FormEffectsForWizard, StoresTheChosenStyleNoneForNoStyleAndForAPresetThatCa
     ASSERT_GE(form.Presets.size(), 1) << "the shipped presets";
     ASSERT_EQ(form.BrowserPresets->Count(), form.Presets.size() + 1);
     ASSERT_TRUE(items.load(form));
+    ASSERT_TRUE(shown(form));
     EXPECT_EQ(form.BrowserPresets->SelectedIndex(), 0) << "no style anywhere: Без стиля";
     EXPECT_FALSE(form.PanelEffectsAlpha->isEnabled());
 
-    form.BrowserPresetsImageSelect(1);
+    clickStyle(form, 1);
+    EXPECT_EQ(form.BrowserPresets->SelectedIndex(), 1);
     QString effects, effectsQt;
     ASSERT_TRUE(
         ReadPhotoEffectsPresetFile(PhotoEffectsPresetsFolder() + form.Presets[0], effects, effectsQt));
@@ -120,30 +172,23 @@ TEST(FormEffectsForWizard, StoresTheChosenStyleNoneForNoStyleAndForAPresetThatCa
     EXPECT_EQ(form.EffectsPresetNames[1], form.Presets[0]);
     EXPECT_TRUE(form.IsModified);
 
-    form.BrowserPresets->SetSelectedIndex(0);
-    form.BrowserPresetsImageSelect(0);
+    clickStyle(form, 0);
     for (const QStringList* l : {&form.EffectsData1, &form.EffectsData2, &form.EffectsPresetNames})
         EXPECT_EQ((*l)[1], QStringLiteral("none"));
     EXPECT_TRUE(form.EffectsData1[3].isEmpty()) << "only the photo on show";
 
     // A preset file that is listed but unreadable gives an explicit "none".
-    wctest::TempDir program;
-    const QString folder = program.file(QStringLiteral("Resources/Filters/Presets/"));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QByteArray list;
-    for (const char* section : {"English", "Russian"})
-        list += QByteArray("[") + section + "]\r\nBroken.data=Broken\r\n";
-    ASSERT_TRUE(wctest::writeFileBytes(folder + QStringLiteral("List.data"), list));
-    ASSERT_TRUE(wctest::writeFileBytes(folder + QStringLiteral("Broken.data"), "no container"));
-    const QString shipped = ProgramFolder();
-    SetProgramFolder(program.path() + QLatin1Char('/'));
+    std::optional<TOneStyleProgram> program;
+    program.emplace("Broken.data",
+                    [](const QString& File) { return wctest::writeFileBytes(File, "no container"); });
     TFormEffectsForWizard broken;
-    SetProgramFolder(shipped);
+    program.reset();
     ASSERT_EQ(broken.Presets, QStringList{QStringLiteral("Broken.data")});
     EXPECT_TRUE(broken.BrowserPresets->Item(1).Picture.isNull()) << "no picture: an empty thumbnail";
     items.Data1[1] = wizardstyletest::negativeEffects();
     ASSERT_TRUE(items.load(broken));
-    broken.BrowserPresetsImageSelect(1);
+    ASSERT_TRUE(shown(broken));
+    clickStyle(broken, 1);
     EXPECT_EQ(broken.EffectsData1[1], QStringLiteral("none"));
     EXPECT_EQ(broken.EffectsPresetNames[1], QStringLiteral("none"));
 }
@@ -163,21 +208,28 @@ TEST(FormEffectsForWizard, HalfStrengthBlendsTheStyledPictureOverThePlainOne) {
     EXPECT_NEAR(c.green(), 128, 2);
     EXPECT_NEAR(c.blue(), 128, 2);
 
-    // The bar at 50 stores 128 (127.5, the half to the even neighbour) once
-    // the timer has fired; at 100 the negative alone.
-    items.Opacity[1] = QStringLiteral("255");
-    ASSERT_TRUE(items.load(form));
-    // As a drag does: the bar moves, then tells.
-    form.TrackBarEffectsAlpha->SetPosition(50);
-    form.TrackBarEffectsAlphaChangePosMoving(50);
-    EXPECT_EQ(form.LabelEffectsAlpha->text(), QStringLiteral("50%"));
-    EXPECT_TRUE(form.IsModified);
-    ASSERT_TRUE(wctest::waitFor([&] { return form.EffectsOpacity[1] == QStringLiteral("128"); }));
-    EXPECT_NEAR(effectsForWizardCentre(form.Image32->Bitmap()).red(), 127, 2);
-    form.TrackBarEffectsAlpha->SetPosition(100);
-    form.TrackBarEffectsAlphaChangePosMoving(100);
-    ASSERT_TRUE(wctest::waitFor([&] { return form.EffectsOpacity[1] == QStringLiteral("255"); }));
-    EXPECT_EQ(effectsForWizardCentre(form.Image32->Bitmap()), QColor(Qt::cyan));
+    // The bar, open once a style is chosen in the grid, dragged to 50
+    // stores 128 (127.5, the half to the even neighbour) once the timer has
+    // fired; at 100 the negative alone.
+    const TOneStyleProgram program("Negative.data", [](const QString& File) {
+        return WritePhotoEffectsPresetFile(File, wizardstyletest::negativeEffects(), QString());
+    });
+    TEffectsForWizardItems plain;
+    TFormEffectsForWizard styled;
+    ASSERT_TRUE(plain.load(styled));
+    ASSERT_TRUE(shown(styled));
+    EXPECT_FALSE(styled.TrackBarEffectsAlpha->isEnabled()) << "no style: no strength";
+    clickStyle(styled, 1);
+    ASSERT_TRUE(styled.TrackBarEffectsAlpha->isEnabled());
+    EXPECT_EQ(styled.TrackBarEffectsAlpha->Position(), 100);
+    dragStrengthTo(*styled.TrackBarEffectsAlpha, 50);
+    EXPECT_EQ(styled.LabelEffectsAlpha->text(), QStringLiteral("50%"));
+    EXPECT_TRUE(styled.IsModified);
+    ASSERT_TRUE(wctest::waitFor([&] { return styled.EffectsOpacity[1] == QStringLiteral("128"); }));
+    EXPECT_NEAR(effectsForWizardCentre(styled.Image32->Bitmap()).red(), 127, 2);
+    dragStrengthTo(*styled.TrackBarEffectsAlpha, 100);
+    ASSERT_TRUE(wctest::waitFor([&] { return styled.EffectsOpacity[1] == QStringLiteral("255"); }));
+    EXPECT_EQ(effectsForWizardCentre(styled.Image32->Bitmap()), QColor(Qt::cyan));
 }
 
 TEST(FormEffectsForWizard, ApplyGivesTheListsBackCancelKeepsThem) {
@@ -192,8 +244,8 @@ TEST(FormEffectsForWizard, ApplyGivesTheListsBackCancelKeepsThem) {
         TFormEffectsForWizard form;
         wctest::whenModalShown([&](QWidget* w) {
             if (w != &form) return false;
-            if (c.Change) form.BrowserPresetsImageSelect(0);
-            (c.Apply ? form.ButtonApply : form.ButtonCancel)->click();
+            if (c.Change) clickStyle(form, 0);
+            QTest::mouseClick(c.Apply ? form.ButtonApply : form.ButtonCancel, Qt::LeftButton);
             return true;
         });
         const int result = form.ShowModalEx(items.Files, items.Crops, QString(), QString(), QString(),
@@ -211,9 +263,10 @@ TEST(FormEffectsForWizard, AStrengthMovedJustBeforeNextOrApplyStaysWithItsPhoto)
     items.Opacity[3] = QStringLiteral("200");
     TFormEffectsForWizard form;
     ASSERT_TRUE(items.load(form));
-    form.TrackBarEffectsAlpha->SetPosition(50);
-    form.TrackBarEffectsAlphaChangePosMoving(50);
-    form.ButtonNextPhoto->click();
+    ASSERT_TRUE(shown(form));
+    clickStyle(form, 1);
+    dragStrengthTo(*form.TrackBarEffectsAlpha, 50);
+    QTest::mouseClick(form.ButtonNextPhoto, Qt::LeftButton);
     EXPECT_EQ(form.EffectsOpacity[1], QStringLiteral("128"));
     EXPECT_EQ(form.TrackBarEffectsAlpha->Position(), 78);
     EXPECT_FALSE(form.TimerUpdatePreview->isActive());
@@ -222,9 +275,9 @@ TEST(FormEffectsForWizard, AStrengthMovedJustBeforeNextOrApplyStaysWithItsPhoto)
     TFormEffectsForWizard applied;
     wctest::whenModalShown([&](QWidget* w) {
         if (w != &applied) return false;
-        applied.TrackBarEffectsAlpha->SetPosition(20);
-        applied.TrackBarEffectsAlphaChangePosMoving(20);
-        applied.ButtonApply->click();
+        clickStyle(applied, 1);
+        dragStrengthTo(*applied.TrackBarEffectsAlpha, 20);
+        QTest::mouseClick(applied.ButtonApply, Qt::LeftButton);
         return true;
     });
     EXPECT_EQ(applied.ShowModalEx(items.Files, items.Crops, QString(), QString(), QString(), items.Data1,
@@ -243,7 +296,7 @@ TEST(FormEffectsForWizard, TheGridFollowsTheItemsPresetAndIgnoresAnUnlistedOne) 
     ASSERT_TRUE(items.load(form, QString(), form.Presets[1].toUpper()));
     EXPECT_EQ(form.BrowserPresets->SelectedIndex(), 2);
     EXPECT_TRUE(form.PanelEffectsAlpha->isEnabled());
-    form.ButtonNextPhoto->click();
+    QTest::mouseClick(form.ButtonNextPhoto, Qt::LeftButton);
     EXPECT_EQ(form.BrowserPresets->SelectedIndex(), 2);
     EXPECT_FALSE(form.IsModified) << "showing a preset is no choice";
     EXPECT_TRUE(form.EffectsPresetNames[1].isEmpty());
@@ -260,8 +313,7 @@ TEST(FormEffectsForWizardScreens, SmallestAndDefaultSize) {
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
         ASSERT_TRUE(items.load(form));
-        form.BrowserPresets->SetSelectedIndex(1);
-        form.BrowserPresetsImageSelect(1);
+        clickStyle(form, 1);
         // The photograph's sky (upper left of the view, its picture fills the
         // view's width), and the apply button inside the window.
         const QPoint sky =

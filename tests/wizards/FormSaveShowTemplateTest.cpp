@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -160,13 +161,14 @@ TEST_F(SaveShowTemplate, BrowsingSlidesAndPages) {
     EXPECT_EQ(dialog.ButtonNext->text(), CAPTION_NEXT);
     EXPECT_FALSE(dialog.PanelParamsEx->isVisible());
     for (int i = 0; i < 3; ++i)
-        dialog.ButtonNextSlide1->click(); // the third press finds the button disabled
+        QTest::mouseClick(dialog.ButtonNextSlide1,
+                          Qt::LeftButton); // the third press finds the button disabled
     EXPECT_EQ(dialog.IndexPreviewSlide, 2);
     EXPECT_EQ(dialog.PreviewImage.pixelColor(0, 0), saveTplSlideColour(2));
     EXPECT_FALSE(dialog.ButtonNextSlide1->isEnabled());
     EXPECT_TRUE(dialog.ButtonPrevSlide1->isEnabled());
 
-    dialog.ButtonNext->click();
+    QTest::mouseClick(dialog.ButtonNext, Qt::LeftButton);
     EXPECT_EQ(dialog.Pages->currentWidget(), dialog.PageLast);
     EXPECT_TRUE(dialog.PageLast->isAncestorOf(dialog.Image32));
     EXPECT_TRUE(dialog.ButtonBack->isVisible());
@@ -174,14 +176,16 @@ TEST_F(SaveShowTemplate, BrowsingSlidesAndPages) {
     EXPECT_TRUE(dialog.ButtonNext->font().bold());
     EXPECT_EQ(dialog.EditName->text(), QStringLiteral("Мой шаблон слайд-шоу"));
     EXPECT_FALSE(dialog.ButtonNextSlide2->isEnabled());
-    dialog.ButtonPrevSlide2->click();
+    QTest::mouseClick(dialog.ButtonPrevSlide2, Qt::LeftButton);
     EXPECT_EQ(dialog.IndexPreviewSlide, 1);
     EXPECT_EQ(dialog.PreviewImage.pixelColor(0, 0), saveTplSlideColour(1));
-    dialog.EditName->clear();
+    // The proposed name typed away, then a name typed.
+    dialog.EditName->selectAll();
+    QTest::keyClick(dialog.EditName, Qt::Key_Delete);
     EXPECT_FALSE(dialog.ButtonNext->isEnabled());
-    dialog.EditName->setText(QStringLiteral("Beach"));
+    QTest::keyClicks(dialog.EditName, QStringLiteral("Beach"));
     EXPECT_TRUE(dialog.ButtonNext->isEnabled());
-    dialog.ButtonBack->click();
+    QTest::mouseClick(dialog.ButtonBack, Qt::LeftButton);
     EXPECT_EQ(dialog.Pages->currentWidget(), dialog.PageFirst);
     EXPECT_FALSE(dialog.ButtonBack->isVisible());
     EXPECT_TRUE(dialog.PageFirst->isAncestorOf(dialog.Image32));
@@ -231,12 +235,15 @@ TEST_F(SaveShowTemplateThroughController, SaveWritesTheTemplateWithTheChosenCove
         auto* dialog = qobject_cast<TFormSaveShowTemplate*>(shown);
         if (!dialog) return false;
         extendedShown = dialog->PanelParamsEx->isVisible();
-        dialog->ButtonNextSlide1->click();
-        dialog->ButtonNextSlide1->click();
-        dialog->ButtonNext->click();
-        dialog->CheckBoxLast->setChecked(false);
-        dialog->EditName->setText(QStringLiteral("Trip"));
-        dialog->ButtonNext->click();
+        QTest::mouseClick(dialog->ButtonNextSlide1, Qt::LeftButton);
+        QTest::mouseClick(dialog->ButtonNextSlide1, Qt::LeftButton);
+        QTest::mouseClick(dialog->ButtonNext, Qt::LeftButton);
+        EXPECT_TRUE(dialog->CheckBoxLast->isChecked()) << "offered ticked";
+        QTest::mouseClick(dialog->CheckBoxLast, Qt::LeftButton);
+        EXPECT_FALSE(dialog->CheckBoxLast->isChecked());
+        dialog->EditName->selectAll();
+        QTest::keyClicks(dialog->EditName, QStringLiteral("Trip"));
+        QTest::mouseClick(dialog->ButtonNext, Qt::LeftButton);
         return true;
     });
     actions->SaveAsTemplate(true);
@@ -264,9 +271,9 @@ TEST_F(SaveShowTemplateThroughController, CancelWritesNothing) {
     wctest::whenModalShown([&](QWidget* shown) {
         auto* dialog = qobject_cast<TFormSaveShowTemplate*>(shown);
         if (!dialog) return false;
-        dialog->ButtonNext->click();
+        QTest::mouseClick(dialog->ButtonNext, Qt::LeftButton);
         extendedShown = dialog->PanelParamsEx->isVisible();
-        dialog->ButtonCancel->click();
+        QTest::mouseClick(dialog->ButtonCancel, Qt::LeftButton);
         return true;
     });
     actions->SaveAsTemplate(false);
@@ -292,7 +299,7 @@ TEST_F(SaveShowTemplate, Screenshots) {
         SCOPED_TRACE(s.Name);
         dialog.resize(s.Minimum ? dialog.minimumSize() : defaultSize);
         if (s.LastPage != (dialog.Pages->currentWidget() == dialog.PageLast))
-            (s.LastPage ? dialog.ButtonNext : dialog.ButtonBack)->click();
+            QTest::mouseClick(s.LastPage ? dialog.ButtonNext : dialog.ButtonBack, Qt::LeftButton);
         // The red cover in the middle of the preview, and the window as the
         // widgets draw it now (a window still showing its former size or page
         // differs on the grid).

@@ -39,6 +39,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 using wctest::templateSlide;
@@ -164,12 +166,19 @@ TEST_F(FormWizardFinal, PaceMovesEverySlideKeepingItsDifference) {
     EXPECT_DOUBLE_EQ(wizard->TotalSlideShowDuration, SlideContainer->mAllTime);
     EXPECT_TRUE(calls.contains(QStringLiteral("Pause"))) << "a pace change pauses the preview";
 
+    // The bar moved with the keys: two steps left from -28, four right, the ends.
     const struct {
+        std::vector<Qt::Key> Keys;
         int Bar;
         double Seconds;
-    } bars[] = {{-30, 8}, {-26, 6}, {-80, 20}, {-8, 2}};
+    } bars[] = {{{Qt::Key_Left, Qt::Key_Left}, -30, 8},
+                {{Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right}, -26, 6},
+                {{Qt::Key_Home}, -80, 20},
+                {{Qt::Key_End}, -8, 2}};
     for (const auto& c : bars) {
-        wizard->TrackBarSlideTime->setValue(c.Bar);
+        for (const Qt::Key key : c.Keys)
+            QTest::keyClick(wizard->TrackBarSlideTime, key);
+        EXPECT_EQ(wizard->TrackBarSlideTime->value(), c.Bar);
         EXPECT_DOUBLE_EQ(wizard->EditSlideTime->value(), c.Seconds) << c.Bar;
         EXPECT_DOUBLE_EQ(SlideContainer->Get(0)->mTimeLength, c.Seconds) << c.Bar;
     }
@@ -274,14 +283,14 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     EXPECT_EQ(wizard->LabelSlideShowTotalTime->text(),
               QString(CAPTION_WIZARD_EMPTY_TOTALTIME).replace(QLatin1String("%s"), length));
 
-    wizard->ButtonNext->click();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageTitlesAndPreviewIndex) << "the reminder first";
     EXPECT_TRUE(wizard->PanelHintPreview->isVisible());
-    wizard->Player.ButtonBigPlay->click();
+    QTest::mouseClick(wizard->Player.ButtonBigPlay, Qt::LeftButton);
     EXPECT_TRUE(playing);
     EXPECT_FALSE(wizard->Player.Image32Preview->isVisible());
     EXPECT_FALSE(wizard->PanelHintPreview->isVisible());
-    wizard->Player.ButtonStop->click();
+    QTest::mouseClick(wizard->Player.ButtonStop, Qt::LeftButton);
     EXPECT_FALSE(playing);
     EXPECT_TRUE(wizard->Player.Image32Preview->isVisible());
     // Back pauses the preview and goes back without undoing the show.
@@ -293,7 +302,7 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     playing = false;
     wizard->SetActivePage(TFormWizard::PageTitlesAndPreviewIndex);
     wizard->UpdateComponents();
-    wizard->ButtonNext->click();
+    QTest::mouseClick(wizard->ButtonNext, Qt::LeftButton);
     EXPECT_EQ(wizard->ActivePage(), TFormWizard::PageFinishIndex) << "dismissed: no reminder";
     EXPECT_FALSE(wizard->ButtonNext->isEnabled());
 
@@ -305,7 +314,7 @@ TEST_F(FormWizardFinal, PlayerHintAndFinish) {
     for (const auto& f : finishes) {
         calls.clear();
         wizard->show();
-        f.Button->click();
+        QTest::mouseClick(f.Button, Qt::LeftButton);
         EXPECT_EQ(wizard->result(), f.Result);
         EXPECT_TRUE(calls.contains(QStringLiteral("Stop")));
         EXPECT_TRUE(calls.contains(QStringLiteral("UpdatePreviewSlides")));

@@ -105,6 +105,14 @@ TEST_F(ShowTemplatesDownload, ThePackageIsUnpackedAndHandedToTheWizard) {
     EXPECT_EQ(wctest::filesUnder(folder),
               QStringList({QStringLiteral("Info.txt"), QStringLiteral("Preview.jpg"),
                            QStringLiteral("ShowTemplate.tmpfs")}));
+    // One GET of the package under the tier in lower case, nothing else sent.
+    const std::vector<wctest::HttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].method, "GET");
+    EXPECT_EQ(requests[0].target, "/data/built-in/pro/" + name.toUtf8() + ".dat");
+    EXPECT_EQ(requests[0].headers,
+              "Host: 127.0.0.1:" + QByteArray::number(server.port()) + "\r\nAccept: */*");
+    EXPECT_TRUE(requests[0].body.isEmpty());
 }
 
 // The wizard closed while the package came: the dialog is cancelled, not left open.

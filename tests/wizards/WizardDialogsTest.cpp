@@ -101,9 +101,9 @@ TEST(SelectRatio, PressingChoosesAndTheButtonsAnswer) {
             QTest::mouseRelease(dialog.ButtonRatio1_1, Qt::LeftButton);
             EXPECT_TRUE(dialog.ButtonRatio1_1->isChecked());
             if (QByteArray(a.how) == "apply")
-                dialog.ButtonApply->click();
+                QTest::mouseClick(dialog.ButtonApply, Qt::LeftButton);
             else if (QByteArray(a.how) == "cancel")
-                dialog.ButtonCancel->click();
+                QTest::mouseClick(dialog.ButtonCancel, Qt::LeftButton);
             else
                 QTest::keyClick(&dialog, Qt::Key_Escape);
             return true;

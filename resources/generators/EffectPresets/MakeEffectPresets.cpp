@@ -1,7 +1,8 @@
 // Draws the glow and snow content of the program folder and writes their
 // presets through the program's own preset classes:
 //   Resources/Particles/Textures/  sprites <n>.png (strips of three cells),
-//                                  <n>.preview.png, Names.txt, Params.data
+//                                  <n>.preview.png, Names.txt, Params.data,
+//                                  Info.txt
 //   Resources/Particles/Colors/    Colors.presets, <i>.preview.png
 //   Resources/Particles/Masks/     emitter shapes (white on black)
 //   Resources/Particles/Gallery/   two categories of .ftf with pictures, and
@@ -42,6 +43,16 @@ void writeNames(const QString& Folder, const std::vector<std::pair<QString, wcge
         lines << wcgen::NamedLines(file, names);
     if (!WriteTextLines(Folder + QStringLiteral("Info.txt"), lines, TTextEncoding::teUtf16LE))
         wcgen::Fail(QStringLiteral("cannot write ") + Folder + QStringLiteral("Info.txt"));
+}
+
+// "<Name> <n>", and the same for every language's name.
+QString numbered(const QString& Name, int N) {
+    return Name + QStringLiteral(" %1").arg(N);
+}
+wcgen::TNames numbered(wcgen::TNames Names, int N) {
+    for (QString& name : Names)
+        name = numbered(name, N);
+    return Names;
 }
 
 QString folder(const QString& relative) {
@@ -148,6 +159,22 @@ constexpr TColours kColours[] = {
 void writeParticles() {
     const QString textures = folder(QStringLiteral("Resources/Particles/Textures/"));
     const char* names[] = {"Soft glow", "Sparks", "Rings", "Large glow"};
+    // The textures by number and the parameter presets by their stored
+    // names, named in every interface language.
+    const wcgen::TNames textureNames[] = {
+        {"Soft glow", "Lueur douce", "Sanftes Leuchten", "Bagliore tenue", "Łagodny blask", "Мягкое сияние",
+         "Brillo suave", "Jemná záře", "Zachte gloed", "Brilho suave"},
+        {"Sparks", "Étincelles", "Funken", "Scintille", "Iskry", "Искры", "Chispas", "Jiskry", "Vonken",
+         "Faíscas"},
+        {"Rings", "Anneaux", "Ringe", "Anelli", "Pierścienie", "Кольца", "Anillos", "Kroužky", "Ringen",
+         "Anéis"},
+        {"Large glow", "Grande lueur", "Großes Leuchten", "Bagliore ampio", "Duży blask", "Большое сияние",
+         "Brillo grande", "Velká záře", "Grote gloed", "Brilho grande"},
+    };
+    static_assert(std::size(textureNames) == std::size(names));
+    std::vector<std::pair<QString, wcgen::TNames>> shownNames;
+    for (size_t n = 0; n < std::size(textureNames); ++n)
+        shownNames.emplace_back(QString::number(n + 1), textureNames[n]);
     for (int n = 1; n <= 4; ++n) {
         const QImage strip = spriteStrip((n - 1) % 3, n == 4 ? 128 : 64);
         wcgen::SaveImage(strip, textures + QStringLiteral("%1.png").arg(n));
@@ -167,6 +194,18 @@ void writeParticles() {
     } sets[] = {{"Calm glow", 300, 40, 30, 0.3f, 0.3f},
                 {"Bright fire", 700, 60, 40, 0.6f, 0.35f},
                 {"Sparkle", 200, 20, 60, 0.2f, 0.15f}};
+    const wcgen::TNames setNames[] = {
+        {"Calm glow", "Lueur calme", "Ruhiges Leuchten", "Bagliore calmo", "Spokojny blask",
+         "Спокойное сияние", "Brillo tranquilo", "Klidná záře", "Rustige gloed", "Brilho calmo"},
+        {"Bright fire", "Feu vif", "Helles Feuer", "Fuoco vivo", "Jasny ogień", "Яркий огонь", "Fuego vivo",
+         "Jasný oheň", "Fel vuur", "Fogo vivo"},
+        {"Sparkle", "Scintillement", "Funkeln", "Scintillio", "Iskrzenie", "Мерцание", "Destello", "Třpyt",
+         "Fonkeling", "Cintilação"},
+    };
+    static_assert(std::size(setNames) == std::size(sets));
+    for (size_t k = 0; k < std::size(sets); ++k)
+        shownNames.emplace_back(QLatin1String(sets[k].Name), setNames[k]);
+    writeNames(textures, shownNames);
     for (const auto& s : sets) {
         TFireLayerParams p;
         p.Name = QLatin1String(s.Name);
@@ -421,7 +460,7 @@ void writeSnow() {
         TSnowGroup presets(dir, QString());
         for (int i = 0; i < presetCounts[group]; ++i) {
             TSnowLayerParams p;
-            p.Name = QStringLiteral("Preset %1").arg(i + 1);
+            p.Name = numbered(QStringLiteral("Preset"), i + 1);
             p.Count = 60 + (i * 37) % 240;
             p.Size = 25 + (i * 13) % 50;
             p.SpeedMin = 5 + i % 10;
@@ -433,16 +472,20 @@ void writeSnow() {
         }
         presets.AppDataFolder = dir; // written beside the textures
         presets.SaveParamsPresets();
-        // Gallery presets: one per texture (at most eight), the first of
-        // Category 1 also as its Default.
+        // The folder's names: its parameter presets, then its gallery
+        // presets, one per texture (at most eight), the first of Category 1
+        // also as its Default.
         std::vector<std::pair<QString, wcgen::TNames>> names;
+        for (int i = 1; i <= presetCounts[group]; ++i)
+            names.emplace_back(numbered(QStringLiteral("Preset"), i),
+                               numbered({"Preset", "Préréglage", "Vorlage", "Preimpostazione", "Ustawienie",
+                                         "Набор", "Ajuste", "Předvolba", "Voorinstelling", "Predefinição"},
+                                        i));
         for (int n = 1; n <= std::min(textures[group], 8); ++n) {
-            const QString number = QStringLiteral(" %1").arg(n);
-            names.emplace_back(QStringLiteral("Effect") + number,
-                               wcgen::TNames{"Effect", "Effet", "Effekt", "Effetto", "Efekt", "Эффект",
-                                             "Efecto", "Efekt", "Effect", "Efeito"});
-            for (QString& name : names.back().second)
-                name += number;
+            names.emplace_back(numbered(QStringLiteral("Effect"), n),
+                               numbered({"Effect", "Effet", "Effekt", "Effetto", "Efekt", "Эффект", "Efecto",
+                                         "Efekt", "Effect", "Efeito"},
+                                        n));
             TSnowLayerPreset preset;
             preset.TextureName = QStringLiteral("%1.png").arg(n);
             preset.LayerParams->Assign(presets.ParamsPresets[size_t((n - 1) % presetCounts[group])].get());
