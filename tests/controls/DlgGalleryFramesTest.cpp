@@ -25,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -176,6 +177,46 @@ TEST_F(FramesGallery, TheSizeFieldShowsPercent) {
     d.EditSize->Edit()->textEdited(d.EditSize->Edit()->text());
     EXPECT_TRUE(wctest::waitFor([&] { return d.FrameCreator.FrameSize == 70; }));
     EXPECT_FALSE(d.FrameCreator.PresetFileName.isEmpty()); // a size takes a preset too
+}
+
+// A size typed into the field and left at once, before its pause is over:
+// by Enter (Apply is the default button), by a click on Apply, by Tab. 50 %
+// is (50 - 1) / 99 x 65 + 5 = 37.2, so frame size 37.
+TEST_F(FramesGallery, ATypedSizeLeftAtOnceIsApplied) {
+    enum class Leave { Enter, ClickApply, Tab };
+    for (Leave leave : {Leave::Enter, Leave::ClickApply, Leave::Tab}) {
+        TFormGalleryFrames d;
+        auto l = layer();
+        d.LoadFromLayer(l.get());
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, wctest::waitBoundMs()));
+        QTest::mouseClick(d.ListPresets->viewport(), Qt::LeftButton, {}, d.ListPresets->ItemRect(0).center());
+        ASSERT_EQ(d.ListPresets->SelectedIndex(), 0);
+        QLineEdit* field = d.EditSize->Edit();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("50"));
+        ASSERT_TRUE(d.TimerSize->isActive()) << "the pause has not passed yet";
+        switch (leave) {
+        case Leave::Enter:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case Leave::ClickApply:
+            QTest::mouseClick(d.ButtonApply, Qt::LeftButton);
+            break;
+        case Leave::Tab:
+            QTest::keyClick(field, Qt::Key_Tab);
+            break;
+        }
+        EXPECT_EQ(d.FrameCreator.FrameSize, 37) << int(leave);
+        EXPECT_EQ(d.TrackBarSize->value(), 37) << int(leave);
+        if (leave == Leave::Tab) continue;
+        EXPECT_EQ(d.result(), 1) << int(leave);
+        TRecentFrames r;
+        r.LoadFromFolder(recents());
+        ASSERT_FALSE(r.RecentList.isEmpty());
+        EXPECT_TRUE(r.RecentList[0].contains(QStringLiteral("|37|"))) << qPrintable(r.RecentList[0]);
+    }
 }
 
 TEST_F(FramesGallery, RecentEntriesShortOrOutsideTheProgramFolder) {
