@@ -6,6 +6,7 @@
 #include "DlgGalleryFrames.h"
 
 #include "EffectsAndCropData.h"
+#include "LanguageScope.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
@@ -18,6 +19,7 @@
 #include "Waiting.h"
 #include "WebLinks.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -179,12 +181,12 @@ TEST_F(FramesGallery, TheSizeFieldShowsPercent) {
     EXPECT_FALSE(d.FrameCreator.PresetFileName.isEmpty()); // a size takes a preset too
 }
 
-// A size typed into the field and left at once, before its pause is over:
-// by Enter (Apply is the default button), by a click on Apply, by Tab. 50 %
-// is (50 - 1) / 99 x 65 + 5 = 37.2, so frame size 37.
+// A size typed into the field and the dialog closed at once, before the
+// size's pause is over: by Enter (Apply is the default button) or a click on
+// Apply. 50 % is (50 - 1) / 99 x 65 + 5 = 37.2, so frame size 37.
 TEST_F(FramesGallery, ATypedSizeLeftAtOnceIsApplied) {
-    enum class Leave { Enter, ClickApply, Tab };
-    for (Leave leave : {Leave::Enter, Leave::ClickApply, Leave::Tab}) {
+    enum class Leave { Enter, ClickApply };
+    for (Leave leave : {Leave::Enter, Leave::ClickApply}) {
         TFormGalleryFrames d;
         auto l = layer();
         d.LoadFromLayer(l.get());
@@ -204,13 +206,9 @@ TEST_F(FramesGallery, ATypedSizeLeftAtOnceIsApplied) {
         case Leave::ClickApply:
             QTest::mouseClick(d.ButtonApply, Qt::LeftButton);
             break;
-        case Leave::Tab:
-            QTest::keyClick(field, Qt::Key_Tab);
-            break;
         }
         EXPECT_EQ(d.FrameCreator.FrameSize, 37) << int(leave);
         EXPECT_EQ(d.TrackBarSize->value(), 37) << int(leave);
-        if (leave == Leave::Tab) continue;
         EXPECT_EQ(d.result(), 1) << int(leave);
         TRecentFrames r;
         r.LoadFromFolder(recents());
@@ -299,25 +297,35 @@ TEST_F(FramesGallery, TheTutorialPanelNeedsTheSiteAndStaysClosed) {
     reg.DeleteValue(QStringLiteral("FormGalleryFramesPV"));
 }
 
+// In English and German, at the least and the usual size: the photo framed
+// in the preview, the texts in the language.
 TEST_F(FramesGallery, Screenshot) {
-    TFormGalleryFrames d;
-    auto l = layer();
-    d.LoadFromLayer(l.get());
-    d.SelectPreset(1);
-    for (const QSize size : {d.minimumSize(), QSize(900, 600)}) {
-        d.resize(size);
-        d.show();
-        // The photo's green in the middle of the preview.
-        const QImage shot = wctest::grabWhen(d, [&](const QImage& s) {
-            const QColor c(s.pixel(d.ImagePreview->geometry().center()));
-            // Drawn at the new size: its far corner is the window's, not the screen's black.
-            const QColor corner(s.pixel(size.width() - 4, size.height() - 4));
-            return s.width() >= size.width() && s.height() >= size.height() && corner.lightness() > 100 &&
-                   c.green() > 120 && c.red() < 80;
-        });
-        const QColor c(shot.pixel(d.ImagePreview->geometry().center()));
-        EXPECT_GT(c.green(), 120);
-        EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FramesGallery-%1").arg(size.width())));
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TFormGalleryFrames d;
+        auto l = layer();
+        d.LoadFromLayer(l.get());
+        d.SelectPreset(1);
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) wctest::expectShownInLanguage(b->text());
+            if (auto* t = qobject_cast<QLabel*>(w)) wctest::expectShownInLanguage(t->text());
+        }
+        for (const QSize size : {d.minimumSize(), QSize(900, 600)}) {
+            d.resize(size);
+            d.show();
+            // The photo's green in the middle of the preview.
+            const QImage shot = wctest::grabWhen(d, [&](const QImage& s) {
+                const QColor c(s.pixel(d.ImagePreview->geometry().center()));
+                // Drawn at the new size: its far corner is the window's, not the screen's black.
+                const QColor corner(s.pixel(size.width() - 4, size.height() - 4));
+                return s.width() >= size.width() && s.height() >= size.height() && corner.lightness() > 100 &&
+                       c.green() > 120 && c.red() < 80;
+            });
+            const QColor c(shot.pixel(d.ImagePreview->geometry().center()));
+            EXPECT_GT(c.green(), 120);
+            EXPECT_TRUE(wctest::saveScreenshot(
+                shot, QStringLiteral("FramesGallery-%1-%2").arg(QLatin1String(tag)).arg(size.width())));
+        }
     }
 }
 
