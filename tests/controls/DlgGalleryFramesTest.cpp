@@ -217,6 +217,33 @@ TEST_F(FramesGallery, ATypedSizeLeftAtOnceIsApplied) {
     }
 }
 
+// A double click on a preset chooses it and applies it; one on the empty
+// part of the list does nothing.
+TEST_F(FramesGallery, ADoubleClickOnAPresetApplies) {
+    TFormGalleryFrames d;
+    auto l = layer();
+    d.LoadFromLayer(l.get());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, wctest::waitBoundMs()));
+    QWidget* list = d.ListPresets->viewport();
+    const QPoint empty(list->width() - 3, list->height() - 3);
+    ASSERT_LT(d.ListPresets->ItemAt(empty), 0);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, empty);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(d.isVisible());
+    const QPoint second = d.ListPresets->ItemRect(1).center();
+    QTest::mouseClick(list, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, second);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, second);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), 1);
+    TRecentFrames r;
+    r.LoadFromFolder(recents());
+    ASSERT_EQ(r.RecentList.size(), 1);
+    EXPECT_TRUE(r.RecentList[0].startsWith(QString(d.FrameCreator.PresetFileName).replace('/', '\\')))
+        << qPrintable(r.RecentList[0]);
+}
+
 TEST_F(FramesGallery, RecentEntriesShortOrOutsideTheProgramFolder) {
     writeRecents(
         {QStringLiteral("Resources\\Frames\\Category01\\Gold\\Preset.dat"),

@@ -290,8 +290,9 @@ TEST_F(GalleryFixture, MissingFoldersGiveEmptyGalleries) {
 TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
     picture(QStringLiteral("Masks/A.png"));
     const QString b = picture(QStringLiteral("Masks/B.png"));
-    for (const bool mouse : {true, false}) {
-        SCOPED_TRACE(mouse ? "mouse" : "keys");
+    enum class How { Click, Keys, DoubleClick };
+    for (const How how : {How::Click, How::Keys, How::DoubleClick}) {
+        SCOPED_TRACE(int(how));
         TFormGallery gallery;
         gallery.GalleryFolderName = QStringLiteral("Masks");
         GalleryAnswer() = [&](TFormGallery& g) {
@@ -304,11 +305,21 @@ TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
             EXPECT_FALSE(g.ButtonOk->isEnabled());
             QTest::keyClick(g.ButtonOk, Qt::Key_Return);
             EXPECT_TRUE(g.isVisible());
-            if (mouse) {
-                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, g.View->ItemRect(1).center());
-            } else {
+            const QPoint at = g.View->ItemRect(1).center();
+            switch (how) {
+            case How::Click:
+                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                break;
+            case How::Keys:
                 QTest::keyClick(g.View, Qt::Key_Right);
                 QTest::keyClick(g.View, Qt::Key_Right);
+                break;
+            case How::DoubleClick: // confirms by itself
+                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(g.View->viewport(), Qt::LeftButton, {}, at);
+                EXPECT_FALSE(g.isVisible());
+                return g.result();
             }
             EXPECT_TRUE(g.ButtonOk->isEnabled());
             QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
