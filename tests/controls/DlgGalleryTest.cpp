@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -122,9 +123,16 @@ TEST_F(GalleryFixture, TheBackgroundsGalleryRemembersTheConfirmedCategoryWithinT
                               EXPECT_EQ(g.CategoryText(0), QStringLiteral("Все изображения"));
                               EXPECT_EQ(g.View->ThumbWidth, 150);
                               EXPECT_EQ(g.View->ThumbHeight, 100);
-                              g.SetSelectedCategory(4);
+                              // Chosen and confirmed with the mouse.
+                              g.show();
+                              EXPECT_TRUE(QTest::qWaitForWindowExposed(&g, wctest::waitBoundMs()));
+                              QListWidget* list = g.ListCategory;
+                              QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                list->visualItemRect(list->item(4)).center());
+                              EXPECT_EQ(g.SelectedCategory(), 4);
                               EXPECT_EQ(g.CategoryText(4), QStringLiteral("Яркие"));
-                              g.ButtonOkClick();
+                              EXPECT_EQ(namesOf(g.Files()), QStringList{QStringLiteral("B4.jpg")});
+                              QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
                               return g.result();
                           }),
               1);
