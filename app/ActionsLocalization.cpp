@@ -263,4 +263,7 @@ void TActionsLocalization::UpdateMainForm() {
             f->TimeLine->Resize();
         }
     }
+    // 15. The title row's buttons take their new widths before the window
+    // is drawn again.
+    f->LayOutTitleBar();
 }

@@ -187,6 +187,8 @@ public:
     // its buttons from the right edge leftwards, the first the page's main
     // command; a button without its caption shows its picture.
     void LayoutBottomRow(int Index);
+    // Lays the drawn title row out at once for its current captions.
+    void LayOutTitleBar();
     // The drawn title bar's buttons: minimize; restore (with a Sender: a
     // window not in its normal state becomes normal; else it is maximized).
     void ButtonTitleMinimizeClick();

@@ -148,6 +148,15 @@ void TMainForm::buildTitleBar() {
         surface->installEventFilter(mouse);
 }
 
+// A layout waits for the event loop; a caption grown longer (a language
+// switch) would meanwhile be drawn cut at its old width.
+void TMainForm::LayOutTitleBar() {
+    if (!ImageTitleBg || !PanelMainTop || !PanelMainTop->layout()) return;
+    PanelMainTop->layout()->activate();
+    PanelMainTop->updateGeometry();
+    ImageTitleBg->layout()->activate();
+}
+
 void TMainForm::ButtonTitleMinimizeClick() {
     setWindowState(windowState() | Qt::WindowMinimized);
 }

@@ -247,8 +247,11 @@ void TFormGalleryFrames::BuildForm() {
 
     connect(TrackBarSize, &QSlider::valueChanged, this, &TFormGalleryFrames::TrackBarChange);
     connect(EditSize, &TsBaseSpinEdit::ValueEdited, this, &TFormGalleryFrames::EditSizeChange);
-    connect(EditSize->Edit(), &QLineEdit::editingFinished, this,
-            [this] { EditSize->SetValue(std::clamp(EditSize->Value(), 1, 100)); });
+    // Leaving the field takes a size still waiting for its pause at once.
+    connect(EditSize->Edit(), &QLineEdit::editingFinished, this, [this] {
+        EditSize->SetValue(std::clamp(EditSize->Value(), 1, 100));
+        if (TimerSize->isActive()) TimerSizeTimer();
+    });
     connect(TimerSize, &QTimer::timeout, this, &TFormGalleryFrames::TimerSizeTimer);
     connect(ButtonOtherColor, &QPushButton::clicked, this, &TFormGalleryFrames::OtherColorClick);
     connect(ButtonPickColor, &QToolButton::clicked, this, &TFormGalleryFrames::PickColorClick);
@@ -526,6 +529,8 @@ void TFormGalleryFrames::TimerSizeTimer() {
 }
 
 void TFormGalleryFrames::ApplyClick() {
+    // A size typed just before Apply is applied, not lost with its pause.
+    if (TimerSize->isActive()) TimerSizeTimer();
     const QString folder = RecentsFolder();
     if (folder.isEmpty()) return;
     if (!FrameCreator.Active) {

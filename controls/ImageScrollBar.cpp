@@ -105,3 +105,9 @@ void TImageScrollBar::mouseReleaseEvent(QMouseEvent*) {
     FDragMode = sbdmNone;
     update();
 }
+
+// The thumb under the pointer shows its hover pictures; once the pointer has
+// gone they give way to the resting ones.
+void TImageScrollBar::leaveEvent(QEvent*) {
+    update();
+}

@@ -178,6 +178,11 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
             }
+            // Shortcuts (select all, copy, paste, undo) are the edit's own,
+            // whatever character a platform attaches to Ctrl and a letter.
+            const Qt::KeyboardModifiers held = key->modifiers();
+            if ((held & (Qt::ControlModifier | Qt::MetaModifier)) && !(held & Qt::AltModifier))
+                return QWidget::eventFilter(watched, event);
             const QString text = key->text();
             // Other keys without a character (left, right, Delete) are the edit's own.
             if (text.size() == 1 && !KeyPress(text.at(0))) return true;

@@ -116,6 +116,17 @@ protected:
         browser().SetNavigationPath(Path, QPersistentModelIndex(), form->ShellTreeView);
     }
     int indexOf(const QString& Path) { return int(browser().CurrentElementsList.indexOf(Path)); }
+    // The grid's drag as the mouse makes it: a press on the grid, moves with
+    // the button held (the grid keeps the mouse wherever the pointer goes,
+    // points on the screen), the release.
+    void gridPress(const QPoint& At) { QTest::mousePress(grid().viewport(), Qt::LeftButton, {}, At); }
+    void gridDragTo(const QPoint& Global) {
+        QTest::mouseMove(grid().viewport(), grid().viewport()->mapFromGlobal(Global));
+    }
+    void gridRelease(const QPoint& Global) {
+        QTest::mouseRelease(grid().viewport(), Qt::LeftButton, {}, grid().viewport()->mapFromGlobal(Global));
+    }
+    QPoint onScreen(const QPoint& InGrid) { return grid().viewport()->mapToGlobal(InGrid); }
     void selectOnly(std::initializer_list<int> Items) {
         grid().ClearSelection();
         grid().SetSelectedIndex(-1);
@@ -190,9 +201,43 @@ TEST_F(Browser, UpItemLeadsToTheParentExceptAtTheRoot) {
     show(sub);
     ASSERT_EQ(grid().Count(), 1);
     EXPECT_EQ(grid().Item(0).Tag, kBrowserUpItem);
-    grid().SetSelectedIndex(0);
-    browser().ImageBrowserDblClick();
-    EXPECT_EQ(browser().CurrentFolder, dir.file(QStringLiteral("Top/")));
+}
+
+// A double click on the grid as the mouse gives it (press, release, double
+// click, release): on a folder it opens the folder, on the up item the
+// parent, on a picture it adds a slide.
+TEST_F(Browser, DoubleClickOpensFoldersAndTheParentAndAddsPictures) {
+    const QString top = folder("Twice");
+    const QString inner = folder("Twice/Inner");
+    const QString file = picture(QStringLiteral("Twice/p.png"));
+    form->PanelMain->show(); // the project open, not the start frame
+    form->resize(1000, 700);
+    form->SetActivePage(0);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    const auto doubleClick = [&](int Item) {
+        QWidget* viewport = grid().viewport();
+        const QPoint at = grid().ItemRect(Item).center();
+        ASSERT_TRUE(viewport->rect().contains(at)) << Item;
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+    };
+    show(top);
+    ASSERT_TRUE(wctest::waitFor([&] { return indexOf(inner) > 0 && indexOf(file) > 0; }));
+    doubleClick(indexOf(inner));
+    ASSERT_TRUE(wctest::waitFor([&] { return browser().CurrentFolder == inner; }))
+        << qPrintable(browser().CurrentFolder);
+    ASSERT_TRUE(wctest::waitFor([&] { return grid().Count() == 1; }));
+    ASSERT_EQ(grid().Item(0).Tag, kBrowserUpItem);
+    doubleClick(0);
+    ASSERT_TRUE(wctest::waitFor([&] { return browser().CurrentFolder == top; }))
+        << qPrintable(browser().CurrentFolder);
+    ASSERT_TRUE(wctest::waitFor([&] { return indexOf(file) > 0; }));
+    ASSERT_FALSE(slidePictures().contains(file));
+    doubleClick(indexOf(file));
+    EXPECT_TRUE(wctest::waitFor([&] { return slidePictures().count(file) == 1; }))
+        << qPrintable(slidePictures().join(' '));
 }
 
 TEST_F(Browser, CommandStatesFollowTheSelection) {
@@ -540,21 +585,24 @@ TEST_F(Browser, GridDragStartsOnlyFromFilesBeyondThreePixels) {
     show(top);
     form->resize(1000, 700);
     const QPoint up = grid().ItemRect(0).center();
-    browser().BrowserImageMouseDown(Qt::LeftButton, Qt::NoModifier, up);
+    gridPress(up);
     EXPECT_FALSE(browser().DragDropProcess) << "the up item never drags";
+    gridDragTo(onScreen(up + QPoint(20, 20)));
+    EXPECT_FALSE(overlay->isVisible());
+    gridRelease(onScreen(up + QPoint(20, 20)));
 
     const QPoint at = grid().ItemRect(indexOf(file)).center();
-    browser().BrowserImageMouseDown(Qt::LeftButton, Qt::NoModifier, at);
+    gridPress(at);
     EXPECT_TRUE(browser().DragDropProcess);
-    browser().BrowserImageMouseMove(at + QPoint(3, 3), QPoint(300, 300));
+    gridDragTo(onScreen(at + QPoint(3, 3)));
     EXPECT_FALSE(overlay->isVisible());
-    browser().BrowserImageMouseMove(at + QPoint(4, 0), QPoint(300, 300));
+    gridDragTo(onScreen(at + QPoint(4, 0)));
     EXPECT_TRUE(overlay->isVisible());
     // A click on the overlay cancels the drag.
     QTest::mouseClick(overlay.get(), Qt::LeftButton);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_FALSE(browser().DragDropProcess);
-    browser().BrowserImageMouseUp(QPoint(300, 300));
+    gridRelease(onScreen(at + QPoint(4, 0)));
     EXPECT_TRUE(board().FirstSlideEmpty) << "nothing added";
 }
 
@@ -563,11 +611,11 @@ TEST_F(Browser, GridDropOnTheTimelineAppendsOnAnEmptyProject) {
     const QString file = picture(QStringLiteral("Drop/t.png"));
     show(top);
     const QPoint at = grid().ItemRect(indexOf(file)).center();
-    browser().BrowserImageMouseDown(Qt::LeftButton, Qt::NoModifier, at);
+    gridPress(at);
     const QPoint onTimeLine = timeLine().mapToGlobal(timeLine().rect().center());
-    browser().BrowserImageMouseMove(at + QPoint(10, 10), onTimeLine);
+    gridDragTo(onTimeLine);
     ASSERT_TRUE(overlay->isVisible());
-    browser().BrowserImageMouseUp(onTimeLine);
+    gridRelease(onTimeLine);
     EXPECT_EQ(slidePictures(), QStringList{file});
 }
 
@@ -628,10 +676,11 @@ TEST_F(Browser, DropsBetweenSlidesInsertAtTheMarkAndAfterTheLastAppend) {
         } else {
             show(top);
             const QPoint from = grid().ItemRect(indexOf(file)).center();
-            browser().BrowserImageMouseDown(Qt::LeftButton, Qt::NoModifier, from);
-            browser().BrowserImageMouseMove(from + QPoint(10, 10), at);
+            gridPress(from);
+            gridDragTo(onScreen(from + QPoint(10, 10)));
+            gridDragTo(at);
             ASSERT_TRUE(overlay->isVisible()) << c.name;
-            browser().BrowserImageMouseUp(at);
+            gridRelease(at);
         }
         std::vector<TSlide*> after = slides();
         ASSERT_EQ(after.size(), 4u) << c.name;

@@ -190,3 +190,28 @@ TEST_F(MenuBar, ShortcutReachesItsPopupsCommandAndOutOfRangeOpensNothing) {
     SendMessage(form.Handle(), WM_SHOW_GUI_MENU, kSlide, 0);
     EXPECT_TRUE(opens(kSlide));
 }
+
+// The pointer over a label underlines it for as long as it stays there, and
+// no longer once it has moved on; a click on a label opens its menu.
+TEST_F(MenuBar, HoverUnderlinesALabelAndAClickOpensItsMenu) {
+    form.PanelMain->show();
+    form.resize(1000, 700);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+    const auto underlined = [&](int i) { return label(i)->font().underline(); };
+    QTest::mouseMove(label(kEdit));
+    ASSERT_TRUE(wctest::waitFor([&] { return underlined(kEdit); }));
+    QTest::mouseMove(label(kEdit), label(kEdit)->rect().topLeft() + QPoint(2, 2)); // still on it
+    EXPECT_TRUE(underlined(kEdit));
+    QTest::mouseMove(label(kHelp));
+    ASSERT_TRUE(wctest::waitFor([&] { return underlined(kHelp) && !underlined(kEdit); }));
+    // Off the labels, onto the empty middle of the title row.
+    QTest::mouseMove(form.ImageTitleBg, QPoint(form.ImageTitleBg->width() / 2, 10));
+    ASSERT_TRUE(wctest::waitFor([&] {
+        for (int i = 0; i < kMenus; ++i)
+            if (underlined(i)) return false;
+        return true;
+    }));
+    QTest::mouseClick(label(kProject), Qt::LeftButton);
+    EXPECT_TRUE(opens(kProject));
+}

@@ -7,6 +7,7 @@
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
+#include "Waiting.h"
 
 #include <QCheckBox>
 #include <QCommandLinkButton>
@@ -100,6 +101,34 @@ TEST(FirstSave, ZonesLieSixteenPixelsInsideEachPicture) {
     EXPECT_TRUE(form.isVisible()) << "a press on the title chooses nothing";
 }
 
+// The first-save window driven by the mouse: the pointer over a choice shows
+// it down, a click near a picture's edge does nothing, a click well inside
+// it chooses, and the close button closes.
+TEST(FirstSave, ThePointerChoosesThroughTheWindow) {
+    const auto moveOver = [](TFormFirstSaveNew* f, TImageButton* Picture, int Inset) {
+        QTest::mouseMove(f, f->mapFromGlobal(inside(Picture, Inset)));
+    };
+    forgetAnswer();
+    EXPECT_EQ(showAnswering([](TFormFirstSaveNew* f) { QTest::mouseClick(f->ButtonClose, Qt::LeftButton); }),
+              fsrClosed);
+    EXPECT_FALSE(answered());
+    const int video = showAnswering([&](TFormFirstSaveNew* f) {
+        moveOver(f, f->ButtonSaveVideo, 40);
+        EXPECT_TRUE(wctest::waitFor([&] { return f->ButtonSaveVideo->Down(); }));
+        EXPECT_FALSE(f->ButtonSaveProject->Down());
+        moveOver(f, f->ButtonSaveProject, 60);
+        EXPECT_TRUE(wctest::waitFor([&] { return f->ButtonSaveProject->Down(); }));
+        EXPECT_FALSE(f->ButtonSaveVideo->Down());
+        // Near the edge: outside both choices, the last one stays shown.
+        QTest::mouseClick(f->ButtonSaveVideo, Qt::LeftButton, {}, QPoint(10, 10));
+        EXPECT_TRUE(f->isVisible());
+        QTest::mouseClick(f->ButtonSaveVideo, Qt::LeftButton, {}, QPoint(40, 40));
+    });
+    EXPECT_EQ(video, fsrMakeVideo);
+    EXPECT_TRUE(answered());
+    forgetAnswer();
+}
+
 TEST(Ratio, NoButtonDownAtStartAndEscapeCancels) {
     TFormRatio form;
     EXPECT_EQ(form.PressedAspectType(), -1);
@@ -113,7 +142,7 @@ TEST(Ratio, NoButtonDownAtStartAndEscapeCancels) {
 
     // A click presses that button alone and closes with OK.
     wctest::whenModalShown([&](QWidget*) {
-        form.ButtonRatio9_16->click();
+        QTest::mouseClick(form.ButtonRatio9_16, Qt::LeftButton);
         return true;
     });
     EXPECT_EQ(form.exec(), QDialog::Accepted);
@@ -128,14 +157,14 @@ TEST(FitSettings, PictureSelectsItsModeAndOnlyOkWritesIt) {
         EXPECT_TRUE(form.RadioButtonMode[1]->isChecked()) << "the current mode is selected";
         QTest::mouseClick(form.ImageMode[2], Qt::LeftButton);
         EXPECT_TRUE(form.RadioButtonMode[2]->isChecked());
-        form.ButtonCancel->click();
+        QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
     EXPECT_EQ(mode, fmpStretch);
     TFormFitSettings form(nullptr, mode);
     QTest::mouseClick(form.ImageMode[0], Qt::LeftButton);
     EXPECT_FALSE(form.CheckBoxAllSlides->isChecked());
-    form.ButtonOK->click();
+    QTest::mouseClick(form.ButtonOK, Qt::LeftButton);
     EXPECT_EQ(form.result(), QDialog::Accepted);
     EXPECT_EQ(mode, fpmFit);
 }

@@ -861,3 +861,47 @@ TEST_F(HostMenus, ScreenshotsOfTheButtonRows) {
         }
     });
 }
+
+// The title row at the window's least and usual size, in English and German:
+// every caption on it shows whole (the save button as wide as its text asks,
+// no button over the menu labels or another button), and its screenshots.
+TEST_F(HostMenus, ScreenshotsOfTheTitleBar) {
+    form->PanelMain->show();
+    form->move(0, 0);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+    QPushButton* save = button("ButtonSaveVideo");
+    ASSERT_NE(save, nullptr);
+    QWidget* row = form->ImageTitleBg;
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        form->ActionsLocalization->SetLanguage(language, true);
+        // At once, before the window is drawn again.
+        EXPECT_GE(save->width(), save->sizeHint().width()) << tag;
+        const QSize usual =
+            wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
+        for (const QSize& size : {form->minimumSize(), usual}) {
+            form->resize(size);
+            const QString where =
+                QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height());
+            ASSERT_TRUE(
+                wctest::waitFor([&] { return form->size() == size && !form->TimerResize->isActive(); }));
+            const QImage shot = wctest::grabWhen(
+                *form,
+                [&](const QImage& S) {
+                    return !wctest::onRealScreen() ||
+                           wctest::showsOwnDrawing(S, *form, QRect(QPoint(0, 0), QSize(size.width(), 30)),
+                                                   QPoint(0, 0));
+                },
+                QRect(0, 0, size.width(), 120));
+            wctest::saveScreenshot(shot, QStringLiteral("HostTitleBar-") + where);
+            // The caption whole: the button's text fits between its edges.
+            EXPECT_GE(save->width(), save->fontMetrics().horizontalAdvance(save->text()) + 8)
+                << qPrintable(where);
+            EXPECT_GE(save->width(), save->sizeHint().width()) << qPrintable(where);
+            const QRect saveRect(save->mapTo(form->PanelClient, QPoint(0, 0)), save->size());
+            EXPECT_LT(label(kHelp)->geometry().right(), saveRect.left()) << qPrintable(where);
+            EXPECT_TRUE(row->rect().contains(QRect(save->mapTo(row, QPoint(0, 0)), save->size())))
+                << qPrintable(where);
+        }
+    }
+}

@@ -141,22 +141,37 @@ TEST_F(HostPages, ApplyToSlideGivesTheSelectedSlidesTheChosenTransition) {
     transitions.ShowPage(nullptr, 1, nullptr, -1);
     TThumbnailGrid& browser = *form->BrowserTransitions;
     ASSERT_GT(browser.Count(), 6);
-    for (QObject* control : {static_cast<QObject*>(form->ButtonApplyTransition),
-                             static_cast<QObject*>(form->ItemApplyTransition)}) {
-        SCOPED_TRACE(control->objectName().toStdString());
+    // The button, the menu item, and (no control) a double click on the page.
+    for (QObject* control :
+         {static_cast<QObject*>(form->ButtonApplyTransition),
+          static_cast<QObject*>(form->ItemApplyTransition), static_cast<QObject*>(nullptr)}) {
+        SCOPED_TRACE(control ? control->objectName().toStdString() : "double click");
         project().NewProject(true, false);
         addPictures(3);
         select({1});
-        const int item = control == form->ButtonApplyTransition ? 5 : 6;
+        const int item = control == form->ButtonApplyTransition ? 5 : control ? 6 : 4;
         browser.SetSelectedIndex(item);
         int entry = -1, group = -1;
         TActionsTransitions::GetTransitionInfo(&browser, item, entry, group);
         form->ButtonApplyTransition->setEnabled(true);
         form->ItemApplyTransition->setEnabled(true);
-        if (auto* button = qobject_cast<QPushButton*>(control))
+        if (auto* button = qobject_cast<QPushButton*>(control)) {
             QTest::mouseClick(button, Qt::LeftButton);
-        else
+        } else if (control) {
             static_cast<QAction*>(control)->trigger();
+        } else {
+            // The page shown, its thumbnails laid out.
+            form->PanelMain->show();
+            form->SetActivePage(3);
+            form->resize(1100, 760);
+            form->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get(), wctest::waitBoundMs()));
+            ASSERT_TRUE(wctest::waitFor(
+                [&] { return browser.viewport()->rect().contains(browser.ItemRect(item).center()); }));
+            const QPoint at = browser.ItemRect(item).center();
+            QTest::mouseDClick(browser.viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(browser.viewport(), Qt::LeftButton, {}, at);
+        }
         EXPECT_EQ(frames().GetFrame(1)->EffectGroup, group);
         EXPECT_EQ(frames().GetFrame(1)->EffectIndex, entry);
         EXPECT_NE(frames().GetFrame(0)->EffectIndex, entry);

@@ -17,14 +17,17 @@
 #include "Waiting.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 
@@ -342,11 +345,18 @@ TEST_F(HostCommands, FullScreenNeedsSlidesAndItsBottomPanelFollowsRealMoves) {
     timer->setInterval(50);
     int ticks = 0;
     QObject::connect(timer, &QTimer::timeout, form.get(), [&ticks] { ++ticks; });
+    // The pointer moved over the player (a point on the screen).
+    QWidget* player = form->PanelPlayer;
+    const auto moveTo = [player](const QPoint& Global) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(player->mapFromGlobal(Global)), QPointF(Global),
+                         Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(player, &move);
+    };
     const QPoint still = form->ActionsOpenGL->LastMousePos;
-    form->PanelPlayerMouseMove(still);
+    moveTo(still);
     EXPECT_TRUE(bottom->isHidden()) << "a move of no pixels reveals nothing";
     EXPECT_FALSE(timer->isActive());
-    form->PanelPlayerMouseMove(still + QPoint(3, 0));
+    moveTo(still + QPoint(3, 0));
     EXPECT_FALSE(bottom->isHidden());
     // While the cursor rests on the panel it stays.
     form->CursorPosition = [bottom] { return bottom->mapToGlobal(bottom->rect().center()); };
@@ -359,11 +369,15 @@ TEST_F(HostCommands, FullScreenNeedsSlidesAndItsBottomPanelFollowsRealMoves) {
     // A double click on the player in full screen only leaves it.
     int editorRuns = 0;
     form->ActionsOpenGL->Links.RunEditor = [&editorRuns](bool) { return ++editorRuns, 2; };
-    form->PanelPlayerDblClick(form->PanelPlayer);
+    const auto doubleClick = [player] {
+        QTest::mouseDClick(player, Qt::LeftButton);
+        QTest::mouseRelease(player, Qt::LeftButton);
+    };
+    doubleClick();
     EXPECT_FALSE(form->IsFullscreen());
     EXPECT_EQ(editorRuns, 0);
     // Outside full screen it opens the slide editor, as the Edit button does.
-    form->PanelPlayerDblClick(form->PanelPlayer);
+    doubleClick();
     EXPECT_EQ(editorRuns, 1);
 }
 

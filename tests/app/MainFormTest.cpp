@@ -51,6 +51,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -513,6 +514,32 @@ TEST(MainForm, EscapeLeavesFullScreenElseHidesTheDragOverlay) {
     form.PanelMain->hide();
     QTest::keyClick(&form, Qt::Key_Escape);
     EXPECT_TRUE(rec.calls.isEmpty());
+}
+
+// Space toggles playback on the active window unless a text field has the
+// focus: there it types a blank.
+TEST(MainForm, SpacePlaysUnlessATextFieldHasTheFocus) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    form.PanelMain->show();
+    form.SetActivePage(2); // the effects page and its search field
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    const auto plays = [&] { return int(form.LifeSteps.count(QStringLiteral("PlayPause"))); };
+    form.PanelPlayer->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return form.PanelPlayer->hasFocus(); }));
+    QTest::keyClick(form.PanelPlayer, Qt::Key_Space);
+    EXPECT_EQ(plays(), 1);
+    QLineEdit* find = form.EditEffectsFind;
+    ASSERT_NE(find, nullptr);
+    find->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return find->hasFocus(); }));
+    const QString before = find->text();
+    QTest::keyClick(find, Qt::Key_Space);
+    EXPECT_EQ(plays(), 1);
+    EXPECT_EQ(find->text(), before + QLatin1Char(' '));
 }
 
 TEST(MainForm, ApplicationEvents) {

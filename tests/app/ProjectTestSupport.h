@@ -187,13 +187,9 @@ protected:
                 wctest::onRealScreen() ? form->screen()->availableGeometry().size() : QSize(1100, 760);
             for (const QSize& size : {form->minimumSize(), usual}) {
                 form->resize(size);
-                // Settled: the preview refitted after its resize pause, the
-                // title row's save button as wide as its caption asks.
-                const QWidget* saveVideo = form->findChild<QPushButton*>(QStringLiteral("ButtonSaveVideo"));
-                ASSERT_TRUE(wctest::waitFor([&] {
-                    return form->size() == size && !form->TimerResize->isActive() &&
-                           saveVideo->width() >= saveVideo->sizeHint().width();
-                }));
+                // Settled: the preview refitted after its resize pause.
+                ASSERT_TRUE(
+                    wctest::waitFor([&] { return form->size() == size && !form->TimerResize->isActive(); }));
                 Shoot(
                     QStringLiteral("%1-%2x%3").arg(QLatin1String(tag)).arg(size.width()).arg(size.height()));
             }

@@ -6,6 +6,7 @@
 #include "DlgGalleryFrames.h"
 
 #include "EffectsAndCropData.h"
+#include "LanguageScope.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "Registry.h"
@@ -18,6 +19,7 @@
 #include "Waiting.h"
 #include "WebLinks.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -178,6 +181,69 @@ TEST_F(FramesGallery, TheSizeFieldShowsPercent) {
     EXPECT_FALSE(d.FrameCreator.PresetFileName.isEmpty()); // a size takes a preset too
 }
 
+// A size typed into the field and the dialog closed at once, before the
+// size's pause is over: by Enter (Apply is the default button) or a click on
+// Apply. 50 % is (50 - 1) / 99 x 65 + 5 = 37.2, so frame size 37.
+TEST_F(FramesGallery, ATypedSizeLeftAtOnceIsApplied) {
+    enum class Leave { Enter, ClickApply };
+    for (Leave leave : {Leave::Enter, Leave::ClickApply}) {
+        TFormGalleryFrames d;
+        auto l = layer();
+        d.LoadFromLayer(l.get());
+        d.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, wctest::waitBoundMs()));
+        QTest::mouseClick(d.ListPresets->viewport(), Qt::LeftButton, {}, d.ListPresets->ItemRect(0).center());
+        ASSERT_EQ(d.ListPresets->SelectedIndex(), 0);
+        QLineEdit* field = d.EditSize->Edit();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, QStringLiteral("50"));
+        ASSERT_TRUE(d.TimerSize->isActive()) << "the pause has not passed yet";
+        switch (leave) {
+        case Leave::Enter:
+            QTest::keyClick(field, Qt::Key_Return);
+            break;
+        case Leave::ClickApply:
+            QTest::mouseClick(d.ButtonApply, Qt::LeftButton);
+            break;
+        }
+        EXPECT_EQ(d.FrameCreator.FrameSize, 37) << int(leave);
+        EXPECT_EQ(d.TrackBarSize->value(), 37) << int(leave);
+        EXPECT_EQ(d.result(), 1) << int(leave);
+        TRecentFrames r;
+        r.LoadFromFolder(recents());
+        ASSERT_FALSE(r.RecentList.isEmpty());
+        EXPECT_TRUE(r.RecentList[0].contains(QStringLiteral("|37|"))) << qPrintable(r.RecentList[0]);
+    }
+}
+
+// A double click on a preset chooses it and applies it; one on the empty
+// part of the list does nothing.
+TEST_F(FramesGallery, ADoubleClickOnAPresetApplies) {
+    TFormGalleryFrames d;
+    auto l = layer();
+    d.LoadFromLayer(l.get());
+    d.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&d, wctest::waitBoundMs()));
+    QWidget* list = d.ListPresets->viewport();
+    const QPoint empty(list->width() - 3, list->height() - 3);
+    ASSERT_LT(d.ListPresets->ItemAt(empty), 0);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, empty);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, empty);
+    EXPECT_TRUE(d.isVisible());
+    const QPoint second = d.ListPresets->ItemRect(1).center();
+    QTest::mouseClick(list, Qt::LeftButton, {}, second);
+    QTest::mouseDClick(list, Qt::LeftButton, {}, second);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, second);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.result(), 1);
+    TRecentFrames r;
+    r.LoadFromFolder(recents());
+    ASSERT_EQ(r.RecentList.size(), 1);
+    EXPECT_TRUE(r.RecentList[0].startsWith(QString(d.FrameCreator.PresetFileName).replace('/', '\\')))
+        << qPrintable(r.RecentList[0]);
+}
+
 TEST_F(FramesGallery, RecentEntriesShortOrOutsideTheProgramFolder) {
     writeRecents(
         {QStringLiteral("Resources\\Frames\\Category01\\Gold\\Preset.dat"),
@@ -258,25 +324,35 @@ TEST_F(FramesGallery, TheTutorialPanelNeedsTheSiteAndStaysClosed) {
     reg.DeleteValue(QStringLiteral("FormGalleryFramesPV"));
 }
 
+// In English and German, at the least and the usual size: the photo framed
+// in the preview, the texts in the language.
 TEST_F(FramesGallery, Screenshot) {
-    TFormGalleryFrames d;
-    auto l = layer();
-    d.LoadFromLayer(l.get());
-    d.SelectPreset(1);
-    for (const QSize size : {d.minimumSize(), QSize(900, 600)}) {
-        d.resize(size);
-        d.show();
-        // The photo's green in the middle of the preview.
-        const QImage shot = wctest::grabWhen(d, [&](const QImage& s) {
-            const QColor c(s.pixel(d.ImagePreview->geometry().center()));
-            // Drawn at the new size: its far corner is the window's, not the screen's black.
-            const QColor corner(s.pixel(size.width() - 4, size.height() - 4));
-            return s.width() >= size.width() && s.height() >= size.height() && corner.lightness() > 100 &&
-                   c.green() > 120 && c.red() < 80;
-        });
-        const QColor c(shot.pixel(d.ImagePreview->geometry().center()));
-        EXPECT_GT(c.green(), 120);
-        EXPECT_TRUE(wctest::saveScreenshot(shot, QStringLiteral("FramesGallery-%1").arg(size.width())));
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TFormGalleryFrames d;
+        auto l = layer();
+        d.LoadFromLayer(l.get());
+        d.SelectPreset(1);
+        for (QWidget* w : d.findChildren<QWidget*>()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) wctest::expectShownInLanguage(b->text());
+            if (auto* t = qobject_cast<QLabel*>(w)) wctest::expectShownInLanguage(t->text());
+        }
+        for (const QSize size : {d.minimumSize(), QSize(900, 600)}) {
+            d.resize(size);
+            d.show();
+            // The photo's green in the middle of the preview.
+            const QImage shot = wctest::grabWhen(d, [&](const QImage& s) {
+                const QColor c(s.pixel(d.ImagePreview->geometry().center()));
+                // Drawn at the new size: its far corner is the window's, not the screen's black.
+                const QColor corner(s.pixel(size.width() - 4, size.height() - 4));
+                return s.width() >= size.width() && s.height() >= size.height() && corner.lightness() > 100 &&
+                       c.green() > 120 && c.red() < 80;
+            });
+            const QColor c(shot.pixel(d.ImagePreview->geometry().center()));
+            EXPECT_GT(c.green(), 120);
+            EXPECT_TRUE(wctest::saveScreenshot(
+                shot, QStringLiteral("FramesGallery-%1-%2").arg(QLatin1String(tag)).arg(size.width())));
+        }
     }
 }
 

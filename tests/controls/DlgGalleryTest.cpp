@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -122,9 +123,16 @@ TEST_F(GalleryFixture, TheBackgroundsGalleryRemembersTheConfirmedCategoryWithinT
                               EXPECT_EQ(g.CategoryText(0), QStringLiteral("Все изображения"));
                               EXPECT_EQ(g.View->ThumbWidth, 150);
                               EXPECT_EQ(g.View->ThumbHeight, 100);
-                              g.SetSelectedCategory(4);
+                              // Chosen and confirmed with the mouse.
+                              g.show();
+                              EXPECT_TRUE(QTest::qWaitForWindowExposed(&g, wctest::waitBoundMs()));
+                              QListWidget* list = g.ListCategory;
+                              QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                                list->visualItemRect(list->item(4)).center());
+                              EXPECT_EQ(g.SelectedCategory(), 4);
                               EXPECT_EQ(g.CategoryText(4), QStringLiteral("Яркие"));
-                              g.ButtonOkClick();
+                              EXPECT_EQ(namesOf(g.Files()), QStringList{QStringLiteral("B4.jpg")});
+                              QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
                               return g.result();
                           }),
               1);
@@ -290,8 +298,9 @@ TEST_F(GalleryFixture, MissingFoldersGiveEmptyGalleries) {
 TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
     picture(QStringLiteral("Masks/A.png"));
     const QString b = picture(QStringLiteral("Masks/B.png"));
-    for (const bool mouse : {true, false}) {
-        SCOPED_TRACE(mouse ? "mouse" : "keys");
+    enum class How { Click, Keys, DoubleClick };
+    for (const How how : {How::Click, How::Keys, How::DoubleClick}) {
+        SCOPED_TRACE(int(how));
         TFormGallery gallery;
         gallery.GalleryFolderName = QStringLiteral("Masks");
         GalleryAnswer() = [&](TFormGallery& g) {
@@ -304,11 +313,21 @@ TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
             EXPECT_FALSE(g.ButtonOk->isEnabled());
             QTest::keyClick(g.ButtonOk, Qt::Key_Return);
             EXPECT_TRUE(g.isVisible());
-            if (mouse) {
-                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, g.View->ItemRect(1).center());
-            } else {
+            const QPoint at = g.View->ItemRect(1).center();
+            switch (how) {
+            case How::Click:
+                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                break;
+            case How::Keys:
                 QTest::keyClick(g.View, Qt::Key_Right);
                 QTest::keyClick(g.View, Qt::Key_Right);
+                break;
+            case How::DoubleClick: // confirms by itself
+                QTest::mouseClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(g.View->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseRelease(g.View->viewport(), Qt::LeftButton, {}, at);
+                EXPECT_FALSE(g.isVisible());
+                return g.result();
             }
             EXPECT_TRUE(g.ButtonOk->isEnabled());
             QTest::mouseClick(g.ButtonOk, Qt::LeftButton);

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,13 +88,23 @@ TEST_F(VideoGallery, AShippedBackgroundSelectsItsPreviewAUsersVideoNothing) {
 TEST_F(VideoGallery, OkNeedsASelectionAndItsClip) {
     bool openWithout = false, openMissing = false;
     const int result = run(QString(), [&](TFormGalleryVideoBackground& g) {
-        g.ButtonOk->click();
-        openWithout = g.result() == 0;
-        g.View->SetSelectedIndex(2); // Gamma: no clip
-        g.ButtonOk->click();
-        openMissing = g.result() == 0;
-        g.View->SetSelectedIndex(0);
-        g.ButtonOk->click();
+        g.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&g, wctest::waitBoundMs()));
+        QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
+        openWithout = g.result() == 0 && g.isVisible();
+        // Gamma has no clip: neither OK nor a double click takes it.
+        QWidget* view = g.View->viewport();
+        const QPoint gamma = g.View->ItemRect(2).center(), alpha = g.View->ItemRect(0).center();
+        QTest::mouseClick(view, Qt::LeftButton, {}, gamma);
+        QTest::mouseClick(g.ButtonOk, Qt::LeftButton);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, gamma);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, gamma);
+        openMissing = g.result() == 0 && g.isVisible();
+        // A double click on Alpha confirms it.
+        QTest::mouseClick(view, Qt::LeftButton, {}, alpha);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, alpha);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, alpha);
+        EXPECT_FALSE(g.isVisible());
         return g.result();
     });
     EXPECT_TRUE(openWithout);

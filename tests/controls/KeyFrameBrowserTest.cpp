@@ -6,9 +6,11 @@
 #include "KeyFrames.h"
 #include "LayerImage.h"
 #include "SceneLock.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -112,6 +114,21 @@ TEST(KeyFrameBrowser, KeyFrameZeroNeverMovesButReportsThePointer) {
     EXPECT_EQ(begins, 0);
     EXPECT_EQ(changes, 3);
     EXPECT_FLOAT_EQ(s.b.MousePosition(), 0.5f);
+}
+
+// The pointer over a key frame shows the hand for as long as it stays on it,
+// the arrow again once it has moved onto the empty bar.
+TEST(KeyFrameBrowser, TheHandShowsOverAKeyFrameOnly) {
+    Strip s({0, 0.5});
+    s.b.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.b, wctest::waitBoundMs()));
+    const QPoint onFrame(s.Centre(1), 40), besideIt(s.Centre(1) + 2, 40), empty(160, 26);
+    QTest::mouseMove(&s.b, onFrame);
+    EXPECT_TRUE(wctest::waitFor([&] { return s.b.cursor().shape() == Qt::PointingHandCursor; }));
+    QTest::mouseMove(&s.b, besideIt); // still on its picture
+    EXPECT_EQ(s.b.cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(&s.b, empty);
+    EXPECT_TRUE(wctest::waitFor([&] { return s.b.cursor().shape() == Qt::ArrowCursor; }));
 }
 
 TEST(KeyFrameBrowser, NeighboursAreNeverPassedAndBeginFiresOncePerDrag) {

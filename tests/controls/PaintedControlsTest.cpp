@@ -6,10 +6,12 @@
 #include "ImageButton.h"
 #include "ImageScrollBar.h"
 #include "PosBar.h"
+#include "Waiting.h"
 
 #include <QApplication>
 #include <QEnterEvent>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,6 +42,19 @@ void Release(QWidget& w, int x, int y, Qt::MouseButton b = Qt::LeftButton) {
 QColor At(QWidget& w, int x, int y) {
     return w.grab().toImage().pixelColor(x, y);
 }
+
+// Counts the paint events the watched widget gets.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(QWidget& Watched, int& Paints) : FPaints(Paints) { Watched.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* Event) override {
+        if (Event->type() == QEvent::Paint) ++FPaints;
+        return false;
+    }
+
+private:
+    int& FPaints;
+};
 
 std::unique_ptr<TBitmap32> Handle(int w, int h) {
     auto b = std::make_unique<TBitmap32>(w, h);
@@ -229,6 +244,32 @@ TEST(ImageScrollBar, DragReachesMaxAndEqualValuesFireNothing) {
     const int fired = changes;
     s.SetPosition(100);
     EXPECT_EQ(changes, fired);
+}
+
+// The pointer moved onto the thumb shows its hover pictures for as long as it
+// stays; moved off the bar, the resting ones come back with a repaint.
+TEST(ImageScrollBar, HoverPicturesFollowThePointerInAndOut) {
+    QWidget window;
+    window.resize(300, 80);
+    auto* s = new TImageScrollBar(&window);
+    s->setGeometry(50, 30, 200, 16);
+    s->SetPicture(TImageScrollBar::ThumbC, Filled(1, 16, Qt::red));
+    s->SetPicture(TImageScrollBar::ThumbMoveC, Filled(1, 16, Qt::green));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, wctest::waitBoundMs()));
+    int paints = 0;
+    PaintCounter counter(*s, paints);
+    // Thumb at 0..20 (Max 100, PageSize 10).
+    QTest::mouseMove(s, QPoint(10, 8));
+    ASSERT_TRUE(wctest::waitFor([&] { return s->underMouse(); }));
+    EXPECT_EQ(At(*s, 10, 8), QColor(Qt::green));
+    QTest::mouseMove(s, QPoint(12, 9)); // still on it
+    EXPECT_EQ(At(*s, 10, 8), QColor(Qt::green));
+    paints = 0;
+    QTest::mouseMove(&window, QPoint(10, 70));
+    ASSERT_TRUE(wctest::waitFor([&] { return !s->underMouse() && paints > 0; }))
+        << "leaving the bar repaints it";
+    EXPECT_EQ(At(*s, 10, 8), QColor(Qt::red));
 }
 
 TEST(ImageScrollBar, EmptyRangesDrawAtTheStartAndIgnoreDrags) {

@@ -155,6 +155,13 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     decimal->Edit()->selectAll();
     QTest::keyClicks(decimal->Edit(), QStringLiteral("3.5"));
     EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
+
+    // Select all with the keys, then type: the shortcut is the field's own,
+    // whatever character comes with Ctrl and the letter.
+    edit->setFocus();
+    QTest::keyClick(edit->Edit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit->Edit(), QStringLiteral("7"));
+    EXPECT_EQ(edit->Text(), QStringLiteral("7%"));
 }
 
 // A half-made entry ("", "-", "1.", "-0") stays as typed while a change

@@ -8,10 +8,13 @@
 #include "SlideTextLayers.h"
 #include "TextData.h"
 #include "VeyOpenGLLayers.h"
+#include "Waiting.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -162,4 +165,47 @@ TEST_F(Titles, ApplyWritesEveryLayerOfTheGroupOnlyWhenChanged) {
         closing.CheckBoxNoShow->setChecked(true);
     }
     EXPECT_FALSE(showAgain);
+}
+
+// The window as a user has it: a text typed over a box, then Enter (Apply is
+// the default button) or a click on Apply accepts, and the caller writes the
+// typed text into the group; Escape cancels with the box's text left unused.
+TEST_F(Titles, TypedTextIsAppliedByEnterOrApplyAndEscapeCancels) {
+    enum class Answer { Enter, ClickApply, Escape };
+    for (Answer answer : {Answer::Enter, Answer::ClickApply, Answer::Escape}) {
+        TSlide own;
+        TLayer* x1 = addLayer(own, {kFlat, "X", 0});
+        TLayer* x2 = addLayer(own, {kFlat, "x", 0});
+        TFormAfterTitles form;
+        form.SlideShow = SlideContainer.get();
+        ASSERT_TRUE(GetSlideTextLayers(&own, form.Layers));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        ASSERT_EQ(form.Boxes().size(), 1);
+        auto* box = qobject_cast<QLineEdit*>(form.Boxes()[0]);
+        ASSERT_TRUE(box);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, QStringLiteral("Hallo"));
+        switch (answer) {
+        case Answer::Enter:
+            QTest::keyClick(box, Qt::Key_Return);
+            break;
+        case Answer::ClickApply:
+            QTest::mouseClick(form.ButtonApply, Qt::LeftButton);
+            break;
+        case Answer::Escape:
+            QTest::keyClick(box, Qt::Key_Escape);
+            break;
+        }
+        const bool accepted = answer != Answer::Escape;
+        EXPECT_FALSE(form.isVisible()) << int(answer);
+        EXPECT_EQ(form.result(), accepted ? QDialog::Accepted : QDialog::Rejected) << int(answer);
+        if (form.result() == QDialog::Accepted) {
+            EXPECT_TRUE(form.ApplyToSlide(&own));
+        }
+        const QString expected = accepted ? QStringLiteral("Hallo") : QStringLiteral("X");
+        EXPECT_EQ(GetLayerText(x1), expected) << int(answer);
+        EXPECT_EQ(GetLayerText(x2), accepted ? expected : QStringLiteral("x")) << int(answer);
+    }
 }
