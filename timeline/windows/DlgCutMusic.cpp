@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -435,6 +436,22 @@ bool TFormCutMusic::event(QEvent* event) {
     // A pop-up: clicking anywhere else closes it, writing nothing.
     if (event->type() == QEvent::WindowDeactivate && isVisible()) hide();
     return QWidget::event(event);
+}
+
+// Not a dialog, so its default and cancel buttons answer no key by
+// themselves: Enter saves (also straight after typing a time), Esc cancels.
+void TFormCutMusic::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ButtonSave->isEnabled()) ButtonSave->click();
+        return;
+    case Qt::Key_Escape:
+        ButtonCancel->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TFormCutMusic::hideEvent(QHideEvent* event) {

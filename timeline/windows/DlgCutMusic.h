@@ -101,6 +101,7 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

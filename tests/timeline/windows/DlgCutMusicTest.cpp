@@ -146,6 +146,33 @@ TEST_F(DlgCutMusicTest, ATimeTypedKeyByKeyIsSaved) {
     EXPECT_EQ(track.CutEnd, 5000);
 }
 
+// Enter saves straight after a typed time, Esc cancels, and Reset clicked
+// gives back the whole range before Esc throws it away.
+TEST_F(DlgCutMusicTest, EnterSavesAndEscapeCancels) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    track.CutEnd = 12000;
+    TFormCutMusic form;
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    form.EditBeginTime->setFocus();
+    form.EditBeginTime->selectAll();
+    QTest::keyClicks(form.EditBeginTime, QStringLiteral("000003"));
+    QTest::keyClick(form.EditBeginTime, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(track.CutBegin, 3000);
+
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.EditBeginTime->text(), QStringLiteral("00:00:03"));
+    QTest::mouseClick(form.ButtonClear, Qt::LeftButton);
+    EXPECT_EQ(form.EditBeginTime->text(), QStringLiteral("00:00:00"));
+    EXPECT_TRUE(form.IsModified);
+    QTest::keyClick(form.EditEndTime, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(track.CutBegin, 3000) << "Esc writes nothing";
+}
+
 TEST_F(DlgCutMusicTest, LosingFocusWritesNothing) {
     TMusicTrack track(nullptr);
     track.FileName = dir->file(QStringLiteral("tone.mp3"));
