@@ -120,3 +120,7 @@ void TFormException::LoadFromException(const std::exception& E, const TRenderThr
 void TFormException::ButtonSupportClick() {
     OpenOwnSiteLink(TWebLink::Support);
 }
+
+void TFormException::reject() {
+    done(2);
+}

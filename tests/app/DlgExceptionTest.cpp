@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -139,4 +140,24 @@ TEST(DlgAbout, LinksOpenTheirPagesWhenClicked) {
     EXPECT_EQ(opened,
               (QStringList{WebLink(TWebLink::Site), WebLink(TWebLink::Support), WebLink(TWebLink::Support)}));
     EXPECT_EQ(opened.value(0), QStringLiteral("http://127.0.0.1:9/"));
+}
+
+// Esc and the close box close both windows with the cancel result, as their
+// cancel buttons do.
+TEST(DlgAbout, EscapeAndTheCloseBoxCancel) {
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape);
+        TFormAbout about;
+        TFormException report;
+        for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&report)}) {
+            QTimer::singleShot(0, dialog, [dialog, byEscape] {
+                if (byEscape)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    dialog->close();
+            });
+            EXPECT_EQ(dialog->exec(), 2);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
 }
