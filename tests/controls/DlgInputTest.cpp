@@ -90,3 +90,21 @@ TEST(DlgInput, WithoutACheckTheTextStaysAsTypedAndCancelGivesTwo) {
                   2);
     }
 }
+
+// Enter while the text is blanks only presses nothing: the dialog stays open
+// until a name is typed, and then Enter closes it with OK.
+TEST(DlgInput, EnterOnBlanksKeepsTheDialogOpen) {
+    TFormInput dialog;
+    bool stayed = false;
+    whenShown(dialog, [&] {
+        QTest::keyClick(dialog.Edit, Qt::Key_Return);
+        stayed = dialog.isVisible();
+        QTest::keyClicks(dialog.Edit, QStringLiteral("Fire"));
+        QTest::keyClick(dialog.Edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("  "),
+                                 QStringLiteral("OK")),
+              1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialog.Edit->text(), QStringLiteral("  Fire"));
+}
