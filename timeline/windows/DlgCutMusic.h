@@ -108,6 +108,7 @@ private:
     void prepare(QWidget* Control, TBassPlayer* Player, TNotifyEvent OnBeforeSaveTrack, bool IsBlackSkin);
     void loadTrack();
     void placeBeside(QWidget* Control);
+    void layoutCaptions();
     // Typing: the box being typed into keeps its text until it is left.
     void syncCutFromBar(const QLineEdit* Typing = nullptr);
     void editTimeChange(const QLineEdit* Typing);
