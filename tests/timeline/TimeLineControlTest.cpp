@@ -624,7 +624,8 @@ TEST(TimeLineControl, DurationFieldTakesTheLanguagesSeparator) {
         edit.end(false);
         QTest::keyClick(&edit, Qt::Key_Up); // the caret in the seconds: half a second
         EXPECT_EQ(edit.text(), QLatin1String(stepped));
-        wctest::saveScreenshot(f.form.grab().toImage(), QStringLiteral("TimeLine-duration-%1").arg(language));
+        wctest::saveScreenshot(f.form.grab().toImage(),
+                               QStringLiteral("TimeLine-duration-%1").arg(language == 0 ? "en" : "de"));
         QTest::keyClick(&edit, Qt::Key_Return);
         EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 5500);
     }
