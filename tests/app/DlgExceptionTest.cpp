@@ -161,3 +161,25 @@ TEST(DlgAbout, EscapeAndTheCloseBoxCancel) {
         }
     }
 }
+
+// Enter on the report's Cancel button, where the focus is, cancels and opens
+// no page; Enter elsewhere presses its default, the support button.
+TEST(DlgException, EnterPressesTheFocusedButton) {
+    wctest::OwnLinksOpened links;
+    links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+    TFormException report;
+    QTimer::singleShot(0, &report, [&report] {
+        report.ButtonCancel->setFocus();
+        QTest::keyClick(report.ButtonCancel, Qt::Key_Return);
+    });
+    EXPECT_EQ(report.exec(), 2);
+    EXPECT_TRUE(links.Opened.isEmpty());
+    TFormException other;
+    QTimer::singleShot(0, &other, [&other] {
+        other.ButtonSupport->setFocus();
+        QTest::keyClick(other.ButtonSupport, Qt::Key_Return);
+        other.ButtonCancel->click();
+    });
+    other.exec();
+    EXPECT_EQ(links.Opened.size(), 1);
+}
