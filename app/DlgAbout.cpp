@@ -114,3 +114,7 @@ void TFormAbout::LabelSiteClick() {
 void TFormAbout::LabelSupportClick() {
     OpenOwnSiteLink(TWebLink::Support);
 }
+
+void TFormAbout::reject() {
+    done(2);
+}

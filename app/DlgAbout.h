@@ -14,6 +14,8 @@ public:
     // Translated from its own section; the name, version and author lines
     // come from the interface texts.
     explicit TFormAbout(QWidget* owner = nullptr);
+    // Esc and the close box give the cancel result, as the cancel button does.
+    void reject() override;
 
     TImage32* Image32 = nullptr;
     QLabel* ImageEnglish = nullptr;

@@ -67,7 +67,6 @@ TFormException::TFormException(QWidget* owner) : QDialog(owner) {
     ButtonSupport->setGeometry(17, 397, 200, 37);
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     ButtonCancel->setGeometry(341, 397, 113, 37);
     connect(ButtonSupport, &QPushButton::clicked, this, &TFormException::ButtonSupportClick);
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
@@ -119,4 +118,8 @@ void TFormException::LoadFromException(const std::exception& E, const TRenderThr
 
 void TFormException::ButtonSupportClick() {
     OpenOwnSiteLink(TWebLink::Support);
+}
+
+void TFormException::reject() {
+    done(2);
 }

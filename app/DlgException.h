@@ -26,6 +26,8 @@ public:
     // Translated from the section "FormException"; the caption is the
     // program title.
     explicit TFormException(QWidget* owner = nullptr);
+    // Esc and the close box give the cancel result, as the cancel button does.
+    void reject() override;
 
     // Fills the report (App, Screen, Class, Message, SlidesCount, Playing,
     // then Form, Control and the GPU parameters when there are any) and

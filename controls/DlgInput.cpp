@@ -37,7 +37,6 @@ TFormInput::TFormInput(QWidget* owner) : QDialog(owner) {
     ButtonCancel = new QPushButton(this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(286, 76, 113, 37);
-    ButtonCancel->setAutoDefault(false);
     ButtonCancel->setProperty("SkinSection", QStringLiteral("BUTTON"));
 
     connect(Edit, &QLineEdit::textChanged, this, &TFormInput::EditChange);

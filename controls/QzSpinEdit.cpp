@@ -451,7 +451,8 @@ QString TsDurationSpinEdit::DurationToStr(int64_t ms) {
     if (minutes && s < 10) text += QLatin1Char('0');
     text += QString::number(s);
     const int64_t m = value % 1000;
-    QString fraction = QLatin1Char('.') + QString::number(m).rightJustified(3, QLatin1Char('0'));
+    // The interface language's separator, as every other number in the windows.
+    QString fraction = DecimalSeparator() + QString::number(m).rightJustified(3, QLatin1Char('0'));
     if (m % 100 == 0)
         fraction.chop(2);
     else if (m % 10 == 0)

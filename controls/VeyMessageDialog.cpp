@@ -223,7 +223,13 @@ QString TMessageForm::ClipboardText() const {
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
     const int key = event->key();
     if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        if (DefaultButton) DefaultButton->click();
+        // The button the user tabbed to, whose frame shows the focus, is the
+        // one Enter presses; the default button otherwise.
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        if (focused && focused->parent() == this)
+            focused->click();
+        else if (DefaultButton)
+            DefaultButton->click();
         return;
     }
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {

@@ -167,36 +167,46 @@ TEST(DialogsScreenshot, ProgressDialogWithRoundedCorners) {
     }
 }
 
+// Both boxes have one fixed size (their default is their minimum); shot in
+// English and German, no Russian under English.
 TEST(DialogsScreenshot, ErrorReportAndAboutBox) {
-    TFormException report;
-    report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
-    report.move(60, 60);
-    report.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&report, wctest::waitBoundMs()));
-    const QRect memo = report.Memo->geometry();
-    const QImage reportShot = grab(report, 0, [&](const QImage& s) {
-        return differing(s, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)) > 0.02;
-    });
-    save(reportShot, "ErrorReport");
-    // The report's box is white behind its text.
-    EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
-    EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)),
-              0.02);
-    report.close();
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        const wctest::LanguageScope language(index);
+        TFormException report;
+        report.LoadFromException(std::runtime_error("Access violation at address 0"), nullptr, false);
+        report.move(60, 60);
+        report.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&report, wctest::waitBoundMs()));
+        const QRect memo = report.Memo->geometry();
+        const QImage reportShot = grab(report, 0, [&](const QImage& s) {
+            return differing(s, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)) > 0.02;
+        });
+        save(reportShot, qPrintable(QStringLiteral("ErrorReport-%1").arg(QLatin1String(code))));
+        wctest::expectShownInLanguage(report.LabelTitle1->text() + report.ButtonSupport->text() +
+                                      report.ButtonCancel->text());
+        // The report's box is white behind its text.
+        EXPECT_EQ(reportShot.pixel(memo.right() - 40, memo.bottom() - 10) & 0xFFFFFF, 0xFFFFFFu);
+        EXPECT_GT(differing(reportShot, QRect(memo.left() + 4, memo.top() + 4, 200, 60), qRgb(255, 255, 255)),
+                  0.02);
+        report.close();
 
-    TFormAbout about;
-    about.move(60, 60);
-    about.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, wctest::waitBoundMs()));
-    const QImage aboutShot = grab(about, 0, [&](const QImage& s) {
-        return (s.pixel(4, 4) & 0xFFFFFF) == 0x0080FFu &&
-               differing(s, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)) > 0.02;
-    });
-    save(aboutShot, "About");
-    // Without a background picture the box is the blue of its design.
-    EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);
-    EXPECT_GT(differing(aboutShot, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)), 0.02);
-    about.close();
+        TFormAbout about;
+        about.move(60, 60);
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about, wctest::waitBoundMs()));
+        const QImage aboutShot = grab(about, 0, [&](const QImage& s) {
+            return (s.pixel(4, 4) & 0xFFFFFF) == 0x0080FFu &&
+                   differing(s, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)) > 0.02;
+        });
+        save(aboutShot, qPrintable(QStringLiteral("About-%1").arg(QLatin1String(code))));
+        wctest::expectShownInLanguage(about.LabelSite->text() + about.LabelSupport->text() +
+                                      about.LabelVersion->text() + about.CloseButton->text());
+        // Without a background picture the box is the blue of its design.
+        EXPECT_EQ(aboutShot.pixel(4, 4) & 0xFFFFFF, 0x0080FFu);
+        EXPECT_GT(differing(aboutShot, about.LabelAppName->geometry(), qRgb(0, 0x80, 0xFF)), 0.02);
+        about.close();
+    }
 }
 
 // The word at the start after a run that ended unexpectedly, in English and

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -139,4 +140,46 @@ TEST(DlgAbout, LinksOpenTheirPagesWhenClicked) {
     EXPECT_EQ(opened,
               (QStringList{WebLink(TWebLink::Site), WebLink(TWebLink::Support), WebLink(TWebLink::Support)}));
     EXPECT_EQ(opened.value(0), QStringLiteral("http://127.0.0.1:9/"));
+}
+
+// Esc and the close box close both windows with the cancel result, as their
+// cancel buttons do.
+TEST(DlgAbout, EscapeAndTheCloseBoxCancel) {
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape);
+        TFormAbout about;
+        TFormException report;
+        for (QDialog* dialog : {static_cast<QDialog*>(&about), static_cast<QDialog*>(&report)}) {
+            QTimer::singleShot(0, dialog, [dialog, byEscape] {
+                if (byEscape)
+                    QTest::keyClick(dialog, Qt::Key_Escape);
+                else
+                    dialog->close();
+            });
+            EXPECT_EQ(dialog->exec(), 2);
+            EXPECT_FALSE(dialog->isVisible());
+        }
+    }
+}
+
+// Enter on the report's Cancel button, where the focus is, cancels and opens
+// no page; Enter elsewhere presses its default, the support button.
+TEST(DlgException, EnterPressesTheFocusedButton) {
+    wctest::OwnLinksOpened links;
+    links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+    TFormException report;
+    QTimer::singleShot(0, &report, [&report] {
+        report.ButtonCancel->setFocus();
+        QTest::keyClick(report.ButtonCancel, Qt::Key_Return);
+    });
+    EXPECT_EQ(report.exec(), 2);
+    EXPECT_TRUE(links.Opened.isEmpty());
+    TFormException other;
+    QTimer::singleShot(0, &other, [&other] {
+        other.ButtonSupport->setFocus();
+        QTest::keyClick(other.ButtonSupport, Qt::Key_Return);
+        other.ButtonCancel->click();
+    });
+    other.exec();
+    EXPECT_EQ(links.Opened.size(), 1);
 }

@@ -590,6 +590,48 @@ TEST_F(WipecrafterWindow, KeysMoveTheSelectionAndEnterEditsIt) {
     EXPECT_EQ(editSenders, (QStringList{"EditTransition B", "EditTransition A"}));
 }
 
+// A double click on a transition edits it, one on the empty ground nothing;
+// Delete asks first: No keeps the folder, Yes removes it from disk and list.
+TEST_F(WipecrafterWindow, DoubleClickEditsAndDeleteAsksFirst) {
+    for (const char* name : {"A", "B"})
+        makeUserTransition(QLatin1String(name));
+    auto form = makeForm();
+    form->resize(900, 600);
+    form->show();
+    TThumbnailGrid* list = form->BrowserTransitions;
+    ASSERT_EQ(list->Count(), 2);
+    const int b = list->Item(0).Caption == QLatin1String("B") ? 0 : 1;
+    // A double click as the system delivers it: press, release, double click, release.
+    const auto doubleClick = [list](QPoint At) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, At);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, At);
+    };
+    doubleClick(list->ItemRect(b).center());
+    EXPECT_EQ(editSenders, QStringList{"EditTransition B"});
+    doubleClick(QPoint(list->viewport()->width() - 3, list->viewport()->height() - 3));
+    EXPECT_EQ(editSenders.size(), 1) << "no transition under the pointer";
+    EXPECT_EQ(list->SelectedIndex(), -1);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->ItemRect(b).center());
+    ASSERT_EQ(list->SelectedIndex(), b);
+    int answer = IDNO;
+    TransitionsUi().MessageBox = [&](const QString& text, int, const QString&) {
+        messages << text;
+        return answer;
+    };
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_TRUE(QDir(UserTransitionsPath() + QStringLiteral("B")).exists());
+    EXPECT_EQ(list->Count(), 2);
+    answer = IDYES;
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_FALSE(QDir(UserTransitionsPath() + QStringLiteral("B")).exists());
+    ASSERT_EQ(list->Count(), 1);
+    EXPECT_EQ(list->Item(0).Caption, QStringLiteral("A"));
+}
+
 // The list opens with its first transition chosen, where the focus frame
 // stands: Edit works at once and Return edits that transition. Shot in
 // English and German.

@@ -1076,6 +1076,51 @@ TEST(StartScreen, LogoButtonsAndRecentProjectsAsClicked) {
     EXPECT_EQ(commands, 1);
 }
 
+// The three big buttons run the host window's own items when clicked or
+// pressed with Space; an empty recent slot and a right click on the logo do
+// nothing.
+TEST(StartScreen, BigButtonsRunTheHostItemsAndEmptySlotsNothing) {
+    LayoutValues values;
+    StandInRecorder rec;
+    TMainForm form;
+    form.FormShow();
+    ASSERT_TRUE(IsStartFrameVisible());
+    QStringList ran;
+    const std::pair<QAction*, QString> items[] = {{form.ItemNewProject, QStringLiteral("new")},
+                                                  {form.ItemOpenProject, QStringLiteral("open")},
+                                                  {form.ItemWizardProject, QStringLiteral("wizard")}};
+    for (const auto& [item, name] : items) {
+        ASSERT_NE(item, nullptr) << qPrintable(name);
+        item->disconnect(); // the commands themselves open dialogs; here only that they are asked
+        QObject::connect(item, &QAction::triggered, [&ran, name] { ran << name; });
+    }
+    QTest::mouseClick(FormStart->ButtonNewProject, Qt::LeftButton);
+    QTest::mouseClick(FormStart->ButtonOpenProject, Qt::LeftButton);
+    QTest::mouseClick(FormStart->ButtonWizard, Qt::LeftButton);
+    EXPECT_EQ(ran, QStringList({"new", "open", "wizard"}));
+    QTest::keyClick(FormStart->ButtonOpenProject, Qt::Key_Space);
+    EXPECT_EQ(ran.size(), 4);
+    EXPECT_EQ(ran.back(), QStringLiteral("open"));
+
+    wctest::OwnLinksOpened links;
+    links.SetSite(QStringLiteral("http://127.0.0.1:9/"));
+    QTest::mouseClick(FormStart->ImageStart, Qt::RightButton);
+    EXPECT_TRUE(links.Opened.isEmpty()) << "only the left button opens the site";
+
+    form.ActionsProject->RecentProjects.clear();
+    form.ActionsProject->UpdateRecentProjects();
+    UpdateStartFrameRecentFiles();
+    QToolButton* empty = FormStart->ButtonRecentProject[0];
+    ASSERT_FALSE(empty->isEnabled());
+    int recentRuns = 0;
+    QObject::connect(form.ActionsProject->ItemRecentProject[0], &QAction::triggered,
+                     [&recentRuns] { ++recentRuns; });
+    QTest::mouseClick(empty, Qt::LeftButton);
+    QTest::mouseDClick(empty, Qt::LeftButton);
+    EXPECT_EQ(recentRuns, 0);
+    EXPECT_EQ(ran.size(), 4);
+}
+
 // The start screen as shown, at the window's least and usual size, in English
 // and German: its pictures drawn, its texts in the language, the panel whole
 // within the window.

@@ -90,3 +90,39 @@ TEST(DlgInput, WithoutACheckTheTextStaysAsTypedAndCancelGivesTwo) {
                   2);
     }
 }
+
+// Enter while the text is blanks only presses nothing: the dialog stays open
+// until a name is typed, and then Enter closes it with OK.
+TEST(DlgInput, EnterOnBlanksKeepsTheDialogOpen) {
+    TFormInput dialog;
+    bool stayed = false;
+    whenShown(dialog, [&] {
+        QTest::keyClick(dialog.Edit, Qt::Key_Return);
+        stayed = dialog.isVisible();
+        QTest::keyClicks(dialog.Edit, QStringLiteral("Fire"));
+        QTest::keyClick(dialog.Edit, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("  "),
+                                 QStringLiteral("OK")),
+              1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(dialog.Edit->text(), QStringLiteral("  Fire"));
+}
+
+// Enter presses the button the focus is on: tabbed to Cancel it cancels,
+// on OK it saves; in the edit it presses OK, the default.
+TEST(DlgInput, EnterPressesTheFocusedButton) {
+    for (const auto& [tabs, result] : {std::pair{1, 1}, std::pair{2, 2}}) {
+        SCOPED_TRACE(tabs);
+        TFormInput dialog;
+        whenShown(dialog, [&dialog, tabs = tabs] {
+            dialog.Edit->setFocus();
+            for (int i = 0; i < tabs; ++i)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        });
+        EXPECT_EQ(dialog.ShowModalEx(QStringLiteral("c"), QStringLiteral("t"), QStringLiteral("Snow"),
+                                     QStringLiteral("OK")),
+                  result);
+    }
+}

@@ -7,7 +7,9 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,6 +154,47 @@ TEST(VeyCategorysPanel, CaptionColumnsAndTheOtherSlotsCaption) {
     ASSERT_EQ(t.p.SubItemsObjects().back(), nullptr);
     const QRect other = t.p.SubItemsRects().back();
     EXPECT_GT(ink(other.top(), other.bottom()).second, other.left() + 18 + 60) << "the Other slot's caption";
+}
+
+// As a mouse does: a double click selects once, a right click selects nothing,
+// and a click on the Other slot opens its menu, whose entries select.
+TEST(VeyCategorysPanel, ClicksDoubleClicksRightClicksAndTheOtherMenu) {
+    Panel t(7);
+    int changes = 0;
+    t.p.OnChangeSelection = [&] { ++changes; };
+    t.p.show();
+    t.p.SetSelection(t.b);
+    changes = 0;
+    t.Paint();
+    // A double click as the system delivers it: press, release, double click, release.
+    QTest::mouseClick(&t.p, Qt::LeftButton, {}, t.p.ItemsRects()[0].center());
+    QTest::mouseDClick(&t.p, Qt::LeftButton, {}, t.p.ItemsRects()[0].center());
+    QTest::mouseRelease(&t.p, Qt::LeftButton, {}, t.p.ItemsRects()[0].center());
+    EXPECT_EQ(t.p.Selection(), t.a);
+    EXPECT_EQ(changes, 1) << "the second click of a double click selects nothing more";
+    t.p.SetSelection(t.b);
+    changes = 0;
+    t.Paint();
+    QTest::mouseClick(&t.p, Qt::RightButton, {}, t.p.ItemsRects()[0].center());
+    EXPECT_EQ(t.p.Selection(), t.b);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(t.p.OtherPopupMenu()->isVisible());
+
+    ASSERT_EQ(t.p.SubItemsObjects().back(), nullptr);
+    const QRect other = t.p.SubItemsRects().back();
+    QTest::mouseClick(&t.p, Qt::LeftButton, {}, other.center());
+    QMenu& menu = *t.p.OtherPopupMenu();
+    ASSERT_TRUE(menu.isVisible());
+    QStringList entries;
+    for (QAction* a : menu.actions())
+        entries << a->text();
+    EXPECT_EQ(entries, QStringList({"s5", "s6", "s7"}));
+    EXPECT_EQ(menu.pos(), t.p.mapToGlobal(other.bottomLeft() + QPoint(0, 1)));
+    EXPECT_EQ(t.p.Selection(), t.b) << "the Other slot is no selection of its own";
+    QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(menu.actions()[1]).center());
+    EXPECT_EQ(t.p.Selection(), t.b->SubItems.GetItem(5));
+    EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(menu.isVisible());
 }
 
 TEST(VeyCategorysPanel, FittingKeepsTheEndsAndLeavesNarrowPicturesAlone) {

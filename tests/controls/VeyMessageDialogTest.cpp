@@ -3,6 +3,7 @@
 #include "VeyMessageDialog.h"
 
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "ScreenGrab.h"
 
 #include <QApplication>
@@ -228,6 +229,28 @@ TEST_F(MessageDialog, KeysAndCloseBoxOfTheShownDialog) {
         whenShown(c.act);
         EXPECT_EQ(ShowMessageBox(QStringLiteral("Question"), c.flags), c.result) << c.flags;
     }
+}
+
+// Tab moves to the next button and Enter then presses the button that has the
+// focus, Space too; the captions follow the language (German here).
+TEST_F(MessageDialog, TabThenEnterOrSpacePressesTheFocusedButton) {
+    wctest::LanguageScope german(2);
+    QStringList captions;
+    whenShown([&captions](QWidget* w) {
+        for (const char* name : {"Yes", "No", "Cancel"})
+            captions << w->findChild<QPushButton*>(QLatin1String(name))->text();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("Frage"), 0x23), IDNO);
+    EXPECT_EQ(captions, QStringList({CAPTION_DLG_YES, CAPTION_DLG_NO, CAPTION_DLG_CANCEL}));
+    EXPECT_EQ(CAPTION_DLG_YES, QStringLiteral("Ja"));
+    whenShown([](QWidget*) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    });
+    EXPECT_EQ(ShowMessageBox(QStringLiteral("Frage"), 0x23), IDCANCEL);
 }
 
 TEST_F(MessageDialog, EmptyCaptionTakesTheActiveWindowElseTheMainForm) {

@@ -7,6 +7,7 @@
 #include "ImageScrollBar.h"
 #include "LanguageScope.h"
 #include "QzSpinEdit.h"
+#include "ScreenGrab.h"
 #include "TBitmap32List.h"
 #include "TimeLineV21.h"
 
@@ -17,6 +18,8 @@
 #include <QMenu>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <tuple>
 
 namespace {
 
@@ -600,6 +603,32 @@ TEST(TimeLineControl, DurationEditorTypingEscapeAndEnter) {
     EXPECT_TRUE(f.control->Editor()->isHidden());
     EXPECT_EQ(changed.size(), 3u);
     EXPECT_EQ(f.control->FrameList().Count(), 0);
+}
+
+// The duration field opened by a click writes the number as the strip paints
+// it: German with a comma, English with a point, never the two mixed.
+TEST(TimeLineControl, DurationFieldTakesTheLanguagesSeparator) {
+    for (const auto& [language, shown, stepped] :
+         {std::tuple{0, "5.0", "5.5"}, std::tuple{2, "5,0", "5,5"}}) {
+        SCOPED_TRACE(language);
+        wctest::LanguageScope scope(language);
+        Fixture f;
+        f.form.show();
+        f.AddFrames(1);
+        f.control->FrameList().GetFrame(0)->Duration = 5000;
+        f.control->CurrentFrames = {Cell(0, 0)};
+        QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(120, 88));
+        QLineEdit& edit = *f.control->Editor()->Edit();
+        ASSERT_FALSE(f.control->Editor()->isHidden());
+        EXPECT_EQ(edit.text(), QLatin1String(shown));
+        edit.end(false);
+        QTest::keyClick(&edit, Qt::Key_Up); // the caret in the seconds: half a second
+        EXPECT_EQ(edit.text(), QLatin1String(stepped));
+        wctest::saveScreenshot(f.form.grab().toImage(),
+                               QStringLiteral("TimeLine-duration-%1").arg(language == 0 ? "en" : "de"));
+        QTest::keyClick(&edit, Qt::Key_Return);
+        EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 5500);
+    }
 }
 
 TEST(TimeLineControl, HotSpotsCursorAndBalloon) {

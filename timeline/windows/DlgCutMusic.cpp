@@ -17,6 +17,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -217,9 +218,36 @@ bool TFormCutMusic::WaveComplete() const {
     return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
 }
 
+// Laid out for the language's captions: the reset button as wide as its
+// caption needs, the row after it moved along, Save given the room left but
+// never less than its caption, and the window wider only when the captions
+// need it. The designed places are the ones the shortest captions get.
+void TFormCutMusic::layoutCaptions() {
+    const auto need = [](const QPushButton* Button, int Least) {
+        return std::max(Least, Button->fontMetrics().horizontalAdvance(Button->text()) + 16);
+    };
+    const int clear = need(ButtonClear, 56), shift = clear - 56;
+    ButtonClear->setGeometry(12, 100, clear, 26);
+    const std::pair<QWidget*, int> designed[] = {{ButtonCutLeft, 72},
+                                                 {EditBeginTime, 104},
+                                                 {LabelDash, 170},
+                                                 {EditEndTime, 180},
+                                                 {ButtonCutRight, 248}};
+    for (const auto& [widget, x] : designed)
+        widget->move(x + shift, widget->y());
+    const int saveX = 292 + shift, cancelWidth = need(ButtonCancel, 85);
+    const int width = std::max(495, saveX + need(ButtonSave, 0) + 6 + cancelWidth + 12);
+    const int cancelX = width - 12 - cancelWidth;
+    ButtonSave->setGeometry(saveX, 100, cancelX - 6 - saveX, 26);
+    ButtonCancel->setGeometry(cancelX, 100, cancelWidth, 26);
+    LabelFileName->resize(width - 24, LabelFileName->height());
+    setFixedSize(width, 135);
+}
+
 void TFormCutMusic::prepare(QWidget* Control, TBassPlayer* Player, TNotifyEvent BeforeSave,
                             bool IsBlackSkin) {
     TranslateForm(this);
+    layoutCaptions();
     IsModified = false;
     OnBeforeSaveTrack = std::move(BeforeSave);
     placeBeside(Control);
@@ -435,6 +463,22 @@ bool TFormCutMusic::event(QEvent* event) {
     // A pop-up: clicking anywhere else closes it, writing nothing.
     if (event->type() == QEvent::WindowDeactivate && isVisible()) hide();
     return QWidget::event(event);
+}
+
+// Not a dialog, so its default and cancel buttons answer no key by
+// themselves: Enter saves (also straight after typing a time), Esc cancels.
+void TFormCutMusic::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ButtonSave->isEnabled()) ButtonSave->click();
+        return;
+    case Qt::Key_Escape:
+        ButtonCancel->click();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void TFormCutMusic::hideEvent(QHideEvent* event) {

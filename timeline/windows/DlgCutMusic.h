@@ -101,12 +101,14 @@ public:
 protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void prepare(QWidget* Control, TBassPlayer* Player, TNotifyEvent OnBeforeSaveTrack, bool IsBlackSkin);
     void loadTrack();
     void placeBeside(QWidget* Control);
+    void layoutCaptions();
     // Typing: the box being typed into keeps its text until it is left.
     void syncCutFromBar(const QLineEdit* Typing = nullptr);
     void editTimeChange(const QLineEdit* Typing);

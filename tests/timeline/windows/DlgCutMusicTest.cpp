@@ -2,6 +2,7 @@
 #include "AudioTestMedia.h"
 #include "BassPlayer.h"
 #include "BassPlaylist.h"
+#include "LanguageScope.h"
 #include "PosBar.h"
 #include "ScreenGrab.h"
 #include "TimeLineModel.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -146,6 +148,33 @@ TEST_F(DlgCutMusicTest, ATimeTypedKeyByKeyIsSaved) {
     EXPECT_EQ(track.CutEnd, 5000);
 }
 
+// Enter saves straight after a typed time, Esc cancels, and Reset clicked
+// gives back the whole range before Esc throws it away.
+TEST_F(DlgCutMusicTest, EnterSavesAndEscapeCancels) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    track.CutEnd = 12000;
+    TFormCutMusic form;
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    form.EditBeginTime->setFocus();
+    form.EditBeginTime->selectAll();
+    QTest::keyClicks(form.EditBeginTime, QStringLiteral("000003"));
+    QTest::keyClick(form.EditBeginTime, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(track.CutBegin, 3000);
+
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    EXPECT_EQ(form.EditBeginTime->text(), QStringLiteral("00:00:03"));
+    QTest::mouseClick(form.ButtonClear, Qt::LeftButton);
+    EXPECT_EQ(form.EditBeginTime->text(), QStringLiteral("00:00:00"));
+    EXPECT_TRUE(form.IsModified);
+    QTest::keyClick(form.EditEndTime, Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(track.CutBegin, 3000) << "Esc writes nothing";
+}
+
 TEST_F(DlgCutMusicTest, LosingFocusWritesNothing) {
     TMusicTrack track(nullptr);
     track.FileName = dir->file(QStringLiteral("tone.mp3"));
@@ -224,6 +253,44 @@ TEST_F(DlgCutMusicTest, PlacedByTheListAndDrawsTheWave) {
     const QImage shot = wctest::grabWhen(form, waveDrawn);
     EXPECT_TRUE(waveDrawn(shot));
     wctest::saveScreenshot(shot, QStringLiteral("DlgCutMusic"));
+}
+
+// The window's one fixed size (its default is its minimum) in English and
+// German: every caption in the language and within its control.
+TEST_F(DlgCutMusicTest, ShotInEnglishAndGerman) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    track.CutEnd = 12000;
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        const wctest::LanguageScope language(index);
+        TFormCutMusic form;
+        form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+        ASSERT_TRUE(form.isVisible());
+        for (QLabel* label : form.findChildren<QLabel*>()) {
+            wctest::expectShownInLanguage(label->text());
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                << qPrintable(label->objectName());
+        }
+        for (QPushButton* button : form.findChildren<QPushButton*>()) {
+            wctest::expectShownInLanguage(button->text());
+            EXPECT_LT(button->fontMetrics().horizontalAdvance(button->text()), button->width())
+                << qPrintable(button->objectName());
+        }
+        // The bottom row in its order, nothing overlapping, all within the window.
+        const QWidget* row[] = {form.ButtonClear,    form.ButtonCutLeft, form.EditBeginTime, form.EditEndTime,
+                                form.ButtonCutRight, form.ButtonSave,    form.ButtonCancel};
+        for (size_t i = 1; i < std::size(row); ++i)
+            EXPECT_LT(row[i - 1]->geometry().right(), row[i]->x()) << qPrintable(row[i]->objectName());
+        EXPECT_LE(form.ButtonCancel->geometry().right(), form.width() - 12);
+        if (index == 0)
+            EXPECT_EQ(form.width(), 495) << "English keeps the designed width";
+        else
+            EXPECT_LE(form.width(), 495 + 40) << "German widens it only by what its captions need";
+        ASSERT_TRUE(wctest::waitFor([&] { return form.WaveComplete(); }));
+        wctest::saveScreenshot(wctest::grabShown(form),
+                               QStringLiteral("DlgCutMusic-%1").arg(QLatin1String(code)));
+    }
 }
 
 } // namespace
