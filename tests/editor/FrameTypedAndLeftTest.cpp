@@ -12,6 +12,7 @@
 #include "FrameParticles.h"
 #include "FrameSnow.h"
 #include "FrameSnowLayer.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "LayerOrder.h"
 #include "MaskData.h"
@@ -109,8 +110,12 @@ double glowAngle(TLayer* L) {
     std::lock_guard<TSceneLock> hold(SlideContainer->lock());
     return dynamic_cast<TVeyLayerParticles*>(L)->mDirectionAngle;
 }
-QString animText(TLayer* L) { return dynamic_cast<TVeyLayerAnimText*>(L)->mText; }
-double maskBlur(TLayer* L) { return dynamic_cast<TVeyLayerMask*>(L)->MaskData->BlurRadius; }
+QString animText(TLayer* L) {
+    return dynamic_cast<TVeyLayerAnimText*>(L)->mText;
+}
+double maskBlur(TLayer* L) {
+    return dynamic_cast<TVeyLayerMask*>(L)->MaskData->BlurRadius;
+}
 
 } // namespace
 
@@ -131,16 +136,20 @@ TEST_F(FrameTypedAndLeft, AValueTypedAndLeftAtOnceStaysWithItsLayerInEveryFrame)
         return [Read](TLayer* L) { return QString::number(std::lround(Read(L))); };
     };
     const Case cases[] = {
-        {"snow size", &FrameTypedAndLeft::addSnow, []() -> QWidget* { return FrameSnow ? FrameSnow->EditSize->Edit() : nullptr; },
-         [] { return FrameSnow->TimerUpdateSnow; }, QStringLiteral("37"), QStringLiteral("62"), number(snowSize),
-         QStringLiteral("37"), QStringLiteral("62")},
-        {"glow direction", &FrameTypedAndLeft::addGlow, []() -> QWidget* { return FormParticles ? FormParticles->EditAngle->Edit() : nullptr; },
+        {"snow size", &FrameTypedAndLeft::addSnow,
+         []() -> QWidget* { return FrameSnow ? FrameSnow->EditSize->Edit() : nullptr; },
+         [] { return FrameSnow->TimerUpdateSnow; }, QStringLiteral("37"), QStringLiteral("62"),
+         number(snowSize), QStringLiteral("37"), QStringLiteral("62")},
+        {"glow direction", &FrameTypedAndLeft::addGlow,
+         []() -> QWidget* { return FormParticles ? FormParticles->EditAngle->Edit() : nullptr; },
          [] { return FormParticles->TimerUpdateLayer; }, QStringLiteral("45"), QStringLiteral("120"),
          number(glowAngle), QStringLiteral("45"), QStringLiteral("120")},
-        {"animated text", &FrameTypedAndLeft::addAnimText, []() -> QWidget* { return FormAnimText ? FormAnimText->MemoAnimText : nullptr; },
+        {"animated text", &FrameTypedAndLeft::addAnimText,
+         []() -> QWidget* { return FormAnimText ? FormAnimText->MemoAnimText : nullptr; },
          [] { return FormAnimText->TimerUpdateAnimText; }, QStringLiteral("Bonjour"), QStringLiteral("Hallo"),
          animText, QStringLiteral("Bonjour"), QStringLiteral("Hallo")},
-        {"mask blur", &FrameTypedAndLeft::addMask, []() -> QWidget* { return FormLayerMask ? FormLayerMask->EditBlurMaskValue->Edit() : nullptr; },
+        {"mask blur", &FrameTypedAndLeft::addMask,
+         []() -> QWidget* { return FormLayerMask ? FormLayerMask->EditBlurMaskValue->Edit() : nullptr; },
          [] { return FormLayerMask->TimerUpdateLayer; }, QStringLiteral("55"), QStringLiteral("20"),
          number(maskBlur), QStringLiteral("55"), QStringLiteral("20")},
     };
@@ -186,5 +195,54 @@ TEST_F(FrameTypedAndLeft, AValueTypedAndLeftAtOnceStaysWithItsLayerInEveryFrame)
         EXPECT_FALSE(control->hasFocus());
         EXPECT_EQ(c.Read(second), c.SecondRead) << "written as the control is left";
         EXPECT_EQ(c.Read(first), c.FirstRead);
+    }
+}
+
+// The four frames as the user sees them, in English, German and French, at
+// the editor's minimum and default size.
+TEST_F(FrameTypedAndLeft, TheFramesInThreeLanguagesAtBothSizes) {
+    slideWithBackground();
+    const struct {
+        const char* Name;
+        TLayer* (FrameTypedAndLeft::*Add)();
+        std::function<QWidget*()> Frame;
+    } frames[] = {
+        {"snow", &FrameTypedAndLeft::addSnow, [] { return static_cast<QWidget*>(FrameSnow); }},
+        {"glow", &FrameTypedAndLeft::addGlow, [] { return static_cast<QWidget*>(FormParticles); }},
+        {"animated-text", &FrameTypedAndLeft::addAnimText,
+         [] { return static_cast<QWidget*>(FormAnimText); }},
+        {"mask", &FrameTypedAndLeft::addMask, [] { return static_cast<QWidget*>(FormLayerMask); }},
+    };
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
+        SCOPED_TRACE(code);
+        wctest::LanguageScope scope(language);
+        TFormEditor& e = open();
+        const QSize defaultSize = e.size();
+        for (const auto& f : frames) {
+            SCOPED_TRACE(f.Name);
+            TLayer* layer = (this->*f.Add)();
+            ASSERT_TRUE(clickLayerRow(layer));
+            ASSERT_TRUE(waitFor([&] { return f.Frame() && f.Frame()->isVisible(); }));
+            for (const QSize& size : {e.minimumSize(), defaultSize}) {
+                e.resize(size);
+                // The pages reach the window's right edge once laid out anew.
+                ASSERT_TRUE(waitFor([&] {
+                    const int right = e.PageControl->mapTo(&e, QPoint(e.PageControl->width(), 0)).x();
+                    return e.size() == size && right <= e.width() && right >= e.width() - 12;
+                }));
+                // The page switch and the new layout reach the screen later:
+                // painted now.
+                e.repaint();
+                QWidget* frame = f.Frame();
+                const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
+                const QImage shot = wctest::grabWhen(
+                    e, [&](const QImage& S) { return editortest::distinctColours(S, area) > 20; });
+                EXPECT_GT(editortest::distinctColours(shot, area), 20);
+                ASSERT_TRUE(wctest::saveScreenshot(
+                    shot, QStringLiteral("typed-%1-frame-%2-%3")
+                              .arg(QLatin1String(f.Name), QLatin1String(code),
+                                   size == defaultSize ? QStringLiteral("default") : QStringLiteral("min"))));
+            }
+        }
     }
 }
