@@ -109,8 +109,6 @@ void TEditorKeyFrameArea::createKeyFrameArea() {
     makeKeyFrameControls();
 
     // ---- events ----
-    connect(W.TimerUpdateKeyFrame, &QTimer::timeout, this,
-            [this] { W.PagesArea.TimerUpdateKeyFrameTimer(); });
     createKeyFrameCommandEvents();
     ConnectPropertyControls();
     createToolStateEvents();

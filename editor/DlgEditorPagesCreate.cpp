@@ -517,34 +517,41 @@ void TEditorPagesArea::createPageMenus() {
     }
 }
 
-std::vector<std::pair<QTimer*, void (TEditorPagesArea::*)()>> TEditorPagesArea::deferredWrites() const {
-    return {{W.TimerUpdateKeyFrame, &TEditorPagesArea::TimerUpdateKeyFrameTimer},
-            {W.TimerUpdatePhoto, &TEditorPagesArea::TimerUpdatePhotoTimer},
-            {W.TimerUpdateClipart, &TEditorPagesArea::TimerUpdateClipartTimer},
-            {W.TimerUpdateRenderMode, &TEditorPagesArea::TimerUpdateRenderModeTimer},
-            {W.TimerUpdateText, &TEditorPagesArea::TimerUpdateTextTimer},
-            {W.TimerUpdate3dText, &TEditorPagesArea::TimerUpdate3dTextTimer},
-            {W.TimerUpdateVideo, &TEditorPagesArea::TimerUpdateVideoTimer},
-            {W.TimerUpdateAudio, &TEditorPagesArea::TimerUpdateAudioTimer},
-            {W.TimerUpdateSlideBg, &TEditorPagesArea::TimerUpdateSlideBgTimer},
-            {W.TimerUpdateShape, &TEditorPagesArea::TimerUpdateShapeTimer},
-            {W.TimerHelper, &TEditorPagesArea::TimerHelperTimer}};
+void TEditorPagesArea::AddDeferredWrite(QTimer* Timer, std::function<void()> Write) {
+    Timer->setSingleShot(true);
+    connect(Timer, &QTimer::timeout, this, Write);
+    FDeferredWrites.emplace_back(Timer, std::move(Write));
+    // A layer frame goes with its timer; its write goes from the list then.
+    connect(Timer, &QObject::destroyed, this, [this, Timer] {
+        std::erase_if(FDeferredWrites, [Timer](const auto& Entry) { return Entry.first == Timer; });
+    });
 }
 
 void TEditorPagesArea::SettlePendingWrites() {
     // Each write stops its own timer first: a question it asks (which takes
-    // the focus again) finds nothing left to settle.
-    for (const auto& [timer, write] : deferredWrites())
-        if (timer->isActive()) (this->*write)();
+    // the focus again) finds nothing left to settle. By index and on a copy:
+    // a write that makes a layer frame adds to the list.
+    for (size_t i = 0; i < FDeferredWrites.size(); ++i) {
+        const auto [timer, write] = FDeferredWrites[i];
+        if (timer->isActive()) write();
+    }
 }
 
 // The pages' deferred updates and commands.
 void TEditorPagesArea::connectPageEvents() {
-    for (const auto& [timer, write] : deferredWrites())
-        if (timer != W.TimerUpdateKeyFrame) {
-            timer->setSingleShot(true);
-            connect(timer, &QTimer::timeout, this, [this, write = write] { (this->*write)(); });
-        }
+    for (const auto& [timer, write] : std::initializer_list<std::pair<QTimer*, void (TEditorPagesArea::*)()>>{
+             {W.TimerUpdateKeyFrame, &TEditorPagesArea::TimerUpdateKeyFrameTimer},
+             {W.TimerUpdatePhoto, &TEditorPagesArea::TimerUpdatePhotoTimer},
+             {W.TimerUpdateClipart, &TEditorPagesArea::TimerUpdateClipartTimer},
+             {W.TimerUpdateRenderMode, &TEditorPagesArea::TimerUpdateRenderModeTimer},
+             {W.TimerUpdateText, &TEditorPagesArea::TimerUpdateTextTimer},
+             {W.TimerUpdate3dText, &TEditorPagesArea::TimerUpdate3dTextTimer},
+             {W.TimerUpdateVideo, &TEditorPagesArea::TimerUpdateVideoTimer},
+             {W.TimerUpdateAudio, &TEditorPagesArea::TimerUpdateAudioTimer},
+             {W.TimerUpdateSlideBg, &TEditorPagesArea::TimerUpdateSlideBgTimer},
+             {W.TimerUpdateShape, &TEditorPagesArea::TimerUpdateShapeTimer},
+             {W.TimerHelper, &TEditorPagesArea::TimerHelperTimer}})
+        AddDeferredWrite(timer, [this, write = write] { (this->*write)(); });
     // Leaving a control for another one of the window (Tab, a click on a
     // layer, on the preview or a button) writes what is still waiting for its
     // timer, before the click selects another layer and refills the pages.

@@ -56,6 +56,11 @@ public:
     void TimerHelperTimer();
     // Runs now every deferred write whose timer is still waiting.
     void SettlePendingWrites();
+    // Write runs when Timer (made one-shot) fires, or at once when the
+    // focus leaves a control of the window while Timer still waits: a value
+    // typed and left at once (Tab, a click on another layer or a button)
+    // reaches the layer it was typed for. The layer frames add theirs too.
+    void AddDeferredWrite(QTimer* Timer, std::function<void()> Write);
     // Change handlers that restart the timers above.
     void CheckBoxRenderModePhotoClick(QObject* Sender);
     void CheckBoxReflectionClipartClick();
@@ -226,8 +231,7 @@ private:
     void createMaskButtons();
     void createPageMenus();
     void connectPageEvents();
-    // The deferred writes with the timers that run them.
-    std::vector<std::pair<QTimer*, void (TEditorPagesArea::*)()>> deferredWrites() const;
-
     TFormEditor& W;
+    // The deferred writes with the timers that run them.
+    std::vector<std::pair<QTimer*, std::function<void()>>> FDeferredWrites;
 };

@@ -245,7 +245,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
         connect(c, &QComboBox::currentIndexChanged, this, [this] { ComboBoxAnimStartChange(); });
     for (TsQzDecimalSpinEdit* e : {EditAnimStart, EditAnimDuration})
         connect(e, &TsBaseSpinEdit::ValueEdited, this, changed);
-    connect(TimerUpdateAnimText, &QTimer::timeout, this, [this] { TimerUpdateAnimTextTimer(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateAnimText, [this] { TimerUpdateAnimTextTimer(); });
     connect(TimerLoopGIF, &QTimer::timeout, this, [this] {
         if (PanelPreviewPreset->isVisible() && FMovie) {
             FMovie->stop();
@@ -275,6 +275,8 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
 }
 
 TFormAnimText::~TFormAnimText() {
+    // The focus leaving the frame as it goes finds nothing to write.
+    TimerUpdateAnimText->stop();
     if (FormAnimText == this) FormAnimText = nullptr;
 }
 

@@ -168,7 +168,7 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
     connect(TrackBarWidth, &QSlider::valueChanged, this, [this](int v) {
         if (!UpdatingComponents) EditWidth->SetValue(v);
     });
-    connect(TimerUpdateLayerPath, &QTimer::timeout, this, [this] { ApplyWidth(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateLayerPath, [this] { ApplyWidth(); });
     // Leaving an edit refills the controls; a width typed just before still
     // waits for its timer and is taken first, or the refill would drop it.
     for (QLineEdit* e : {EditTimeRun->Edit(), EditTimePause->Edit(), EditWidth->Edit()})

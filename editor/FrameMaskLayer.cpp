@@ -204,6 +204,8 @@ TMaskFrameBase::TMaskFrameBase(TFormEditor* Editor, TLayerPage Page, const QStri
 }
 
 TMaskFrameBase::~TMaskFrameBase() {
+    // The focus leaving the frame as it goes finds nothing to write.
+    TimerUpdateLayer->stop();
     StopPreviewThread();
     WriteSharedBool(kMaskHintValue, !PanelHintMasks->isHidden());
 }
@@ -392,7 +394,7 @@ TFormLayerMask::TFormLayerMask(TFormEditor* Editor)
         EditBlurMaskValue->SetValue(EditBlurMaskValue->Value() - 1);
         CheckInvertMaskClick(EditBlurMaskValue);
     };
-    connect(TimerUpdateLayer, &QTimer::timeout, this, [this] { TimerUpdateLayerTimer(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateLayer, [this] { TimerUpdateLayerTimer(); });
     connect(ButtonReplaceMask, &QPushButton::clicked, this, [this] { ButtonReplaceMaskClick(); });
 
     TranslateForm(this, QStringLiteral("VERSION1400"));

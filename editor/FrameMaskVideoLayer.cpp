@@ -168,7 +168,7 @@ TFormLayerVideoMask::TFormLayerVideoMask(TFormEditor* Editor)
         if (!UpdatingComponents) TrackBarVideoSpeed->setValue(0);
     });
     connect(CheckBoxInvertMask, &QCheckBox::clicked, this, [this] { CheckBoxInvertMaskClick(); });
-    connect(TimerUpdateLayer, &QTimer::timeout, this, [this] { TimerUpdateLayerTimer(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateLayer, [this] { TimerUpdateLayerTimer(); });
 
     TranslateForm(this, QStringLiteral("VERSION2200"));
     ApplySkinIfAny(this);

@@ -208,7 +208,7 @@ TFormParticles::TFormParticles(TFormEditor* Editor)
     KnobAngle->OnChangeAngle = [this] {
         if (!UpdatingComponents) SetEffectEditValue(EditAngle, KnobAngle->Angle());
     };
-    connect(TimerUpdateLayer, &QTimer::timeout, this, [this] { TimerUpdateLayerTimer(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateLayer, [this] { TimerUpdateLayerTimer(); });
     connect(ComboBoxImages, &QComboBox::activated, this, [this] { ComboBoxImagesChange(); });
     connect(ComboBoxPresets, &QComboBox::activated, this, [this] { ComboBoxPresetsChange(); });
     connect(ComboBoxColors, &QComboBox::activated, this, [this] { ComboBoxColorsChange(); });
@@ -228,6 +228,8 @@ TFormParticles::TFormParticles(TFormEditor* Editor)
 }
 
 TFormParticles::~TFormParticles() {
+    // The focus leaving the frame as it goes finds nothing to write.
+    TimerUpdateLayer->stop();
     if (FormParticles == this) FormParticles = nullptr;
 }
 

@@ -222,7 +222,7 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
     connect(ButtonSaveParams, &QPushButton::clicked, this, [this] { ButtonSaveParamsClick(); });
     connect(ButtonDeleteParams, &QPushButton::clicked, this, [this] { ButtonDeleteParamsClick(); });
     connect(ButtonSnowParams, &QPushButton::clicked, this, [this] { ButtonSnowParamsClick(); });
-    connect(TimerUpdateSnow, &QTimer::timeout, this, [this] { TimerUpdateSnowTimer(); });
+    FEditor->PagesArea.AddDeferredWrite(TimerUpdateSnow, [this] { TimerUpdateSnowTimer(); });
     connect(ButtonHintSnowClose, &QPushButton::clicked, PanelHint, &QWidget::hide);
     connect(ButtonVideoSnow, &QPushButton::clicked, this,
             [] { EditorShellOpen()(WebLink(TWebLink::EffectsSlide)); });
@@ -244,6 +244,8 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
 }
 
 TFrameSnow::~TFrameSnow() {
+    // The focus leaving the frame as it goes finds nothing to write.
+    TimerUpdateSnow->stop();
     for (QObject* watcher : FLeaveWatchers)
         delete watcher;
     WriteSharedBool(QStringLiteral("FrameSnow_Hint"), !PanelHint->isHidden());

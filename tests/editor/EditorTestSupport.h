@@ -22,6 +22,7 @@
 #include "SlideContainer.h"
 #include "TestSupport.h"
 #include "TextureContainerGroup.h"
+#include "VeyAppDataUtils.h"
 #include "VeyEffectLayers.h"
 #include "VeyOpenGLLayers.h"
 #include "VeyTempManager.h"
@@ -107,6 +108,24 @@ inline bool prepareDocument() {
     RegisterVeyEffectLayerClasses();
     return true;
 }
+
+// The user's preset files go to Folder while it lives.
+class OwnAppData {
+public:
+    explicit OwnAppData(const QString& Folder) {
+        if (!AppDataManager) InitAppDataManager();
+        FOld = AppDataManager->AppDirectory;
+        AppDataManager->AppDirectory = Folder;
+    }
+    ~OwnAppData() {
+        if (AppDataManager) AppDataManager->AppDirectory = FOld;
+    }
+    OwnAppData(const OwnAppData&) = delete;
+    OwnAppData& operator=(const OwnAppData&) = delete;
+
+private:
+    QString FOld;
+};
 
 class EditorFixture : public ::testing::Test {
 protected:
@@ -194,11 +213,14 @@ protected:
         editor->TimerOpenGLTimer();
     }
 
-    // A click on Layer's row of the layer list (refilled first), as a user
+    // A click on Layer's row of the layer list (refilled first unless
+    // Refill is false: the refill fills the layer's page too), as a user
     // chooses a layer; false when the list has no row of it.
-    bool clickLayerRow(const TLayer* Layer) {
-        editor->mWasCreate = 1;
-        editor->TimerOpenGLTimer();
+    bool clickLayerRow(const TLayer* Layer, bool Refill = true) {
+        if (Refill) {
+            editor->mWasCreate = 1;
+            editor->TimerOpenGLTimer();
+        }
         QListWidget* list = editor->LayerListArea.ListBoxLayers;
         for (int row = 0; row < list->count(); ++row)
             if (list->item(row)->data(Qt::UserRole).value<quintptr>() == quintptr(Layer)) {

@@ -1,6 +1,6 @@
 // The animated-text frame in a real editor (render thread on headless EGL):
 // typing waits for the last key and records once, a rename from the layer
-// list writes at once under the editor's own record, the size box scales the
+// list writes at once after the text typed before it, the size box scales the
 // current key frame, "Текстура" without a texture asks for one, a hand-edited
 // preset shows the user-parameters note.
 #include "LayerListTestSupport.h"
@@ -75,19 +75,28 @@ TEST_F(AnimTextFrame, QuickTypingMakesOneRecordAfterTheLastKey) {
     EXPECT_TRUE(t->UserName.isEmpty());
 }
 
-TEST_F(AnimTextFrame, RenamingInTheListWritesAtOnceWithTheEditorsRecordOnly) {
+TEST_F(AnimTextFrame, RenamingInTheListWritesAtOnceAfterTheTextTypedBefore) {
     TVeyLayerAnimText* t = openWithText();
     ASSERT_NE(FormAnimText, nullptr);
-    FormAnimText->MemoAnimText->setPlainText(QStringLiteral("pending")); // a timer now runs
+    QPlainTextEdit* memo = FormAnimText->MemoAnimText;
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+    memo->setFocus();
+    ASSERT_TRUE(waitFor([&] { return memo->hasFocus(); }));
+    memo->selectAll();
+    QTest::keyClicks(memo, QStringLiteral("pending"));
     ASSERT_TRUE(FormAnimText->TimerUpdateAnimText->isActive());
     const int before = snapshots();
+    // The name edit takes the focus: the text typed just before is written
+    // first, as its own step, and no late write overtakes the new name.
     editor->LayerListArea.ShowEditLayerName();
     ASSERT_TRUE(editor->LayerListArea.EditLayerName->isVisible());
+    EXPECT_EQ(t->mText, QStringLiteral("pending"));
     editor->LayerListArea.EditLayerName->setText(QStringLiteral("Renamed"));
     editor->LayerListArea.HideEditLayerName(true);
     EXPECT_EQ(t->mText, QStringLiteral("Renamed"));
-    EXPECT_FALSE(FormAnimText->TimerUpdateAnimText->isActive()) << "the pending write is dropped";
-    EXPECT_EQ(snapshots() - before, 1);
+    EXPECT_FALSE(FormAnimText->TimerUpdateAnimText->isActive());
+    EXPECT_EQ(snapshots() - before, 2);
     EXPECT_FALSE(editor->HistoryManager->IsLocked());
 }
 

@@ -40,6 +40,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -52,13 +53,7 @@ protected:
         EditorFixture::SetUp();
         if (IsSkipped()) return;
         // The user's preset files go to the test's own application-data folder.
-        if (!AppDataManager) InitAppDataManager();
-        oldAppData = AppDataManager->AppDirectory;
-        AppDataManager->AppDirectory = dir.path() + QStringLiteral("/appdata/");
-    }
-    void TearDown() override {
-        if (AppDataManager && !oldAppData.isNull()) AppDataManager->AppDirectory = oldAppData;
-        EditorFixture::TearDown();
+        appData.emplace(dir.path() + QStringLiteral("/appdata/"));
     }
     int records() const { return editor->HistoryManager->Count(); }
     TSlide* darkSlide() {
@@ -100,7 +95,7 @@ protected:
         Edit->Edit()->setFocus();
         ASSERT_TRUE(waitFor([&] { return Edit->Edit()->hasFocus(); }));
     }
-    QString oldAppData;
+    std::optional<editortest::OwnAppData> appData;
 };
 
 // ---- the glow frame ---------------------------------------------------------------
