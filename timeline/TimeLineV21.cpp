@@ -755,17 +755,21 @@ void TTimeLineV21::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    const bool down = e->angleDelta().y() < 0;
+    e->accept();
+    // One scroll or zoom step per notch, however finely the wheel reports it.
+    const int notches = FWheelNotches.Add(e->angleDelta().y());
+    if (notches == 0) return;
     if (!(e->modifiers() & Qt::ControlModifier)) {
-        if (!FScrollBar->isHidden()) ScrollBy((down ? 6 : -6) * FScrollBar->SmallChange());
+        if (!FScrollBar->isHidden()) ScrollBy(-6 * notches * FScrollBar->SmallChange());
     } else if (FMode == tlmTimeLine && FTimeLineBlock) {
-        if (down)
-            FTimeLineBlock->ScaleDown();
-        else
-            FTimeLineBlock->ScaleUp();
+        for (int i = 0; i < std::abs(notches); ++i) {
+            if (notches < 0)
+                FTimeLineBlock->ScaleDown();
+            else
+                FTimeLineBlock->ScaleUp();
+        }
         Resize();
     }
-    e->accept();
 }
 
 void TTimeLineV21::enterEvent(QEnterEvent* e) {

@@ -13,6 +13,7 @@
 #include "TimeLineBitmaps.h"
 #include "TimeLineModel.h"
 #include "TimeLineView.h"
+#include "WheelNotches.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -281,6 +282,7 @@ private:
     QPoint FStoryBoardRatio{4, 3};
     int FLockPaint = 0;
     int FOnChageLock = 0;
+    TWheelNotches FWheelNotches;
 
     TImageScrollBar* FScrollBar = nullptr;
     int FScrollMarginLeft = 24, FScrollMarginRight = 24;

@@ -124,6 +124,14 @@ TFrameImageInfo Cell(int index, int x) {
 
 } // namespace
 
+// A wheel turn of Delta eighths-of-a-degree over the middle of the control.
+void Wheel(QWidget& control, int Delta, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    const QPointF at(50, 50);
+    QWheelEvent e(at, control.mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&control, &e);
+}
+
 TEST(TimeLineControl, RepaintThrottleAndPaintLock) {
     Fixture f;
     uint32_t now = 10000;
@@ -217,10 +225,22 @@ TEST(TimeLineControl, ScrollBarArrowsAndWheel) {
     EXPECT_EQ(bar.Position(), 600 - 3 * 39);
     EXPECT_FALSE(timer.isActive());
 
-    QWheelEvent down(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(f.control, &down);
-    EXPECT_EQ(bar.Position(), 600 - 3 * 39 + 78);
+    // A notch scrolls 6 small changes (6 x 13); a fine wheel's steps of 15
+    // add up to the same notch, and a turn back cancels what is not whole.
+    const int start = 600 - 3 * 39;
+    Wheel(*f.control, -120);
+    EXPECT_EQ(bar.Position(), start + 78);
+    for (int i = 0; i < 7; ++i)
+        Wheel(*f.control, 15);
+    EXPECT_EQ(bar.Position(), start + 78) << "seven eighths of a notch";
+    Wheel(*f.control, 15);
+    EXPECT_EQ(bar.Position(), start);
+    Wheel(*f.control, 60);
+    Wheel(*f.control, -60);
+    Wheel(*f.control, 60);
+    EXPECT_EQ(bar.Position(), start) << "half a notch up, back, up again";
+    Wheel(*f.control, -180);
+    EXPECT_EQ(bar.Position(), start + 78) << "the rest of +60 and -180 make one notch down";
 }
 
 TEST(TimeLineControl, DragNearAnEdgeScrolls) {
@@ -322,9 +342,7 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     f.line->Calls.clear();
     QTest::mouseClick(up, Qt::LeftButton);
     QTest::mouseDClick(down, Qt::LeftButton);
-    QWheelEvent ctrlDown(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(f.control, &ctrlDown);
+    Wheel(*f.control, -120, Qt::ControlModifier);
     ASSERT_FALSE(f.line->Calls.empty());
     EXPECT_EQ(f.line->Calls.front(), QStringLiteral("scaleUp 0 0"));
     EXPECT_EQ(f.line->Calls.back(), QStringLiteral("scaleDown 0 0"));
@@ -334,6 +352,14 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     QTest::mouseClick(up, Qt::LeftButton);
     EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleUp 0 0")), 1)
         << "a button handed back no longer zooms";
+
+    // Ctrl with a fine wheel zooms once per whole notch.
+    f.line->Calls.clear();
+    for (int i = 0; i < 7; ++i)
+        Wheel(*f.control, 15, Qt::ControlModifier);
+    EXPECT_TRUE(f.line->Calls.empty());
+    Wheel(*f.control, 15, Qt::ControlModifier);
+    EXPECT_EQ(f.line->Calls, std::vector<QString>{"scaleUp 0 0"});
 }
 
 TEST(TimeLineControl, StopMovingGivesTheDropIndexByMode) {
