@@ -1018,6 +1018,8 @@ bool TTimeLineV21::EditorKeyDown(QKeyEvent* key) {
 bool TTimeLineV21::EditorKeyPress(QKeyEvent* key) {
     const QString text = key->text();
     if (text.size() != 1) return false; // keys without a character are the edit's own
+    // Tab and Shift+Tab move the focus on, which commits the length.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     const QChar c = text.at(0);
     if (c == QLatin1Char('\b') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return false;
     if (c == QLatin1Char(',') || c == QLatin1Char('.'))

@@ -8,6 +8,7 @@
 #include "QzSpinEdit.h"
 #include "TBitmap32List.h"
 #include "TimeLineV21.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -601,6 +602,46 @@ TEST(TimeLineControl, DurationEditorTypingEscapeAndEnter) {
     EXPECT_TRUE(f.control->Editor()->isHidden());
     EXPECT_EQ(changed.size(), 3u);
     EXPECT_EQ(f.control->FrameList().Count(), 0);
+    QLocale::setDefault(saved);
+}
+
+// A length typed in the German interface with its comma, or with a point, and
+// left at once: with Tab, or with a click on another field.
+TEST(TimeLineControl, DurationTypedAndLeftAtOnce) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Fixture f;
+    auto* other = new QLineEdit(&f.form);
+    other->setGeometry(0, 150, 100, 24);
+    f.form.show();
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form, wctest::waitBoundMs()));
+    f.AddFrames(1);
+    f.control->FrameList().GetFrame(0)->Duration = 5000;
+    f.control->CurrentFrames = {Cell(0, 0)};
+    int changes = 0;
+    f.control->OnChangeFrame = [&](TTimeLineV21*, int) { ++changes; };
+    QLineEdit& edit = *f.control->Editor()->Edit();
+
+    QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(100, 85)); // the slide's length
+    ASSERT_FALSE(f.control->Editor()->isHidden());
+    ASSERT_TRUE(wctest::waitFor([&] { return edit.hasFocus(); }));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2.5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("2,5"));
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    EXPECT_TRUE(f.control->Editor()->isHidden());
+    EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 2500);
+    EXPECT_EQ(changes, 1);
+
+    QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(100, 85));
+    ASSERT_TRUE(wctest::waitFor([&] { return edit.hasFocus(); }));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7,25"));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(f.control->Editor()->isHidden());
+    EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 7250);
+    EXPECT_EQ(changes, 2);
     QLocale::setDefault(saved);
 }
 
