@@ -701,15 +701,28 @@ private:
     QListWidget* FBox;
 };
 
-// A released click on a list box's row, with its point.
+// A released click on a list box's row, with its point (on the viewport), and
+// a row reached with the keys (on the box): the arrows, Page and Home/End move
+// the current row, and the track the commands act on must follow it.
 class TAudioListBoxClicks : public QObject {
 public:
     TAudioListBoxClicks(TActionsMusic& Music, QListWidget* Box) : QObject(Box), FMusic(Music), FBox(Box) {}
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonRelease) {
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != FBox && Event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(Event);
             if (mouse->button() == Qt::LeftButton)
                 FMusic.OnClickAudioListBox(FBox, true, mouse->position().toPoint());
+        } else if (Watched == FBox && Event->type() == QEvent::KeyPress) {
+            // The box moves its row after this filter: look once it has.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    const bool isMusic = FBox == musicListBox(true);
+                    const int row = FBox->currentRow();
+                    if (row >= 0 && row != FMusic.SelectedIndex(isMusic))
+                        FMusic.OnClickAudioListBox(FBox, false, QPoint());
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
@@ -751,7 +764,9 @@ void TActionsMusic::ConnectPage(TMainForm& Form) {
         QListWidget* box = music ? f->ListBoxMusic : f->ListBoxRecords;
         if (!box) continue;
         box->setItemDelegate(new TAudioListBoxDelegate(*this, box));
-        box->viewport()->installEventFilter(new TAudioListBoxClicks(*this, box));
+        auto* clicks = new TAudioListBoxClicks(*this, box);
+        box->viewport()->installEventFilter(clicks);
+        box->installEventFilter(clicks);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(box, &QListWidget::customContextMenuRequested, box,
                          [this, f, box, music](QPoint At) {
