@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
 
     LabelFileName =
         cutLabel(this, "LabelFileName", QStringLiteral("Для обрезки музыки передвигайте чёрные маркеры:"),
-                 QRect(12, 8, 330, 18));
+                 QRect(12, 8, 471, 18));
     ButtonPlay = MakeNamed<TImageButton>(this, "ButtonPlay");
     DressImageButton(*ButtonPlay);
     ButtonPlay->setGeometry(12, 30, 36, 36);
@@ -211,6 +212,32 @@ TFormCutMusic::~TFormCutMusic() {
     if (FormCutMusic == this) FormCutMusic = nullptr;
 }
 
+void TFormCutMusic::layoutBottomRow() {
+    // The captions differ by language: the reset button takes the room its
+    // text needs, the cut buttons and time boxes follow it, and Save and
+    // Cancel keep to the right edge.
+    const int top = 100, height = 26, right = width() - 12;
+    const auto place = [&](QWidget* W, int X, int Width) {
+        W->setGeometry(X, W == EditBeginTime || W == EditEndTime ? top + 1 : top, Width,
+                       W == EditBeginTime || W == EditEndTime ? 24 : height);
+        return X + Width;
+    };
+    const auto captionWidth = [](QPushButton* B, int Least) {
+        const int margins = 2 * B->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, B) + 6;
+        return std::max(Least, B->fontMetrics().horizontalAdvance(B->text()) + margins);
+    };
+    int x = place(ButtonClear, 12, captionWidth(ButtonClear, 56));
+    x = place(ButtonCutLeft, x + 4, 28);
+    x = place(EditBeginTime, x + 4, 60);
+    LabelDash->move(x + 2, top + 4);
+    x = place(EditEndTime, x + 12, 60);
+    place(ButtonCutRight, x + 4, 28);
+    const int cancel = captionWidth(ButtonCancel, 72);
+    const int save = captionWidth(ButtonSave, 72);
+    place(ButtonCancel, right - cancel, cancel);
+    place(ButtonSave, right - cancel - 6 - save, save);
+}
+
 bool TFormCutMusic::WaveComplete() const {
     return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
 }
@@ -218,6 +245,7 @@ bool TFormCutMusic::WaveComplete() const {
 void TFormCutMusic::prepare(QWidget* Control, TBassPlayer* Player, TNotifyEvent BeforeSave,
                             bool IsBlackSkin) {
     TranslateForm(this);
+    layoutBottomRow();
     IsModified = false;
     OnBeforeSaveTrack = std::move(BeforeSave);
     placeBeside(Control);
@@ -301,10 +329,21 @@ void TFormCutMusic::placeBeside(QWidget* Control) {
     move(PlaceCutMusicWindow(reference, fromList, size(), area));
 }
 
+namespace {
+// The box shows Text; a box being typed in keeps its caret, so the next digit
+// lands after the last one rather than at the end of the box.
+void showBoxTime(QLineEdit* Box, const QString& Text) {
+    if (Box->text() == Text) return;
+    const int caret = Box->cursorPosition();
+    Box->setText(Text);
+    Box->setCursorPosition(caret);
+}
+} // namespace
+
 void TFormCutMusic::syncCutFromBar() {
     UpdatingComponents = true;
-    EditBeginTime->setText(CutMusicBoxText(ProgressBar->CutBegin()));
-    EditEndTime->setText(CutMusicBoxText(ProgressBar->CutEnd()));
+    showBoxTime(EditBeginTime, CutMusicBoxText(ProgressBar->CutBegin()));
+    showBoxTime(EditEndTime, CutMusicBoxText(ProgressBar->CutEnd()));
     UpdatingComponents = false;
     if (ProgressBar->CutBegin() != FEditTrack->CutBegin || ProgressBar->CutEnd() != FEditTrack->CutEnd) {
         FEditTrack->CutBegin = ProgressBar->CutBegin();

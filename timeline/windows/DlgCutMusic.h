@@ -108,6 +108,7 @@ private:
     void loadTrack();
     void placeBeside(QWidget* Control);
     void syncCutFromBar();
+    void layoutBottomRow();
     void editTimeChange();
     void startWave();
     void stopWave();
