@@ -3,6 +3,7 @@
 #include "TimeLineModel.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -70,12 +71,23 @@ void ComposeThreeSlice(TBitmap32& dst, const TBitmap32& l, const TBitmap32& c, c
     if (to > from) BlendStretch(dst, TRect{from, 0, to, h}, &c);
 }
 
+namespace {
+// Seconds with the decimal separator the length editor reads and writes, so
+// a length on the strip and the same length in its editor look alike.
+QString seconds(int64_t ms, int decimals) {
+    QString text = QString::number(double(ms) / 1000.0, 'f', decimals);
+    const QString point = QLocale().decimalPoint();
+    if (!point.isEmpty()) text.replace(QLatin1Char('.'), point);
+    return text;
+}
+} // namespace
+
 QString LengthText(int64_t ms) {
-    return QString::number(double(ms) / 1000.0, 'f', ms % 100 == 0 ? 1 : 2);
+    return seconds(ms, ms % 100 == 0 ? 1 : 2);
 }
 
 QString SecondsText(int64_t ms) {
-    return QString::number(double(ms) / 1000.0, 'f', 2);
+    return seconds(ms, 2);
 }
 
 QString Shorten(const TBitmap32& canvas, const QString& text, int maxWidth) {

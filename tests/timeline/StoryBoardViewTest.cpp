@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QTest>
 
 using namespace tlfix;
@@ -81,6 +82,13 @@ TEST(StoryBoardView, LabelsOfLengthsAndNumbers) {
         {2000, "2.0"}, {2250, "2.25"}, {300, "0.3"}, {4010, "4.01"}};
     for (const auto& [ms, text] : lengths)
         EXPECT_EQ(tldraw::LengthText(ms), QLatin1String(text));
+    // Under German the comma, as the length editor shows it.
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(tldraw::LengthText(2250), QStringLiteral("2,25"));
+    EXPECT_EQ(tldraw::LengthText(2000), QStringLiteral("2,0"));
+    EXPECT_EQ(tldraw::SecondsText(4000), QStringLiteral("4,00"));
+    QLocale::setDefault(saved);
     EXPECT_EQ(tldraw::SlideNumberText(8), QStringLiteral("09"));
     EXPECT_EQ(tldraw::SlideNumberText(9), QStringLiteral("10"));
 }

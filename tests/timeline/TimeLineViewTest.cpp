@@ -231,7 +231,8 @@ TEST(TimeLineSlides, ABorderDragNeverGoesBelowTheTwoTransitions) {
     QTest::mouseMove(v.control, border + QPoint(16, 0));
     EXPECT_EQ(v.control->FrameList().GetFrame(1)->Duration, 4500);
     QTest::mouseMove(v.control, border - QPoint(16, 0));
-    EXPECT_EQ(v.line->LayerMessages->Text, QStringLiteral("3.50 s"));
+    // The German comma, as the length editor writes it.
+    EXPECT_EQ(v.line->LayerMessages->Text, QStringLiteral("3,50 s"));
     EXPECT_TRUE(v.line->LayerMessages->Showing());
     QTest::mouseMove(v.control, border - QPoint(300, 0));
     EXPECT_EQ(v.control->FrameList().GetFrame(1)->Duration, 2000);
