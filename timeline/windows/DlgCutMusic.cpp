@@ -216,10 +216,11 @@ void TFormCutMusic::layoutBottomRow() {
     // The captions differ by language: the reset button takes the room its
     // text needs, the cut buttons and time boxes follow it, and Save and
     // Cancel keep to the right edge.
-    const int top = 100, height = 26, right = width() - 12;
+    const int top = 100, right = width() - 12;
+    // Buttons 26 high; the time boxes 24, a pixel lower.
     const auto place = [&](QWidget* W, int X, int Width) {
-        W->setGeometry(X, W == EditBeginTime || W == EditEndTime ? top + 1 : top, Width,
-                       W == EditBeginTime || W == EditEndTime ? 24 : height);
+        const bool box = qobject_cast<QLineEdit*>(W);
+        W->setGeometry(X, box ? top + 1 : top, Width, box ? 24 : 26);
         return X + Width;
     };
     const auto captionWidth = [](QPushButton* B, int Least) {
