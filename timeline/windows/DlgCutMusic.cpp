@@ -22,6 +22,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
 
     LabelFileName =
         cutLabel(this, "LabelFileName", QStringLiteral("Для обрезки музыки передвигайте чёрные маркеры:"),
-                 QRect(12, 8, 330, 18));
+                 QRect(12, 8, 471, 18));
     ButtonPlay = MakeNamed<TImageButton>(this, "ButtonPlay");
     DressImageButton(*ButtonPlay);
     ButtonPlay->setGeometry(12, 30, 36, 36);
@@ -213,6 +214,33 @@ TFormCutMusic::~TFormCutMusic() {
     if (FormCutMusic == this) FormCutMusic = nullptr;
 }
 
+void TFormCutMusic::layoutBottomRow() {
+    // The captions differ by language: the reset button takes the room its
+    // text needs, the cut buttons and time boxes follow it, and Save and
+    // Cancel keep to the right edge.
+    const int top = 100, right = width() - 12;
+    // Buttons 26 high; the time boxes 24, a pixel lower.
+    const auto place = [&](QWidget* W, int X, int Width) {
+        const bool box = qobject_cast<QLineEdit*>(W);
+        W->setGeometry(X, box ? top + 1 : top, Width, box ? 24 : 26);
+        return X + Width;
+    };
+    const auto captionWidth = [](QPushButton* B, int Least) {
+        const int margins = 2 * B->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, B) + 6;
+        return std::max(Least, B->fontMetrics().horizontalAdvance(B->text()) + margins);
+    };
+    int x = place(ButtonClear, 12, captionWidth(ButtonClear, 56));
+    x = place(ButtonCutLeft, x + 4, 28);
+    x = place(EditBeginTime, x + 4, 60);
+    LabelDash->move(x + 2, top + 4);
+    x = place(EditEndTime, x + 12, 60);
+    place(ButtonCutRight, x + 4, 28);
+    const int cancel = captionWidth(ButtonCancel, 72);
+    const int save = captionWidth(ButtonSave, 72);
+    place(ButtonCancel, right - cancel, cancel);
+    place(ButtonSave, right - cancel - 6 - save, save);
+}
+
 bool TFormCutMusic::WaveComplete() const {
     return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
 }
@@ -220,6 +248,7 @@ bool TFormCutMusic::WaveComplete() const {
 void TFormCutMusic::prepare(QWidget* Control, TBassPlayer* Player, TNotifyEvent BeforeSave,
                             bool IsBlackSkin) {
     TranslateForm(this);
+    layoutBottomRow();
     IsModified = false;
     OnBeforeSaveTrack = std::move(BeforeSave);
     placeBeside(Control);

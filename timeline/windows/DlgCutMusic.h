@@ -110,6 +110,7 @@ private:
     // Typing: the box being typed into keeps its text until it is left.
     void syncCutFromBar(const QLineEdit* Typing = nullptr);
     void editTimeChange(const QLineEdit* Typing);
+    void layoutBottomRow();
     void startWave();
     void stopWave();
     void paintWave();
