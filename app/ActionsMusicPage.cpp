@@ -701,20 +701,44 @@ private:
     QListWidget* FBox;
 };
 
-// A released click on a list box's row, with its point.
+// A released click on a list box's row, with its point (on the viewport), and
+// a row reached with the keys (on the box): the arrows, Page and Home/End move
+// the current row, and the track the commands act on must follow it.
 class TAudioListBoxClicks : public QObject {
 public:
     TAudioListBoxClicks(TActionsMusic& Music, QListWidget* Box) : QObject(Box), FMusic(Music), FBox(Box) {}
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonRelease) {
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        if (Watched != FBox && Event->type() == QEvent::MouseButtonRelease) {
             auto* mouse = static_cast<QMouseEvent*>(Event);
             if (mouse->button() == Qt::LeftButton)
                 FMusic.OnClickAudioListBox(FBox, true, mouse->position().toPoint());
+        } else if (Watched == FBox && Event->type() == QEvent::KeyRelease && movesTheRow(Event)) {
+            // The box has moved its row on the press: the selection follows
+            // at once, with no call left waiting for a window that may close.
+            const bool isMusic = FBox == musicListBox(true);
+            const int row = FBox->currentRow();
+            if (row >= 0 && row != FMusic.SelectedIndex(isMusic))
+                FMusic.OnClickAudioListBox(FBox, false, QPoint());
         }
         return false;
     }
 
 private:
+    // The keys that move a list's current row; others (Tab, Space, letters)
+    // leave the selection and a playing preview alone.
+    static bool movesTheRow(QEvent* Event) {
+        switch (static_cast<QKeyEvent*>(Event)->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+            return true;
+        default:
+            return false;
+        }
+    }
     TActionsMusic& FMusic;
     QListWidget* FBox;
 };
@@ -751,7 +775,9 @@ void TActionsMusic::ConnectPage(TMainForm& Form) {
         QListWidget* box = music ? f->ListBoxMusic : f->ListBoxRecords;
         if (!box) continue;
         box->setItemDelegate(new TAudioListBoxDelegate(*this, box));
-        box->viewport()->installEventFilter(new TAudioListBoxClicks(*this, box));
+        auto* clicks = new TAudioListBoxClicks(*this, box);
+        box->viewport()->installEventFilter(clicks);
+        box->installEventFilter(clicks);
         box->setContextMenuPolicy(Qt::CustomContextMenu);
         QObject::connect(box, &QListWidget::customContextMenuRequested, box,
                          [this, f, box, music](QPoint At) {

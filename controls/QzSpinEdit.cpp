@@ -196,13 +196,10 @@ bool TsBaseSpinEdit::eventFilter(QObject* watched, QEvent* event) {
 void TsBaseSpinEdit::wheelEvent(QWheelEvent* event) {
     event->accept();
     if (ReadOnly()) {
-        mWheelRest = 0;
+        mWheel.Reset();
         return;
     }
-    constexpr int kNotch = 120;
-    mWheelRest += event->angleDelta().y();
-    const int notches = mWheelRest / kNotch; // towards zero: the rest keeps its sign
-    mWheelRest -= notches * kNotch;
+    const int notches = mWheel.Add(event->angleDelta().y());
     if (notches != 0) WheelSteps(notches);
 }
 

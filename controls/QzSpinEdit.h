@@ -8,6 +8,7 @@
 // thread only.
 
 #include "Exception.h"
+#include "WheelNotches.h"
 
 #include <QWidget>
 
@@ -91,7 +92,7 @@ protected:
     bool mInTextChange = false;
 
 private:
-    int mWheelRest = 0; // eighths of a degree not yet a whole notch
+    TWheelNotches mWheel; // turned but not yet a whole notch
 };
 
 // The bounds an edit keeps its value in; equal bounds never clamp, and

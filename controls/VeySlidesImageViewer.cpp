@@ -462,9 +462,7 @@ void TSlidesImageViewer::wheelEvent(QWheelEvent* Event) {
     Event->accept();
     if (FScrollBar->isVisibleTo(this)) {
         // A notch scrolls one step; a fine wheel or a touch pad its share of it.
-        FWheelRest += Event->angleDelta().y() * FScrollBar->singleStep();
-        const int pixels = FWheelRest / 120;
-        FWheelRest -= pixels * 120;
+        const int pixels = FWheel.Add(Event->angleDelta().y(), FScrollBar->singleStep());
         if (pixels != 0) SetViewY(ViewY() - pixels);
     }
 }

@@ -12,6 +12,7 @@
 // gives the pictures DressSlidesImageViewer loads. User-interface thread only.
 
 #include "SlidesImageModel.h"
+#include "WheelNotches.h"
 
 #include <QColor>
 #include <QFont>
@@ -114,8 +115,8 @@ private:
     bool FMovingImage = false;
     bool FMovingNotEmpty = false;
     bool FSkipRelease = false;
-    // Wheel turns times the step, not yet scrolled (a notch is 120).
-    int FWheelRest = 0;
+    // The wheel turned but not yet a whole pixel of scrolling.
+    TWheelNotches FWheel;
     QPoint FMovingStartPos;
     QPoint FMovingStartPosDx;
     QPoint FMousePos;

@@ -493,15 +493,10 @@ void TFormAnimPathWizard::reject() {
 }
 
 void TFormAnimPathWizard::wheelEvent(QWheelEvent* e) {
-    // A notch (120) is one zoom step; its parts add up, each rest keeping its sign.
-    constexpr int kNotch = 120;
+    // A notch is one zoom step; its parts add up.
     if (CurrentPage() == PageSelectMap &&
-        Image32Map->rect().contains(Image32Map->mapFromGlobal(e->globalPosition().toPoint()))) {
-        FWheelRest += e->angleDelta().y();
-        const int steps = FWheelRest / kNotch;
-        FWheelRest -= steps * kNotch;
-        ZoomBy(steps);
-    }
+        Image32Map->rect().contains(Image32Map->mapFromGlobal(e->globalPosition().toPoint())))
+        ZoomBy(FWheel.Add(e->angleDelta().y()));
     e->accept();
 }
 

@@ -5,6 +5,7 @@
 // stop's marker and photo become layers of a slide (TravelMapBuild).
 
 #include "TravelMapPoints.h"
+#include "WheelNotches.h"
 
 #include <QDialog>
 
@@ -126,7 +127,7 @@ private:
     QWidget* MapPanels[3] = {};
     // The wheel turned over the map but not yet a whole notch: a fine wheel
     // or a touch pad sends parts of one.
-    int FWheelRest = 0;
+    TWheelNotches FWheel;
 };
 
 // Runs the wizard (GpuNum: whose scene geometry the layers use). With a

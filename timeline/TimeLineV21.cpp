@@ -755,18 +755,13 @@ void TTimeLineV21::wheelEvent(QWheelEvent* e) {
         QWidget::wheelEvent(e);
         return;
     }
-    // A notch (120) scrolls six small steps, each part of it its share
-    // (20 a step); with Ctrl a whole notch zooms once. The rests keep their sign.
-    constexpr int kNotch = 120, kStep = kNotch / 6;
+    // A notch scrolls six small steps, each share of it its share; with Ctrl
+    // a whole notch zooms once.
     if (!(e->modifiers() & Qt::ControlModifier)) {
-        FWheelScrollRest += e->angleDelta().y();
-        const int steps = FWheelScrollRest / kStep;
-        FWheelScrollRest -= steps * kStep;
+        const int steps = FWheelScroll.Add(e->angleDelta().y(), 6);
         if (steps != 0 && !FScrollBar->isHidden()) ScrollBy(-steps * FScrollBar->SmallChange());
     } else if (FMode == tlmTimeLine && FTimeLineBlock) {
-        FWheelZoomRest += e->angleDelta().y();
-        const int notches = FWheelZoomRest / kNotch;
-        FWheelZoomRest -= notches * kNotch;
+        const int notches = FWheelZoom.Add(e->angleDelta().y());
         for (int i = 0; i < std::abs(notches); ++i)
             notches < 0 ? FTimeLineBlock->ScaleDown() : FTimeLineBlock->ScaleUp();
         if (notches != 0) Resize();
@@ -1020,6 +1015,8 @@ bool TTimeLineV21::EditorKeyDown(QKeyEvent* key) {
 bool TTimeLineV21::EditorKeyPress(QKeyEvent* key) {
     const QString text = key->text();
     if (text.size() != 1) return false; // keys without a character are the edit's own
+    // Tab and Shift+Tab move the focus on, which commits the length.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
     const QChar c = text.at(0);
     if (c == QLatin1Char('\b') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))) return false;
     if (c == QLatin1Char(',') || c == QLatin1Char('.'))

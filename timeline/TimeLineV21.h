@@ -13,6 +13,7 @@
 #include "TimeLineBitmaps.h"
 #include "TimeLineModel.h"
 #include "TimeLineView.h"
+#include "WheelNotches.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -295,7 +296,7 @@ private:
     bool FEndingEdit = false;
     // The wheel turned but not yet scrolled or zoomed: a fine wheel or a
     // touch pad sends parts of a notch.
-    int FWheelScrollRest = 0, FWheelZoomRest = 0;
+    TWheelNotches FWheelScroll, FWheelZoom;
     bool FClickIcon[3] = {false, false, false};
     TBalloonHint* FBallonHint = nullptr;
 

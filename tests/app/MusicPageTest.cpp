@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTest>
 
 using projecttest::ProjectFixture;
 
@@ -281,10 +282,9 @@ TEST_F(MusicPage, AClickOnThePlayIconTogglesThatRow) {
     box->doItemsLayout();
     TBassPlayer& player = *form->BassPlayerSimple;
     const auto click = [&](int Row, int X) {
-        box->setCurrentRow(Row);
         const QRect row = box->visualItemRect(box->item(Row));
         ASSERT_TRUE(row.isValid());
-        music().OnClickAudioListBox(box, true, QPoint(X, row.center().y()));
+        QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(X, row.center().y()));
     };
     const auto plays = [&](const char* Name) {
         return player.Mode() == bsmPlay && player.FileName() == tone(Name);
@@ -303,6 +303,39 @@ TEST_F(MusicPage, AClickOnThePlayIconTogglesThatRow) {
     EXPECT_NE(player.Mode(), bsmPlay);
     EXPECT_EQ(music().SelectedIndex(true), 1);
     player.Close();
+
+    // The right 90 pixels of a row open the cut window for that row's track.
+    TFormCutMusic cut;
+    FormCutMusic = &cut;
+    click(0, box->viewport()->width() - 60);
+    EXPECT_TRUE(cut.isVisible());
+    EXPECT_EQ(cut.EditTrack().FileName, tone("a.wav"));
+    cut.ButtonCancel->click();
+    FormCutMusic = nullptr;
+}
+
+// The keys move the row, and the commands then act on the row shown.
+TEST_F(MusicPage, TheKeysMoveTheSelectedTrack) {
+    addPictures(1);
+    ASSERT_TRUE(music().AddMusic({tone("a.wav"), tone("b.wav"), tone("c.wav")}, nullptr, true));
+    QListWidget* box = form->ListBoxMusic;
+    box->setGeometry(0, 0, 400, 200);
+    box->doItemsLayout();
+    const QRect first = box->visualItemRect(box->item(0));
+    QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, QPoint(200, first.center().y()));
+    ASSERT_EQ(music().SelectedIndex(true), 0);
+    QTest::keyClick(box, Qt::Key_Down);
+    EXPECT_TRUE(wctest::waitFor([&] { return music().SelectedIndex(true) == 1; }));
+    EXPECT_EQ(timeLine().TrackIndex(), 1);
+    QTest::keyClick(box, Qt::Key_End);
+    EXPECT_TRUE(wctest::waitFor([&] { return music().SelectedIndex(true) == 2; }));
+    QTest::keyClick(box, Qt::Key_Up);
+    EXPECT_TRUE(wctest::waitFor([&] { return music().SelectedIndex(true) == 1; }));
+    EXPECT_EQ(box->currentRow(), 1);
+    form->ButtonDelMusic->click();
+    ASSERT_EQ(tracks().Count(), 2);
+    EXPECT_EQ(tracks().GetTrack(0)->FileName, tone("a.wav"));
+    EXPECT_EQ(tracks().GetTrack(1)->FileName, tone("c.wav"));
 }
 
 TEST_F(MusicPage, VolumeItemsTickTheCommonLevelOfTheSelectedSlides) {

@@ -83,9 +83,10 @@ TEST(StoryBoardView, LabelsOfLengthsAndNumbers) {
     for (const auto& [ms, text] : lengths)
         EXPECT_EQ(tldraw::LengthText(ms), QLatin1String(text));
     {
-        // In the interface language's numbers.
+        // In the interface language's numbers, as the length editor shows them.
         wctest::LanguageScope german(2);
         EXPECT_EQ(tldraw::LengthText(2250), QStringLiteral("2,25"));
+        EXPECT_EQ(tldraw::LengthText(2000), QStringLiteral("2,0"));
         EXPECT_EQ(tldraw::SecondsText(5000), QStringLiteral("5,00"));
     }
     EXPECT_EQ(tldraw::SlideNumberText(8), QStringLiteral("09"));

@@ -10,6 +10,7 @@
 #include "ScreenGrab.h"
 #include "TBitmap32List.h"
 #include "TimeLineV21.h"
+#include "Waiting.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,14 @@ TFrameImageInfo Cell(int index, int x) {
     return c;
 }
 
+// A wheel turn of Delta eighths-of-a-degree over the middle of the control.
+void Wheel(QWidget& control, int Delta, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    const QPointF at(50, 50);
+    QWheelEvent e(at, control.mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                  Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&control, &e);
+}
+
 } // namespace
 
 TEST(TimeLineControl, RepaintThrottleAndPaintLock) {
@@ -221,25 +230,25 @@ TEST(TimeLineControl, ScrollBarArrowsAndWheel) {
     EXPECT_EQ(bar.Position(), 600 - 3 * 39);
     EXPECT_FALSE(timer.isActive());
 
-    QWheelEvent down(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(f.control, &down);
-    EXPECT_EQ(bar.Position(), 600 - 3 * 39 + 78);
-    // A fine wheel or a touch pad: eight parts of 15 make the notch's six
-    // steps, one by one, and no more.
-    const int notched = bar.Position();
-    const auto turn = [&](int Delta) {
-        QWheelEvent part(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, Delta),
-                         Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f.control, &part);
-    };
-    turn(15);
-    EXPECT_EQ(bar.Position(), notched) << "less than a step";
-    turn(15);
-    EXPECT_EQ(bar.Position(), notched - 13);
+    // A notch scrolls 6 small changes (6 x 13). A fine wheel or a touch pad:
+    // eight parts of 15 make the notch's six steps, one by one, and no more;
+    // a turn back cancels what is not yet a whole step.
+    const int start = 600 - 3 * 39;
+    Wheel(*f.control, -120);
+    EXPECT_EQ(bar.Position(), start + 78);
+    Wheel(*f.control, 15);
+    EXPECT_EQ(bar.Position(), start + 78) << "less than a step";
+    Wheel(*f.control, 15);
+    EXPECT_EQ(bar.Position(), start + 78 - 13);
     for (int i = 0; i < 6; ++i)
-        turn(15);
-    EXPECT_EQ(bar.Position(), notched - 78);
+        Wheel(*f.control, 15);
+    EXPECT_EQ(bar.Position(), start);
+    Wheel(*f.control, 10);
+    Wheel(*f.control, -10);
+    Wheel(*f.control, 10);
+    EXPECT_EQ(bar.Position(), start) << "half a step up, back, up again";
+    Wheel(*f.control, -30);
+    EXPECT_EQ(bar.Position(), start + 13) << "the rest of +10 and -30 make one step down";
 }
 
 TEST(TimeLineControl, DragNearAnEdgeScrolls) {
@@ -341,9 +350,7 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     f.line->Calls.clear();
     QTest::mouseClick(up, Qt::LeftButton);
     QTest::mouseDClick(down, Qt::LeftButton);
-    QWheelEvent ctrlDown(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QCoreApplication::sendEvent(f.control, &ctrlDown);
+    Wheel(*f.control, -120, Qt::ControlModifier);
     ASSERT_FALSE(f.line->Calls.empty());
     EXPECT_EQ(f.line->Calls.front(), QStringLiteral("scaleUp 0 0"));
     EXPECT_EQ(f.line->Calls.back(), QStringLiteral("scaleDown 0 0"));
@@ -352,9 +359,7 @@ TEST(TimeLineControl, MouseRoutingZoomAndWheel) {
     // Parts of a notch zoom once they make a whole one.
     f.line->Calls.clear();
     for (int i = 0; i < 8; ++i) {
-        QWheelEvent part(QPointF(50, 50), f.control->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 15),
-                         Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(f.control, &part);
+        Wheel(*f.control, 15, Qt::ControlModifier);
         EXPECT_EQ(std::count(f.line->Calls.begin(), f.line->Calls.end(), QStringLiteral("scaleUp 0 0")),
                   i == 7 ? 1 : 0)
             << i;
@@ -629,6 +634,44 @@ TEST(TimeLineControl, DurationFieldTakesTheLanguagesSeparator) {
         QTest::keyClick(&edit, Qt::Key_Return);
         EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 5500);
     }
+}
+
+// A length typed in the German interface with its comma, or with a point, and
+// left at once: with Tab, or with a click on another field.
+TEST(TimeLineControl, DurationTypedAndLeftAtOnce) {
+    wctest::LanguageScope german(2);
+    Fixture f;
+    auto* other = new QLineEdit(&f.form);
+    other->setGeometry(0, 150, 100, 24);
+    f.form.show();
+    f.form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form, wctest::waitBoundMs()));
+    f.AddFrames(1);
+    f.control->FrameList().GetFrame(0)->Duration = 5000;
+    f.control->CurrentFrames = {Cell(0, 0)};
+    int changes = 0;
+    f.control->OnChangeFrame = [&](TTimeLineV21*, int) { ++changes; };
+    QLineEdit& edit = *f.control->Editor()->Edit();
+
+    QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(100, 85)); // the slide's length
+    ASSERT_FALSE(f.control->Editor()->isHidden());
+    ASSERT_TRUE(wctest::waitFor([&] { return edit.hasFocus(); }));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("2.5"));
+    EXPECT_EQ(edit.text(), QStringLiteral("2,5"));
+    QTest::keyClick(&edit, Qt::Key_Tab);
+    EXPECT_TRUE(f.control->Editor()->isHidden());
+    EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 2500);
+    EXPECT_EQ(changes, 1);
+
+    QTest::mouseClick(f.control, Qt::LeftButton, {}, QPoint(100, 85));
+    ASSERT_TRUE(wctest::waitFor([&] { return edit.hasFocus(); }));
+    edit.selectAll();
+    QTest::keyClicks(&edit, QStringLiteral("7,25"));
+    QTest::mouseClick(other, Qt::LeftButton);
+    EXPECT_TRUE(f.control->Editor()->isHidden());
+    EXPECT_EQ(f.control->FrameList().GetFrame(0)->Duration, 7250);
+    EXPECT_EQ(changes, 2);
 }
 
 TEST(TimeLineControl, HotSpotsCursorAndBalloon) {

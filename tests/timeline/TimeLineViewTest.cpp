@@ -3,6 +3,7 @@
 // mouse (QTest), and the three-slice drawers.
 #include "DlgTimeLineV21.h"
 #include "ImageButton.h"
+#include "LanguageScope.h"
 #include "QzSpinEdit.h"
 #include "TimeLineDrawing.h"
 #include "TimeLineLayerSlides.h"
@@ -12,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QTest>
 
@@ -221,7 +221,7 @@ TEST(TimeLineSlides, SlidesShareTheirTransitionsOnTheAxis) {
 }
 
 TEST(TimeLineSlides, ABorderDragNeverGoesBelowTheTwoTransitions) {
-    QLocale::setDefault(QLocale(QLocale::German));
+    wctest::LanguageScope german(2);
     Line v;
     v.AddSlides(3, 4000, 1000);
     const TRect r = v.SlideRect(1); // its transition cell is 40 high in the middle
@@ -231,14 +231,14 @@ TEST(TimeLineSlides, ABorderDragNeverGoesBelowTheTwoTransitions) {
     QTest::mouseMove(v.control, border + QPoint(16, 0));
     EXPECT_EQ(v.control->FrameList().GetFrame(1)->Duration, 4500);
     QTest::mouseMove(v.control, border - QPoint(16, 0));
-    EXPECT_EQ(v.line->LayerMessages->Text, QStringLiteral("3.50 s"));
+    // The interface language's comma, as the length editor writes it.
+    EXPECT_EQ(v.line->LayerMessages->Text, QStringLiteral("3,50 s"));
     EXPECT_TRUE(v.line->LayerMessages->Showing());
     QTest::mouseMove(v.control, border - QPoint(300, 0));
     EXPECT_EQ(v.control->FrameList().GetFrame(1)->Duration, 2000);
     QTest::mouseRelease(v.control, Qt::LeftButton, {}, border - QPoint(300, 0));
     EXPECT_FALSE(v.line->LayerMessages->Showing());
     EXPECT_EQ(v.events.back(), QStringLiteral("changed 1"));
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(TimeLineSlides, TheTransitionLengthEditorOpensOnWideCellsOnly) {

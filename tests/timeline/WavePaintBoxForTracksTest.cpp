@@ -151,4 +151,33 @@ TEST(WavePaintBoxForTracks, DraggingAMarker) {
     EXPECT_EQ(changes, 1);
 }
 
+TEST(WavePaintBoxForTracks, TheHandShowsOverAMarkerOnly) {
+    TracksFixture f;
+    f.list.GetTrack(0)->VolumeMapControl.AddPoint({1000, 50}, true);
+    f.paint();
+    const auto hover = [&](QPoint p) {
+        f.send(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton);
+        return f.box.cursor().shape();
+    };
+    // The marker's picture is 9 px wide: the hand within 4 px of its middle,
+    // on the upper line (104 - 50) and on the lower (104 + 50).
+    EXPECT_EQ(hover(QPoint(204, 54)), Qt::PointingHandCursor);
+    EXPECT_EQ(hover(QPoint(205, 54)), Qt::ArrowCursor);
+    EXPECT_EQ(hover(QPoint(200, 154)), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&f.box, &leave);
+    EXPECT_EQ(f.box.cursor().shape(), Qt::ArrowCursor);
+
+    // The second press of a double click takes no marker: moving on with the
+    // button held changes nothing.
+    const QPoint marker(200, 54);
+    f.send(QEvent::MouseButtonPress, marker, Qt::LeftButton, Qt::LeftButton);
+    f.send(QEvent::MouseButtonRelease, marker, Qt::LeftButton, Qt::NoButton);
+    f.send(QEvent::MouseButtonDblClick, marker, Qt::LeftButton, Qt::LeftButton);
+    f.send(QEvent::MouseMove, QPoint(300, 20), Qt::NoButton, Qt::LeftButton);
+    f.send(QEvent::MouseButtonRelease, QPoint(300, 20), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(f.list.GetTrack(0)->VolumeMapControl.GetPoint(0).Time, 1000);
+    EXPECT_EQ(f.list.GetTrack(0)->VolumeMapControl.GetPoint(0).Volume, 50);
+}
+
 } // namespace

@@ -419,10 +419,13 @@ void TFormAudioRecord::showEvent(QShowEvent* event) {
 bool TFormAudioRecord::eventFilter(QObject* watched, QEvent* event) {
     if (watched == LabelCodecInfo) {
         const bool edit = PanelRecord->property("SkinSection").toString() == QLatin1String("EDIT");
-        if (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick) {
+        // Each click toggles once: the second click of a double click comes
+        // as a double-click press and a release, and only its release counts.
+        if (event->type() == QEvent::MouseButtonRelease) {
             ToggleCodecPanel();
             return true;
         }
+        if (event->type() == QEvent::MouseButtonDblClick) return true;
         if (event->type() == QEvent::Enter)
             LabelCodecInfo->setStyleSheet(edit ? QStringLiteral("color: #0040AA;")
                                                : QStringLiteral("color: white;"));

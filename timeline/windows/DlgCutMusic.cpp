@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -125,7 +126,7 @@ TFormCutMusic::TFormCutMusic(QWidget* parent)
 
     LabelFileName =
         cutLabel(this, "LabelFileName", QStringLiteral("Для обрезки музыки передвигайте чёрные маркеры:"),
-                 QRect(12, 8, 330, 18));
+                 QRect(12, 8, 471, 18));
     ButtonPlay = MakeNamed<TImageButton>(this, "ButtonPlay");
     DressImageButton(*ButtonPlay);
     ButtonPlay->setGeometry(12, 30, 36, 36);
@@ -214,14 +215,6 @@ TFormCutMusic::~TFormCutMusic() {
     if (FormCutMusic == this) FormCutMusic = nullptr;
 }
 
-bool TFormCutMusic::WaveComplete() const {
-    return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
-}
-
-// Laid out for the language's captions: the reset button as wide as its
-// caption needs, the row after it moved along, Save given the room left but
-// never less than its caption, and the window wider only when the captions
-// need it. The designed places are the ones the shortest captions get.
 void TFormCutMusic::layoutCaptions() {
     const auto need = [](const QPushButton* Button, int Least) {
         return std::max(Least, Button->fontMetrics().horizontalAdvance(Button->text()) + 16);

@@ -2,10 +2,12 @@
 #include "BassPlayer.h"
 #include "CaptureFeed.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "Localization.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
+#include "TextFit.h"
 #include "VeyMessageDialog.h"
 #include "Waiting.h"
 
@@ -13,6 +15,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -76,8 +80,26 @@ TEST_F(DlgAudioRecordTest, SettingsComeBackAndShapeTheSummary) {
         const TAudioRecordFormat wav = form->RecordFormat();
         EXPECT_EQ(wav.BitRate, 1536000);
         EXPECT_EQ(wav.Extension, QStringLiteral(".wav"));
-        form->ToggleCodecPanel();
+        // The summary opens the settings on a click; each click of a double
+        // click toggles once; its hover colours.
+        QTest::mouseClick(form->LabelCodecInfo, Qt::LeftButton);
         EXPECT_EQ(form->height(), 344);
+        const auto send = [&](QEvent::Type type) {
+            const QPointF at(10, 5);
+            QMouseEvent e(type, at, form->LabelCodecInfo->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(form->LabelCodecInfo, &e);
+        };
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                  QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
+            send(type);
+        EXPECT_EQ(form->height(), 344) << "two clicks: hidden and shown again";
+        QEnterEvent enter(QPointF(10, 5), QPointF(10, 5), form->LabelCodecInfo->mapToGlobal(QPointF(10, 5)));
+        QCoreApplication::sendEvent(form->LabelCodecInfo, &enter);
+        EXPECT_EQ(form->LabelCodecInfo->styleSheet(), QStringLiteral("color: #0040AA;")); // $AA4000 as BGR
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(form->LabelCodecInfo, &leave);
+        EXPECT_EQ(form->LabelCodecInfo->styleSheet(), QStringLiteral("color: #0080FF;")); // $FF8000
     }
     EXPECT_EQ(readSettings(), QStringLiteral("0,1,0,3,-1"));
     writeSettings(QStringLiteral("1,0,1,5,0"));
@@ -128,7 +150,7 @@ TEST_F(DlgAudioRecordTest, RecordsStopsAndListens) {
     const QString file = dir.file(QStringLiteral("voice.mp3"));
     auto form = window(file);
     form->show();
-    form->ButtonStartRecordClick();
+    QTest::mouseClick(form->ButtonStartRecord, Qt::LeftButton);
     ASSERT_TRUE(form->Recording());
     EXPECT_EQ(form->RecordFileName, file);
     EXPECT_TRUE(form->ButtonStopRecord->isVisible());
@@ -136,16 +158,16 @@ TEST_F(DlgAudioRecordTest, RecordsStopsAndListens) {
     EXPECT_FALSE(form->ButtonStartRecord->isVisible());
     EXPECT_FALSE(form->ComboBoxCodec->isEnabled());
     ASSERT_TRUE(wctest::waitFor([&] { return form->LabelTime->text() == QStringLiteral("0:00:01"); }));
-    form->ButtonPauseRecordClick();
+    QTest::mouseClick(form->ButtonPauseRecord, Qt::LeftButton);
     EXPECT_EQ(form->ButtonPauseRecord->text(), CAPTION_RESUME_REC);
-    form->ButtonPauseRecordClick();
+    QTest::mouseClick(form->ButtonPauseRecord, Qt::LeftButton);
     EXPECT_EQ(form->ButtonPauseRecord->text(), CAPTION_PAUSE_REC);
     const QPoint pause = form->ButtonPauseRecord->mapTo(form.get(), QPoint(4, 4));
     wctest::saveScreenshot(
         wctest::grabWhen(
             *form, [pause](const QImage& shot) { return QColor(shot.pixel(pause)) != QColor(Qt::black); }),
         QStringLiteral("DlgAudioRecord-recording"));
-    form->ButtonStopRecordClick();
+    QTest::mouseClick(form->ButtonStopRecord, Qt::LeftButton);
     EXPECT_FALSE(form->Recording());
     EXPECT_TRUE(form->ButtonSave->isEnabled());
     EXPECT_TRUE(form->ButtonPlayRecord->isVisible());
@@ -153,19 +175,48 @@ TEST_F(DlgAudioRecordTest, RecordsStopsAndListens) {
     EXPECT_EQ(player.FileName(), file);
     EXPECT_TRUE(form->LabelTime->text().startsWith(QStringLiteral("0:00:00 / 0:00:0")))
         << qPrintable(form->LabelTime->text());
-    form->ButtonPlayRecordClick();
+    QTest::mouseClick(form->ButtonPlayRecord, Qt::LeftButton);
     EXPECT_EQ(player.Mode(), bsmPlay);
     EXPECT_EQ(form->ButtonPlayRecord->text(), CAPTION_REC_STOP);
-    form->ToggleCodecPanel();
+    QTest::mouseClick(form->LabelCodecInfo, Qt::LeftButton);
     // Drawn once the taller window shows the buttons at its new bottom.
     const QPoint cancel = form->ButtonCancel->mapTo(form.get(), form->ButtonCancel->rect().center());
     const QImage recorded = wctest::grabWhen(*form, [cancel](const QImage& shot) {
         return shot.height() >= 344 && QColor(shot.pixel(cancel)) != QColor(Qt::black);
     });
     wctest::saveScreenshot(recorded, QStringLiteral("DlgAudioRecord-recorded"));
-    form->ButtonSave->click();
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(form->result(), 1);
     EXPECT_TRUE(player.FileName().isEmpty()); // the window gives the player back cleared
+}
+
+// English and German, with the settings folded (the smallest window) and
+// unfolded: every text translated and fitting its control.
+TEST_F(DlgAudioRecordTest, ScreenshotsInEnglishAndGerman) {
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        auto language = wctest::BuiltProgramLanguage(index);
+        writeSettings(QString()); // first use: the settings folded
+        auto form = window(QString());
+        form->show();
+        for (const bool unfolded : {false, true}) {
+            if (unfolded) QTest::mouseClick(form->LabelCodecInfo, Qt::LeftButton);
+            EXPECT_EQ(form->height(), unfolded ? 344 : 273);
+            const QString state =
+                QStringLiteral("DlgAudioRecord-%1-%2")
+                    .arg(QLatin1String(code), unfolded ? QStringLiteral("default") : QStringLiteral("min"));
+            const QPoint cancel = form->ButtonCancel->mapTo(form.get(), form->ButtonCancel->rect().center());
+            const QImage shot = wctest::grabWhen(*form, [&](const QImage& s) {
+                return s.height() == form->height() && QColor(s.pixel(cancel)) != QColor(Qt::black);
+            });
+            wctest::saveScreenshot(shot, state);
+            for (const wctest::TMisfit& m : wctest::misfits(form.get(), state))
+                ADD_FAILURE() << qPrintable(m.describe());
+            if (index == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(form.get()), QStringList());
+            }
+        }
+    }
 }
 
 TEST_F(DlgAudioRecordTest, ClosingWhileRecordingKeepsTheFile) {

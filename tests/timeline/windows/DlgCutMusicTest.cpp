@@ -5,6 +5,7 @@
 #include "LanguageScope.h"
 #include "PosBar.h"
 #include "ScreenGrab.h"
+#include "TextFit.h"
 #include "TimeLineModel.h"
 #include "Waiting.h"
 
@@ -132,22 +133,6 @@ TEST_F(DlgCutMusicTest, CutsAVoiceTrackAndSaves) {
     EXPECT_EQ(player.Mode(), bsmClose);
 }
 
-// A time typed key by key into a box and saved at once: the half-typed
-// texts on the way do not throw the typing off, the typed end is saved.
-TEST_F(DlgCutMusicTest, ATimeTypedKeyByKeyIsSaved) {
-    TMusicTrack track(nullptr);
-    track.FileName = dir->file(QStringLiteral("tone.mp3"));
-    TFormCutMusic form;
-    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
-    ASSERT_TRUE(form.isVisible());
-    form.EditEndTime->setFocus();
-    form.EditEndTime->selectAll();
-    QTest::keyClicks(form.EditEndTime, QStringLiteral("000005"));
-    EXPECT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:05"));
-    QTest::mouseClick(form.ButtonSave, Qt::LeftButton);
-    EXPECT_EQ(track.CutEnd, 5000);
-}
-
 // Enter saves straight after a typed time, Esc cancels, and Reset clicked
 // gives back the whole range before Esc throws it away.
 TEST_F(DlgCutMusicTest, EnterSavesAndEscapeCancels) {
@@ -192,6 +177,84 @@ TEST_F(DlgCutMusicTest, LosingFocusWritesNothing) {
     EXPECT_EQ(hidden, 1);
     EXPECT_EQ(track.CutBegin, 1000);
     EXPECT_EQ(track.CutEnd, 9000);
+}
+
+// Times typed key by key, over a selection or over the digits from the
+// start, land as typed: the half-typed texts on the way do not throw the
+// typing off, and the Save button right after the last digit writes them.
+// The cut buttons take the play position.
+TEST_F(DlgCutMusicTest, TypedTimesAndTheCutButtons) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    TFormCutMusic form;
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_TRUE(form.isVisible());
+    form.EditEndTime->setFocus();
+    form.EditEndTime->selectAll();
+    QTest::keyClicks(form.EditEndTime, QStringLiteral("000005"));
+    EXPECT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:05"));
+    QTest::mouseClick(form.ButtonSave, Qt::LeftButton);
+    EXPECT_EQ(track.CutEnd, 5000);
+
+    track.CutEnd = 12000;
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    ASSERT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:12"));
+    QTest::mouseClick(form.EditEndTime, Qt::LeftButton);
+    QTest::keyClick(form.EditEndTime, Qt::Key_Home);
+    QTest::keyClicks(form.EditEndTime, QStringLiteral("000009"));
+    EXPECT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:09"));
+    EXPECT_EQ(form.ProgressBar->CutEnd(), 9000);
+    QTest::keyClick(form.EditBeginTime, Qt::Key_Home);
+    QTest::keyClicks(form.EditBeginTime, QStringLiteral("000003"));
+    EXPECT_EQ(form.ProgressBar->CutBegin(), 3000);
+    QTest::mouseClick(form.ButtonSave, Qt::LeftButton);
+    EXPECT_EQ(track.CutBegin, 3000);
+    EXPECT_EQ(track.CutEnd, 9000);
+
+    form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+    form.ProgressBar->SetPosition(4000);
+    QTest::mouseClick(form.ButtonCutLeft, Qt::LeftButton);
+    form.ProgressBar->SetPosition(7000);
+    QTest::mouseClick(form.ButtonCutRight, Qt::LeftButton);
+    EXPECT_EQ(form.EditBeginTime->text(), QStringLiteral("00:00:04"));
+    EXPECT_EQ(form.EditEndTime->text(), QStringLiteral("00:00:07"));
+    ASSERT_TRUE(wctest::waitFor([&] { return form.ButtonClear->isEnabled(); }));
+    QTest::mouseClick(form.ButtonClear, Qt::LeftButton);
+    EXPECT_EQ(form.EditTrack().CutBegin, 0);
+    EXPECT_EQ(form.EditTrack().CutEnd, form.ProgressBar->Max());
+    QTest::mouseClick(form.ButtonCancel, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(track.CutBegin, 3000) << "Cancel writes nothing";
+    EXPECT_EQ(track.CutEnd, 9000);
+}
+
+// The window (one size only) in English and German: every text translated
+// and fitting.
+TEST_F(DlgCutMusicTest, ScreenshotsInEnglishAndGerman) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    track.CutBegin = 1000;
+    track.CutEnd = 9000;
+    for (const auto& [index, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        auto language = wctest::BuiltProgramLanguage(index);
+        TFormCutMusic form;
+        form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+        EXPECT_EQ(form.minimumSize(), form.size());
+        const QPoint save = form.ButtonSave->mapTo(&form, form.ButtonSave->rect().center());
+        const QImage shot = wctest::grabWhen(form, [&](const QImage& s) {
+            return form.WaveComplete() && QColor(s.pixel(save)) != QColor(Qt::black);
+        });
+        wctest::saveScreenshot(shot, QStringLiteral("DlgCutMusic-%1").arg(QLatin1String(code)));
+        for (const wctest::TMisfit& m : wctest::misfits(&form, QLatin1String(code))) {
+            ADD_FAILURE() << qPrintable(m.describe());
+        }
+        if (index == 0) {
+            EXPECT_EQ(wctest::cyrillicTexts(&form), QStringList());
+        }
+        EXPECT_EQ(wctest::overlaps(&form, QLatin1String(code)), QStringList());
+        form.ButtonCancel->click();
+    }
 }
 
 // A playlist entry gives and takes only its file and cut.

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -85,13 +86,31 @@ TEST_F(DlgMusicCollectionTest, PlaysFromThePlayColumn) {
         form.SetAudioPath(1);
         form.SetBassPlayer(&player);
         form.show();
-        form.ListBoxAudio->setCurrentRow(0);
-        form.ListBoxAudioClick(TFormAudioCollection::kPlayColumn + 1);
+        QWidget* rows = form.ListBoxAudio->viewport();
+        const QRect row = form.ListBoxAudio->visualItemRect(form.ListBoxAudio->item(0));
+        const QPoint text(TFormAudioCollection::kPlayColumn + 1, row.center().y());
+        const QPoint play(TFormAudioCollection::kPlayColumn, row.center().y());
+        form.ListBoxAudio->setCurrentRow(1);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, text);
+        EXPECT_EQ(form.ListBoxAudio->currentRow(), 0);
         EXPECT_NE(player.Mode(), bsmPlay);
-        form.ListBoxAudioClick(TFormAudioCollection::kPlayColumn);
+        // The hand over the play picture only.
+        QTest::mouseMove(rows, play);
+        EXPECT_EQ(rows->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(rows, text);
+        EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, play);
         ASSERT_EQ(player.Mode(), bsmPlay);
         EXPECT_TRUE(form.RowPlaying(0));
-        const QRect row = form.ListBoxAudio->visualItemRect(form.ListBoxAudio->item(0));
+        // The playing row's picture stops it; its text only stops it too.
+        QTest::mouseClick(rows, Qt::LeftButton, {}, play);
+        EXPECT_NE(player.Mode(), bsmPlay);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, play);
+        ASSERT_EQ(player.Mode(), bsmPlay);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, text);
+        EXPECT_NE(player.Mode(), bsmPlay);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, play);
+        ASSERT_EQ(player.Mode(), bsmPlay);
         const QPoint picture =
             form.ListBoxAudio->viewport()->mapTo(&form, row.topLeft() + QPoint(6 + 12, 3 + 12));
         auto pictureIs = [&](const QImage& want) {
@@ -119,7 +138,7 @@ TEST_F(DlgMusicCollectionTest, ChoosingAndAFileDeletedMeanwhile) {
         form.SetAudioPath(1);
         form.show();
         form.ListBoxAudio->setCurrentRow(0);
-        form.ButtonAddClick();
+        QTest::mouseClick(form.ButtonAdd, Qt::LeftButton);
         EXPECT_EQ(form.result(), 1);
         EXPECT_EQ(form.SelectFileName, sounds + QStringLiteral("Bell.mp3"));
     }
@@ -127,9 +146,15 @@ TEST_F(DlgMusicCollectionTest, ChoosingAndAFileDeletedMeanwhile) {
     TFormAudioCollection form;
     form.SetAudioPath(1);
     form.show();
-    form.ListBoxAudio->setCurrentRow(form.AudioFiles.indexOf(QStringLiteral("Gone.mp3")));
+    const int gone = int(form.AudioFiles.indexOf(QStringLiteral("Gone.mp3")));
+    ASSERT_GE(gone, 0);
     ASSERT_TRUE(QFile::remove(sounds + QStringLiteral("Gone.mp3")));
-    form.ButtonAddClick();
+    const QRect row = form.ListBoxAudio->visualItemRect(form.ListBoxAudio->item(gone));
+    const QPoint text(80, row.center().y());
+    QTest::mouseClick(form.ListBoxAudio->viewport(), Qt::LeftButton, {}, text);
+    QTest::mouseDClick(form.ListBoxAudio->viewport(), Qt::LeftButton, {}, text);
+    QTest::mouseRelease(form.ListBoxAudio->viewport(), Qt::LeftButton, {}, text);
+    EXPECT_EQ(form.ListBoxAudio->currentRow(), gone);
     EXPECT_EQ(form.result(), 2);
     EXPECT_TRUE(form.SelectFileName.isEmpty());
 }

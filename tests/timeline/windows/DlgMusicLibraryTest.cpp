@@ -293,6 +293,66 @@ TEST_F(DlgMusicLibraryTest, TheWheelScrollsTheListUnderThePointer) {
     }
     EXPECT_TRUE(form->ListBoxTracks->hasFocus());
     EXPECT_GT(bar->value(), before);
+    // And back: a single fine step over the categories gives them the keys.
+    QWidget* categories = form->ListBoxCategories->viewport();
+    QWheelEvent back(QPointF(20, 20), categories->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -15),
+                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(categories, &back);
+    EXPECT_TRUE(form->ListBoxCategories->hasFocus());
+}
+
+// The cards through the mouse: the hand and the star's hint on hover, the
+// star, Ctrl for a second track, the cover to listen, a double click to add.
+TEST_F(DlgMusicLibraryTest, CardsAnswerTheMouse) {
+    // Long enough to be still playing while the test listens.
+    ASSERT_TRUE(audiotest::makeTone(folder + QStringLiteral("Audio/a.mp3"), 30));
+    auto form = open();
+    QWidget* cards = form->ListBoxTracks->viewport();
+    const auto hover = [&](QPoint p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), cards->mapToGlobal(QPointF(p)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(cards, &move);
+    };
+    hover(cardPoint(*form, 1, hkCard));
+    EXPECT_EQ(cards->cursor().shape(), Qt::PointingHandCursor);
+    const QRect lastRow = form->ListBoxTracks->visualItemRect(form->ListBoxTracks->item(2));
+    hover(QPoint(lastRow.right() - 40, lastRow.top() + 40)); // the empty half of the last row
+    EXPECT_EQ(cards->cursor().shape(), Qt::ArrowCursor);
+    hover(cardPoint(*form, 1, hkFavorites));
+    EXPECT_EQ(cards->toolTip(), CAPTION_MUSIC_FAVORITES_ON);
+
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cardPoint(*form, 1, hkFavorites));
+    EXPECT_TRUE(form->CurrentTracks[1]->IsFavorites);
+    EXPECT_EQ(form->ListBoxCategories->item(1)->text(), CAPTION_MUSIC_FAV_TRACKS + QStringLiteral("\\1"));
+    hover(cardPoint(*form, 1, hkFavorites));
+    EXPECT_EQ(cards->toolTip(), CAPTION_MUSIC_FAVORITES_OFF);
+
+    QTest::mouseClick(cards, Qt::LeftButton, Qt::ControlModifier, cardPoint(*form, 2, hkCard));
+    EXPECT_EQ(form->SelectTracks,
+              (std::vector<TLibraryTrack*>{form->CurrentTracks[1], form->CurrentTracks[2]}));
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cardPoint(*form, 0, hkCover));
+    EXPECT_EQ(form->SelectTracks, std::vector<TLibraryTrack*>{form->CurrentTracks[0]});
+    EXPECT_TRUE(wctest::waitFor([&] { return player.Mode() == bsmPlay; }));
+    EXPECT_TRUE(player.FileName().endsWith(QStringLiteral("a.mp3")));
+    QTest::mouseClick(cards, Qt::LeftButton, {}, cardPoint(*form, 0, hkCover));
+    EXPECT_EQ(player.Mode(), bsmPause) << "the cover of the track that plays pauses it";
+    // The player panel's buttons.
+    ASSERT_TRUE(wctest::waitFor([&] { return form->PanelPlayer->isVisible(); }));
+    QTest::mouseClick(form->ButtonPlay, Qt::LeftButton);
+    EXPECT_EQ(player.Mode(), bsmPlay);
+    QTest::mouseClick(form->ButtonStop, Qt::LeftButton);
+    EXPECT_EQ(player.Mode(), bsmPause);
+    EXPECT_EQ(player.Position(), 0);
+    QTest::mouseClick(form->ButtonClosePlayer, Qt::LeftButton);
+    EXPECT_FALSE(form->PanelPlayer->isVisible());
+    EXPECT_EQ(player.Mode(), bsmClose);
+
+    const QPoint card = cardPoint(*form, 2, hkCard);
+    QTest::mouseClick(cards, Qt::LeftButton, {}, card);
+    QTest::mouseDClick(cards, Qt::LeftButton, {}, card);
+    QTest::mouseRelease(cards, Qt::LeftButton, {}, card);
+    EXPECT_EQ(form->result(), 1);
+    EXPECT_EQ(form->SelectTracks, std::vector<TLibraryTrack*>{form->CurrentTracks[2]});
 }
 
 // Listening to a missing track downloads it first; the player then shows it.
