@@ -859,7 +859,10 @@ void LoadTrackListFromXML(TProjectFile* ProjectFile, TElementDocXML* Element, TT
                 t.VolumeMapControl.AddPoint(p, false);
             }
         }
-        if (FileExistsWithPath(t.FileName)) list.AddTrack(std::move(track), true);
+        // A track whose file is away (its drive unplugged) keeps its place
+        // and name: playback passes it over meanwhile, and a save keeps it. A name
+        // that finds nothing and could find another file later names nothing.
+        if (!t.FileName.isEmpty()) list.AddTrack(std::move(track), true);
     }
 }
 

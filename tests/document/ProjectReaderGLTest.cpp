@@ -276,17 +276,22 @@ TEST_F(ProjectReaderGL, EveryLayerClassSettingsAndTracksSurviveASaveAndARead) {
 struct TUnpluggableDrive {
     wctest::TempDir docs, drive;
     TSlideShowSettings settings;
-    TTrackList tracks, records;
+    // Read into fresh lists, as a project opened anew: their tracks are
+    // numbered from one again.
+    std::unique_ptr<TTrackList> tracks = std::make_unique<TTrackList>(),
+                                records = std::make_unique<TTrackList>();
     QString document(const char* name) const { return docs.file(QLatin1String(name)); }
     bool save(const QString& file) {
         CurrentProjectFolder = docs.path() + QLatin1Char('/');
-        return SaveSlideShowToFile(0, file, &tracks, &records, &settings, false, false, nullptr, nullptr,
-                                   false, false, false, false);
+        return SaveSlideShowToFile(0, file, tracks.get(), records.get(), &settings, false, false, nullptr,
+                                   nullptr, false, false, false, false);
     }
     bool read(const QString& file) {
         SlideContainer->SlideIdCounter = 0;
-        return LoadSlideShowFromFile(file, SlideContainer.get(), &tracks, &records, &settings, false, false,
-                                     false, nullptr, false);
+        tracks = std::make_unique<TTrackList>();
+        records = std::make_unique<TTrackList>();
+        return LoadSlideShowFromFile(file, SlideContainer.get(), tracks.get(), records.get(), &settings,
+                                     false, false, false, nullptr, false);
     }
     QString away() const { return drive.path() + QStringLiteral(".away"); }
     bool unplug() const { return QDir().rename(drive.path(), away()); }
@@ -325,8 +330,9 @@ TEST_F(ProjectReaderGL, MediaOnAnUnpluggedDriveKeepTheirNamesThroughASave) {
     });
 }
 
-// The rest of a user's media on that drive: a slide's own track, a photo
-// background, a text's fill texture and the default background's photo. Each
+// The rest of a user's media on that drive: the project's music and voice
+// recordings, a slide's own track, a photo background, a text's fill texture
+// and the default background's photo. Each
 // name comes through a save made while the drive is away, and with the drive
 // back the document is the first one again.
 TEST_F(ProjectReaderGL, BackgroundsTextTexturesAndSlideSoundOnAnUnpluggedDriveKeepTheirNames) {
@@ -354,6 +360,13 @@ TEST_F(ProjectReaderGL, BackgroundsTextTexturesAndSlideSoundOnAnUnpluggedDriveKe
         slide->AudioParams->SlideTrack->FileName = voice;
         d.settings.DefaultBackgroundData->BackgroundType = btPhoto;
         d.settings.DefaultBackgroundData->PhotoFile = photo;
+        for (TTrackList* list : {d.tracks.get(), d.records.get()}) {
+            auto track = std::make_unique<TMusicTrack>(list);
+            track->FileName = voice;
+            track->Duration = 9000;
+            track->CutEnd = 4000;
+            list->AddTrack(std::move(track), true);
+        }
         ASSERT_TRUE(d.save(first));
         ASSERT_TRUE(d.unplug());
         const bool opened = d.read(first) && d.save(second);
@@ -361,6 +374,11 @@ TEST_F(ProjectReaderGL, BackgroundsTextTexturesAndSlideSoundOnAnUnpluggedDriveKe
         ASSERT_TRUE(opened);
         EXPECT_EQ(firstDifference(first, second), QString());
         ASSERT_TRUE(d.read(second));
+        for (TTrackList* list : {d.tracks.get(), d.records.get()}) {
+            ASSERT_EQ(list->Count(), 1);
+            EXPECT_EQ(list->GetTrack(0)->FileName, voice);
+            EXPECT_EQ(list->GetTrack(0)->CutEnd, 4000);
+        }
         EXPECT_EQ(d.settings.DefaultBackgroundData->PhotoFile, photo);
         ASSERT_EQ(SlideContainer->Count(), 1);
         TSlide* back = SlideContainer->GetItems(0);

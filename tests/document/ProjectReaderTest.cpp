@@ -223,7 +223,7 @@ TEST_F(ProjectReader, PlaceholdersAreNumberedInLayerOrderAndKeepTheirGroup) {
 
 // ---- track lists and projects -------------------------------------------------------------
 
-TEST_F(ProjectReader, TrackListKeepsExistingTracksInOrderWithTheFormatsDefaults) {
+TEST_F(ProjectReader, TrackListKeepsItsTracksInOrderWithTheFormatsDefaults) {
     const QString a = program.make(QStringLiteral("music/a.mp3"));
     const QString c = program.make(QStringLiteral("music/c.mp3"));
     TProjectFile pf;
@@ -244,9 +244,12 @@ TEST_F(ProjectReader, TrackListKeepsExistingTracksInOrderWithTheFormatsDefaults)
     list.FadersStart = list.FadersEnd = 1;
     list.Volume = 7;
     LoadTrackListFromXML(&pf, e, &list, program.file(QStringLiteral("music/")));
-    ASSERT_EQ(list.Count(), 2);
+    // The absolute name away stays in its place, empty to playback until it is back.
+    ASSERT_EQ(list.Count(), 3);
     EXPECT_EQ(list.GetTrack(0)->Title, QStringLiteral("T0"));
-    EXPECT_EQ(list.GetTrack(1)->FileName, c);
+    EXPECT_EQ(list.GetTrack(1)->FileName, QStringLiteral("/gone/b.mp3"));
+    EXPECT_TRUE(list.GetTrack(1)->IsEmpty());
+    EXPECT_EQ(list.GetTrack(2)->FileName, c);
     EXPECT_TRUE(list.FadersEnabled);
     EXPECT_EQ(list.FadersStart, 3000);
     EXPECT_EQ(list.FadersEnd, 3000);
