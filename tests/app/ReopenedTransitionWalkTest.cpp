@@ -11,15 +11,18 @@
 #include "LayerFactories.h"
 #include "LoadThread.h"
 #include "PosBar.h"
+#include "ProgramFolder.h"
 #include "RenderThread.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
 #include "VeyOpenGLLayers.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
+#include <dlfcn.h>
 #include <mutex>
 
 namespace {
@@ -88,6 +91,15 @@ protected:
 };
 
 TEST_F(ReopenedTransitionWalk, PositionBarThenAVideosNameRoundAfterRound) {
+    // The video plug-in is let go at exit, and FFmpeg with it; the blocks that
+    // FFmpeg keeps for the whole process then lose the library that held them,
+    // and the sanitizer run's leak check would count them. The walk holds one
+    // reference to the plug-in that is never let go, as the colour plug-in's
+    // fuzz harness does.
+    static void* const pinned =
+        dlopen(QFile::encodeName(ProgramFolder() + QStringLiteral("libClipdeck.so")).constData(),
+               RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(pinned, nullptr) << dlerror();
     makeTransition();
     const int total = rounds();
     struct TSeen {
