@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -215,6 +214,14 @@ TFormCutMusic::~TFormCutMusic() {
     if (FormCutMusic == this) FormCutMusic = nullptr;
 }
 
+bool TFormCutMusic::WaveComplete() const {
+    return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
+}
+
+// Laid out for the language's captions: the reset button as wide as its
+// caption needs, the row after it moved along, Save given the room left but
+// never less than its caption, and the window wider only when the captions
+// need it. The designed places are the ones the shortest captions get.
 void TFormCutMusic::layoutCaptions() {
     const auto need = [](const QPushButton* Button, int Least) {
         return std::max(Least, Button->fontMetrics().horizontalAdvance(Button->text()) + 16);
