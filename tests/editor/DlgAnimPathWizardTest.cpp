@@ -412,6 +412,8 @@ TEST_F(AnimPathWizard, ClearOverTheStopPhotoShowsWhileThePointerIsOnIt) {
     QTest::mouseMove(view, view->rect().center());
     EXPECT_FALSE(clear->isVisible()) << "nothing to clear";
     QTest::mouseMove(w->ButtonSelectPhoto, w->ButtonSelectPhoto->rect().center());
+    // On a real display the pointer's leaving the photo arrives later.
+    ASSERT_TRUE(wctest::waitFor([&] { return !view->underMouse(); }));
     QTest::mouseClick(w->ButtonSelectPhoto, Qt::LeftButton);
     ASSERT_FALSE(view->pixmap().isNull());
     EXPECT_FALSE(clear->isVisible()) << "the pointer is on the choose button";
