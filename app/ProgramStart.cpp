@@ -183,15 +183,21 @@ int RunProgram(int& argc, char** argv, TProgramStartHooks hooks) {
     // 64 MB free at its end for good. Blocks of 8 MB and more (decoded
     // photos, full-HD frames, their staging copies) are mapped on their own
     // and given back when freed. A heap gives back what lies free at its end
-    // beyond 1 MB: each thread has a heap of its own (see below), the clips'
-    // decoder threads among them, and the allocator's trim on request does
-    // not reach the end of a thread's heap; at 16 MB, the heaps of a session
-    // with ten video layers kept about 200 MB free after it.
+    // beyond 1 MB: the allocator's trim on request does not reach the end
+    // of a heap other than the main one; at 16 MB, with the default heaps, a
+    // session with ten video layers kept about 200 MB free after it.
     mallopt(M_MMAP_THRESHOLD, 8 << 20);
     mallopt(M_TRIM_THRESHOLD, 1 << 20);
-    // The number of heaps stays the allocator's own (see ARCHITECTURE.md):
-    // one heap for every thread made the playback of many video layers and
-    // the export slower.
+    // Two heaps for all threads instead of the allocator's eight a core: with
+    // its default, each clip's decoder threads take heaps of their own and
+    // keep their free ends after the clip closes (a session of every layer
+    // kind left 164 MB on the list against 57 MB before it; 77 MB with two).
+    // One, two, four and eight heaps left the same; of those, two was the
+    // smallest whose export and ten-layer playback stayed within the
+    // default's spread in every run (one heap made the export 1.18-1.24x
+    // slower in three runs of four). Figures: docs/BUILD-TIMES.md. A count
+    // given in the environment is left to stand: the heap benchmarks set it.
+    if (!qEnvironmentVariableIsSet("MALLOC_ARENA_MAX")) mallopt(M_ARENA_MAX, 2);
     InitInterfaceTexts();
     if (IsDebuggerAttached() && AppLog)
         AppLog->LogI(QStringLiteral("Debugger attached: no report of leaked memory at shutdown."));

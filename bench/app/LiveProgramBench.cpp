@@ -322,8 +322,17 @@ std::vector<std::pair<double, double>> heldRun(const std::vector<std::string>& A
     return held;
 }
 
+// A memory probe's sessions of one kind ("photos", "kinds").
+std::vector<std::pair<double, double>> sessionsRun(const std::string& Kind, int Sessions,
+                                                   const std::vector<std::string>& Env) {
+    return heldRun({BenchBinDir() + "/LiveProgramProbe", "memory-sessions", (gHome / "held").string(), Kind,
+                    std::to_string(Sessions)},
+                   Env);
+}
+
 constexpr int kSessions = 10;
-constexpr int kSessionRuns = 2; // ten sessions each
+constexpr int kSessionRuns = 2;     // ten sessions each
+constexpr int kArenaMemoryRuns = 3; // of each heap count
 
 // Private memory on the transition list before a session and after one, two
 // and ten identical sessions (range 0: photos, 1: every layer kind), each
@@ -338,9 +347,7 @@ void BM_PrivateMemoryOverSessions(benchmark::State& state) {
     std::vector<double> held[kSessions + 1], files[kSessions + 1];
     for (auto _ : state) {
         for (int i = 0; i < kSessionRuns; ++i) {
-            const auto run = heldRun({BenchBinDir() + "/LiveProgramProbe", "memory-sessions",
-                                      (gHome / "held").string(), kind, std::to_string(kSessions)},
-                                     gEnv);
+            const auto run = sessionsRun(kind, kSessions, gEnv);
             if (run.size() != size_t(kSessions + 1)) {
                 state.SkipWithError("a run failed");
                 return;
@@ -371,6 +378,42 @@ void BM_PrivateMemoryOverSessions(benchmark::State& state) {
 BENCHMARK(BM_PrivateMemoryOverSessions)
     ->Arg(0)
     ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// Private memory on the list before and after N sessions of every layer kind
+// (range 0) with 1, 2, 4 and 8 allocator heaps and the default, runs
+// alternating: what the heap count costs in memory kept.
+void BM_PrivateMemoryHeaps(benchmark::State& state) {
+    const int sessions = int(state.range(0));
+    benchruns::ArenaSeries before, after1, after, ratio;
+    const auto run = [&](int i) {
+        const auto held =
+            sessionsRun("kinds", sessions, benchruns::withArenas(gEnv, benchruns::kArenaCounts[i]));
+        if (held.size() != size_t(sessions + 1)) return false;
+        before.runs[i].push_back(held[0].first / 1e6);
+        after1.runs[i].push_back(held[1].first / 1e6);
+        after.runs[i].push_back(held[size_t(sessions)].first / 1e6);
+        ratio.runs[i].push_back(held[1].first / held[0].first);
+        return true;
+    };
+    if (!benchruns::alternateArenas(state, kArenaMemoryRuns, run)) return;
+    state.SetIterationTime(1);
+    before.report(state, "private memory on the list before sessions of every kind", "before_MB", "MB");
+    after1.report(state, "private memory on the list after one session of every kind", "after1_MB", "MB");
+    if (sessions > 1)
+        after.report(
+            state, "private memory on the list after " + std::to_string(sessions) + " sessions of every kind",
+            "after" + std::to_string(sessions) + "_MB", "MB");
+    ratio.report(state, "private memory after one session of every kind / before it", "after1_per_before",
+                 "x");
+}
+
+BENCHMARK(BM_PrivateMemoryHeaps)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(10)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
@@ -462,53 +505,32 @@ void BM_ListWithSavedTransitions(benchmark::State& state) {
 
 BENCHMARK(BM_ListWithSavedTransitions)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// The editor playing N video layers (range 0) with one allocator heap for
-// every thread (MALLOC_ARENA_MAX=1) against the program as it is (the
-// allocator's default heaps), runs alternating: frames a second to the panel
-// and CPU per frame.
-void BM_PlaybackVideoLayersOneHeap(benchmark::State& state) {
+// The editor playing N video layers (range 0) with 1, 2, 4 and 8 allocator
+// heaps (MALLOC_ARENA_MAX) and the allocator's default heaps (the program as
+// it is), runs alternating: time a frame to the panel and CPU a frame.
+void BM_PlaybackVideoLayersHeaps(benchmark::State& state) {
     const std::string videos = std::to_string(state.range(0));
-    struct Play {
-        bool ok = false;
-        double fps = 0, cpuMs = 0;
-    };
-    const auto play = [&](bool oneHeap) {
+    benchruns::ArenaSeries frameMs, cpuMs;
+    const auto play = [&](int i) {
         const std::string out = (gHome / "played").string();
         fs::remove(out);
-        std::vector<std::string> env = gEnv;
-        if (oneHeap) env.push_back("MALLOC_ARENA_MAX=1");
-        Play p;
-        p.ok = measure({BenchBinDir() + "/LiveProgramProbe", "play-videos", out, videos}, env).ok;
+        bool ok = measure({BenchBinDir() + "/LiveProgramProbe", "play-videos", out, videos},
+                          benchruns::withArenas(gEnv, benchruns::kArenaCounts[i]))
+                      .ok;
         std::ifstream in(out);
-        p.ok = p.ok && (in >> p.fps >> p.cpuMs) && p.fps > 0;
-        return p;
+        double fps = 0, cpu = 0;
+        ok = ok && (in >> fps >> cpu) && fps > 0;
+        frameMs.runs[i].push_back(ok ? 1000 / fps : 0);
+        cpuMs.runs[i].push_back(cpu);
+        return ok;
     };
-    std::vector<double> fps[2], cpu[2];
-    for (auto _ : state)
-        for (int i = 0; i < kRuns; ++i)
-            for (int heap = 0; heap < 2; ++heap) {
-                const Play p = play(heap == 1);
-                if (!p.ok) {
-                    state.SkipWithError("a run failed");
-                    return;
-                }
-                fps[heap].push_back(p.fps);
-                cpu[heap].push_back(p.cpuMs);
-            }
+    if (!benchruns::alternateArenas(state, kRuns, play)) return;
     state.SetIterationTime(1);
-    using benchruns::median;
-    state.counters["default_fps"] = median(fps[0]);
-    state.counters["one_heap_fps"] = median(fps[1]);
-    state.counters["default_cpu_ms_per_frame"] = median(cpu[0]);
-    state.counters["one_heap_cpu_ms_per_frame"] = median(cpu[1]);
-    auto& r = benchruns::ratios();
-    r["playback with " + videos + " video layers, time a frame: one heap / the default heaps"] =
-        median(fps[0]) / median(fps[1]);
-    r["playback with " + videos + " video layers, CPU a frame: one heap / the default heaps"] =
-        median(cpu[1]) / median(cpu[0]);
+    frameMs.report(state, "playback with " + videos + " video layers, time a frame", "frame_ms", "ms");
+    cpuMs.report(state, "playback with " + videos + " video layers, CPU a frame", "cpu_ms", "ms");
 }
 
-BENCHMARK(BM_PlaybackVideoLayersOneHeap)
+BENCHMARK(BM_PlaybackVideoLayersHeaps)
     ->Arg(5)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)

@@ -846,6 +846,13 @@ int main(int argc, char** argv) {
     SetProgramFolder(QString::fromStdString(BenchProgramDir()) + QLatin1Char('/'));
     int qtArgc = 1;
     TProgramStartHooks hooks;
+    // Every run ends with _exit once it has what it measures, so the next
+    // finds the last one's running marker: the notice of an unexpected end
+    // goes to the error output instead of a dialog waiting for a click.
+    hooks.MessageBox = [](const QString& Text, int, const QString&) {
+        std::fprintf(stderr, "%s\n", qPrintable(Text));
+        return 0;
+    };
     const std::string mode = argv[1];
     // "memory-sessions KIND COUNT"
     const std::string sessionKind = argc > 3 ? argv[3] : "";

@@ -40,9 +40,8 @@ std::string freshFolder(const std::string& name) {
     return folder.string();
 }
 
-Usage renderShow(int frames, bool oneHeap = false) {
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen"};
-    if (oneHeap) env.push_back("MALLOC_ARENA_MAX=1");
+Usage renderShow(int frames, std::vector<std::string> env = {}) {
+    env.push_back("QT_QPA_PLATFORM=offscreen");
     return measure({gRenderShow, freshFolder("ours"), std::to_string(frames), kWidth, kHeight}, env);
 }
 
@@ -86,15 +85,19 @@ void BM_ExportPng1080(benchmark::State& state) {
         "export of 75 frames 1920 x 1080 as PNG: RenderShow / ffmpeg xfade (median wall times)",
         "renderShow_s");
 }
-// The same export with one allocator heap for every thread against the
-// allocator's default (the program's policy is chosen by this and the
-// editor's playback with video layers).
-void BM_ExportPng1080OneHeap(benchmark::State& state) {
-    benchruns::compare(
-        state, kRuns, [] { return renderShow(kFrames, true); }, [] { return renderShow(kFrames); },
-        [](const Usage& u) { return u.wall; },
-        "export of 75 frames 1920 x 1080 as PNG: one heap / the default heaps (median wall times)",
-        "one_heap_s", "default_s");
+// The same export with 1, 2, 4 and 8 allocator heaps and the allocator's
+// default, runs alternating (the program's heap count is chosen by this, the
+// editor's playback of video layers and the memory a session leaves).
+void BM_ExportPng1080Heaps(benchmark::State& state) {
+    benchruns::ArenaSeries wall;
+    const auto run = [&](int i) {
+        const Usage u = renderShow(kFrames, benchruns::withArenas({}, benchruns::kArenaCounts[i]));
+        wall.runs[i].push_back(u.wall);
+        return u.ok;
+    };
+    if (!benchruns::alternateArenas(state, kRuns, run)) return;
+    state.SetIterationTime(benchruns::median(wall.runs[benchruns::kArenaSettings - 1]));
+    wall.report(state, "export of 75 frames 1920 x 1080 as PNG, wall", "wall_s", "s");
 }
 void BM_RenderShowOneFrame(benchmark::State& state) {
     for (auto _ : state) {
@@ -109,7 +112,7 @@ void BM_RenderShowOneFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ExportPng1080)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(BM_ExportPng1080OneHeap)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ExportPng1080Heaps)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_RenderShowOneFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 } // namespace

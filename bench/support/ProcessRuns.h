@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -116,6 +117,60 @@ void compare(benchmark::State& state, int repetitions, const std::function<Usage
     state.counters[peerName] = median(b);
     ratios()[what] = median(a) / median(b);
 }
+
+// The allocator heap counts the heap benchmarks compare, as MALLOC_ARENA_MAX
+// in the environment of the process started (the program keeps a count
+// given there); 0 is the allocator's own default, eight a core, given
+// explicitly so that the program's choice does not stand in for it.
+inline constexpr int kArenaCounts[] = {1, 2, 4, 8, 0};
+constexpr int kArenaSettings = int(std::size(kArenaCounts));
+
+inline std::string arenaName(int count) {
+    return count == 0 ? "default" : std::to_string(count) + (count == 1 ? " heap" : " heaps");
+}
+
+inline std::vector<std::string> withArenas(std::vector<std::string> env, int count) {
+    const long heaps = count > 0 ? count : 8 * sysconf(_SC_NPROCESSORS_ONLN);
+    env.push_back("MALLOC_ARENA_MAX=" + std::to_string(heaps));
+    return env;
+}
+
+// Runs `run(setting)` for every heap count, `rounds` times, each round in
+// another order (rotated by one), so that a busy machine weighs on all alike;
+// false from a run stops it all and marks the benchmark failed.
+inline bool alternateArenas(benchmark::State& state, int rounds, const std::function<bool(int)>& run) {
+    for (auto _ : state)
+        for (int r = 0; r < rounds; ++r)
+            for (int i = 0; i < kArenaSettings; ++i)
+                if (!run((i + r) % kArenaSettings)) {
+                    state.SkipWithError("a run failed");
+                    return false;
+                }
+    return true;
+}
+
+// One figure over the heap counts: per count the median and the spread of its
+// runs, printed as a table row per count with the ratio of medians to the
+// default's, the ratios also kept with the others.
+struct ArenaSeries {
+    std::vector<double> runs[kArenaSettings];
+    void report(benchmark::State& state, const std::string& what, const std::string& counter,
+                const char* unit) const {
+        std::printf("%s (median [min-max] of %zu runs, / default)\n", what.c_str(), runs[0].size());
+        const double byDefault = median(runs[kArenaSettings - 1]);
+        for (int i = 0; i < kArenaSettings; ++i) {
+            const auto [lo, hi] = std::minmax_element(runs[i].begin(), runs[i].end());
+            const double m = median(runs[i]);
+            std::printf("  %-8s %9.3f [%.3f-%.3f] %s  %.2f\n", arenaName(kArenaCounts[i]).c_str(), m,
+                        lo == runs[i].end() ? 0 : *lo, hi == runs[i].end() ? 0 : *hi, unit,
+                        byDefault > 0 ? m / byDefault : 0);
+            state.counters[counter + "_" + (kArenaCounts[i] ? std::to_string(kArenaCounts[i]) : "default")] =
+                m;
+            if (i + 1 < kArenaSettings && byDefault > 0)
+                ratios()[what + ": " + arenaName(kArenaCounts[i]) + " / default"] = m / byDefault;
+        }
+    }
+};
 
 inline void printRatios() {
     for (const auto& [what, ratio] : ratios())
