@@ -898,3 +898,24 @@ TEST_F(OnlineWindows, GermanFiveStarsAndAWishCutToItsBox) {
     EXPECT_EQ(posts()[1].body,
               R"({"WishData": {"Comment": ")" + QByteArray(2048, 'a') + R"(","Email": ""}})");
 }
+
+// A German user's news window: the switch's label in German, and a double
+// click on it toggles the switch twice, as two quick clicks do.
+TEST_F(OnlineWindows, GermanNewsLabelDoubleClickTogglesTwice) {
+    wctest::LanguageScope german(2);
+    TFormNews2 form(&main);
+    ASSERT_TRUE(form.FillNews({"Active=1", "NewsID=5", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
+                              filled(120, 80, Qt::gray), false, {}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    const QString follow = form.LabelShowNews->text();
+    EXPECT_FALSE(follow.isEmpty() || follow.contains(cyrillic)) << follow.toStdString();
+    ASSERT_TRUE(form.CheckBoxShowNews->isChecked());
+    QTest::mouseDClick(form.LabelShowNews, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form.CheckBoxShowNews->isChecked());
+    click(form.LabelShowNews, {5, 5});
+    EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
+    QTest::mouseClick(form.LabelShowNews, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form.CheckBoxShowNews->isChecked()) << "only the left button toggles";
+}
