@@ -205,9 +205,11 @@ void TFormNews2::keyPressEvent(QKeyEvent* Event) {
 }
 
 bool TFormNews2::eventFilter(QObject* Watched, QEvent* Event) {
-    if (Watched == LabelShowNews &&
-        (Event->type() == QEvent::MouseButtonPress || Event->type() == QEvent::MouseButtonDblClick)) {
-        CheckBoxShowNews->toggle();
+    // Each left press toggles, the second one of a double click too; the
+    // double click that follows it must not toggle a third time.
+    if (Watched == LabelShowNews && Event->type() == QEvent::MouseButtonDblClick) return true;
+    if (Watched == LabelShowNews && Event->type() == QEvent::MouseButtonPress) {
+        if (static_cast<QMouseEvent*>(Event)->button() == Qt::LeftButton) CheckBoxShowNews->toggle();
         return true;
     }
     switch (Event->type()) {

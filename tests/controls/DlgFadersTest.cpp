@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,58 @@ TEST_F(Faders, SaveGivesTheControlsBackAndCancelLeavesTheValues) {
         EXPECT_EQ(values.Music.Volume, save ? 85 : 40);
         EXPECT_EQ(values.Music.Enabled, save);
         EXPECT_DOUBLE_EQ(values.Records.FaderIn, 3);
+    }
+}
+
+// As a user runs it in English and in German: the volume bar by its keys
+// and a small wheel step, a fade typed and then Enter at once (the default
+// button saves the typed value), and Esc after typing giving nothing back.
+TEST_F(Faders, KeysWheelAndATypedFadeSavedByEnterInEnglishAndGerman) {
+    for (const int language : {0, 2}) {
+        wctest::LanguageScope scope(language);
+        const QString half = language == 0 ? QStringLiteral("0.5") : QStringLiteral("0,5");
+        SCOPED_TRACE(language);
+        TMusicFaders values = sample();
+        QString label;
+        wctest::whenModalShown([&](QWidget* w) {
+            auto* window = qobject_cast<TFormFaders*>(w);
+            if (!window) return false;
+            showActive(*window);
+            QSlider* bar = window->TrackBarVolumeMusic;
+            bar->setFocus();
+            QTest::keyClick(bar, Qt::Key_Right);
+            QTest::keyClick(bar, Qt::Key_PageUp);
+            EXPECT_EQ(bar->value(), 50);
+            QWheelEvent wheel(QPointF(bar->rect().center()), QPointF(bar->mapToGlobal(bar->rect().center())),
+                              {}, QPoint(0, 15), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(bar, &wheel);
+            label = window->LabelVolumeMusic2->text();
+            EXPECT_EQ(label, QString::number(bar->value()) + "%");
+            window->EditFaderOut1->Edit()->setFocus();
+            window->EditFaderOut1->Edit()->selectAll();
+            QTest::keyClicks(window->EditFaderOut1->Edit(), half);
+            QTest::keyClick(window->EditFaderOut1->Edit(), Qt::Key_Return);
+            return true;
+        });
+        EXPECT_TRUE(RunFormFaders(nullptr, values));
+        EXPECT_EQ(QString::number(values.Music.Volume) + "%", label);
+        EXPECT_GE(values.Music.Volume, 50);
+        EXPECT_DOUBLE_EQ(values.Music.FaderOut, 1.0);
+        EXPECT_TRUE(values.Music.Enabled);
+
+        const TMusicFaders before = values;
+        wctest::whenModalShown([](QWidget* w) {
+            auto* window = qobject_cast<TFormFaders*>(w);
+            if (!window) return false;
+            showActive(*window);
+            window->EditFaderIn2->Edit()->setFocus();
+            window->EditFaderIn2->Edit()->selectAll();
+            QTest::keyClicks(window->EditFaderIn2->Edit(), "9");
+            QTest::keyClick(window->EditFaderIn2->Edit(), Qt::Key_Escape);
+            return true;
+        });
+        EXPECT_FALSE(RunFormFaders(nullptr, values));
+        EXPECT_DOUBLE_EQ(values.Records.FaderIn, before.Records.FaderIn);
     }
 }
 

@@ -31,8 +31,10 @@
 #include <QMouseEvent>
 #include <QMutex>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -787,4 +789,133 @@ TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
     for (const HttpRequest& r : server.requests())
         asked.append(r.target);
     EXPECT_EQ(asked, (QList<QByteArray>{"/noadv/noadv.dat", "/noadv/noadv_b.png", "/noadv/noadv_b.gif"}));
+}
+
+// A German user's check on an odd minute: variant B of the descriptor, its
+// banner and tags fetched from the German section and nothing else; the
+// banner's areas answer the pointer as a user meets them.
+TEST_F(OnlineWindows, GermanVariantBBannerAnswersThePointer) {
+    EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; })) << "before";
+    now.setTime(QTime(10, 5));
+    wctest::LanguageScope german(2);
+    TWebLinks links = DefaultWebLinks(server.url("/"));
+    ApplyLanguageWebLinks(links, 2);
+    SetWebLinks(links);
+    site.set("/de/updates2.txt", utf16("26.5\r\nd\r\n1\r\nButtonClose|||(0,0,10,10)\r\nAB-Test\r\n2\r\n"
+                                       "ButtonURL|||(0,0,100,100)|||Seite|||https://b.test/page\r\n"
+                                       "ButtonDownload|||(50,0,200,80)\r\n"
+                                       "AB-UTM\r\nUTM1-A=utm_source=a\r\nUTM1-B=utm_source=b\r\n"));
+    site.set("/de/updates-full-1-ab.png", png(200, 100));
+    QString hint;
+    Qt::CursorShape overButton = Qt::ArrowCursor, overNone = Qt::PointingHandCursor;
+    QStringList openedWhilePressedAway;
+    QPoint moved;
+    bool escClosed = false;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* form = qobject_cast<TFormUpdate2*>(w);
+        if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
+        TImage32* image = form->Image32Client;
+        const auto at = [image](int x, int y) {
+            const TPoint p = image->BitmapToControl(TPoint{x, y});
+            return QPoint(p.X, p.Y);
+        };
+        hover(image, at(20, 90));
+        wctest::waitFor([&] { return QToolTip::isVisible(); });
+        hint = QToolTip::text();
+        overButton = image->cursor().shape();
+        hover(image, at(150, 90));
+        overNone = image->cursor().shape();
+        // Pressed on one area, let go over another: nothing runs.
+        QTest::mousePress(image, Qt::LeftButton, {}, at(20, 90));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 20));
+        openedWhilePressedAway = opened;
+        // Outside every area the banner drags the window.
+        const QPoint before = form->pos();
+        // The pointer itself moves too, as the window system's does.
+        QCursor::setPos(image->mapToGlobal(at(150, 90)));
+        QTest::mousePress(image, Qt::LeftButton, {}, at(150, 90));
+        QCursor::setPos(image->mapToGlobal(at(170, 95)));
+        QTest::mouseMove(image, at(170, 95));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 90));
+        moved = form->pos() - before;
+        // Where the areas overlap the later line's area answers.
+        clickPicture(image, {70, 10});
+        QTest::keyClick(form, Qt::Key_Escape);
+        escClosed = !form->isVisible();
+        return true;
+    });
+    ShowUpdateDialog(&main);
+    EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+    EXPECT_EQ(hint, "Seite");
+    EXPECT_EQ(overButton, Qt::PointingHandCursor);
+    EXPECT_EQ(overNone, Qt::ArrowCursor);
+    EXPECT_TRUE(openedWhilePressedAway.isEmpty());
+    EXPECT_EQ(moved, QPoint(20, 5));
+    EXPECT_EQ(opened, QStringList{server.url("/de/download2.php?utm_source=b")});
+    EXPECT_TRUE(escClosed);
+    EXPECT_TRUE(UpdatesDialogCancelled);
+    QList<QByteArray> asked;
+    for (const HttpRequest& r : server.requests()) {
+        EXPECT_EQ(r.method, "GET");
+        asked.append(r.target);
+    }
+    EXPECT_EQ(asked, (QList<QByteArray>{"/de/updates2.txt", "/de/updates-full-1-ab.png"}));
+    TRegistry registry;
+    OpenSharedSettingsKey(&registry);
+    EXPECT_TRUE(registry.ReadBool("VeyCheckUpdatesAB-26.5"));
+}
+
+// A German user's five stars need no reason: the comment stays hidden and the
+// post carries an empty one; a wish longer than its box holds arrives cut to
+// the box.
+TEST_F(OnlineWindows, GermanFiveStarsAndAWishCutToItsBox) {
+    online();
+    wctest::LanguageScope german(2);
+    answered<TFormRateTemplate>([](TFormRateTemplate* f) {
+        EXPECT_FALSE(f->ButtonSend->Text().contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))))
+            << f->ButtonSend->Text().toStdString();
+        click(f->ImageRateOff, {f->ImageRateOff->width() - 2, f->ImageRateOff->height() / 2});
+        EXPECT_EQ(f->Rate, 5);
+        EXPECT_TRUE(f->PanelCommentBorder->isHidden());
+        click(f->ButtonSend);
+    });
+    bool shown = false;
+    EXPECT_EQ(ShowRateTemplate(false, shown), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 1 && RunningFeedbackPosts() == 0; }));
+    const QByteArray body = posts()[0].body;
+    EXPECT_TRUE(body.startsWith(R"({"RateData": {"TemplateName": "Summer","TemplateCat": "Travel",)"
+                                R"("TemplateId": "77","Rate": "5","Comment": "","Email": "","HashPC": ")"))
+        << body.constData();
+    EXPECT_EQ(posts()[0].target, "/gate.php");
+    EXPECT_EQ(posts()[0].header("Content-Type"), "application/json");
+
+    answered<TFormRequestTemplate>([](TFormRequestTemplate* f) {
+        typeLines(f->LabelCommentHint, f->MemoComment, {QString(2050, QLatin1Char('a'))});
+        click(f->ButtonSend);
+    });
+    EXPECT_EQ(ShowRequestTemplate(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return posts().size() == 2 && RunningFeedbackPosts() == 0; }));
+    EXPECT_EQ(posts()[1].body,
+              R"({"WishData": {"Comment": ")" + QByteArray(2048, 'a') + R"(","Email": ""}})");
+}
+
+// A German user's news window: the switch's label in German, and a double
+// click on it toggles the switch twice, as two quick clicks do.
+TEST_F(OnlineWindows, GermanNewsLabelDoubleClickTogglesTwice) {
+    wctest::LanguageScope german(2);
+    TFormNews2 form(&main);
+    ASSERT_TRUE(form.FillNews({"Active=1", "NewsID=5", "ButtonsCountA=1", "ButtonA1_URL=http://a"},
+                              filled(120, 80, Qt::gray), false, {}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    const QString follow = form.LabelShowNews->text();
+    EXPECT_FALSE(follow.isEmpty() || follow.contains(cyrillic)) << follow.toStdString();
+    ASSERT_TRUE(form.CheckBoxShowNews->isChecked());
+    QTest::mouseDClick(form.LabelShowNews, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form.CheckBoxShowNews->isChecked());
+    click(form.LabelShowNews, {5, 5});
+    EXPECT_FALSE(form.CheckBoxShowNews->isChecked());
+    QTest::mouseClick(form.LabelShowNews, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(form.CheckBoxShowNews->isChecked()) << "only the left button toggles";
 }

@@ -25,6 +25,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -175,6 +176,55 @@ TEST_F(Collage, ChosenPhotosGoToTheClickedEmptySlotFirstAndApplyLeavesEmptySlots
     EXPECT_EQ(applied,
               QStringList({"d.jpg", "a.jpg", "gray_image_pictavio_pro.jpg", "gray_image_pictavio_pro.jpg"}));
     EXPECT_TRUE(slide.Modified);
+}
+
+// A German user's dialog: the title, subtitle and remove button say which
+// kinds the collage asks for, in German; a double click on an empty photo
+// slot fills that slot.
+TEST_F(Collage, GermanCaptionsFollowTheKindsAndADoubleClickFillsAnEmptySlot) {
+    wctest::LanguageScope german(2);
+    const struct {
+        const char* name;
+        bool photos, video;
+        const QString &title, &subtitle, &del;
+    } cases[] = {
+        {"both", true, true, CAPTION_COLLAGE_TITLE_3, CAPTION_COLLAGE_SUBTITLE_3, CAPTION_COLLAGE_DEL_3},
+        {"photos", true, false, CAPTION_COLLAGE_TITLE_1, CAPTION_COLLAGE_SUBTITLE_1, CAPTION_COLLAGE_DEL_1},
+        {"video", false, true, CAPTION_COLLAGE_TITLE_2, CAPTION_COLLAGE_SUBTITLE_2, CAPTION_COLLAGE_DEL_2},
+    };
+    const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSlide slide;
+        if (c.photos) {
+            slide.Add(place(1));
+            slide.Add(place(2));
+        }
+        if (c.video) {
+            auto video = std::make_unique<TVeyLayerVideo>();
+            video->GroupID = 3;
+            slide.Add(std::move(video));
+        }
+        TFormAfterCollage form;
+        form.ReadFromSlide(&slide);
+        EXPECT_EQ(form.LabelTitle->text(), c.title);
+        EXPECT_EQ(form.LabelSubTitle->text(), c.subtitle);
+        EXPECT_EQ(form.ButtonDel->text(), c.del);
+        for (const QString& text : {c.title, c.subtitle, c.del})
+            EXPECT_FALSE(text.isEmpty() || text.contains(cyrillic)) << text.toStdString();
+        if (!c.photos || c.video) continue;
+        int asked = 0;
+        form.ChooseFiles = [&](bool video) {
+            EXPECT_FALSE(video);
+            ++asked;
+            return QStringList{photo(QStringLiteral("e.jpg"))};
+        };
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseDClick(form.BrowserImages->viewport(), Qt::LeftButton, {}, slotCentre(form, 1));
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(slotFiles(form), QStringList({"-", "e.jpg"}));
+    }
 }
 
 TEST_F(Collage, APastedCollageOpensTheDialogAndAPreviewOnlyPasteFillsSilently) {

@@ -336,6 +336,42 @@ TEST_F(SettingsDialogGL, LeavingALengthEditKeepsTheSlideTwiceItsTransition) {
     EXPECT_DOUBLE_EQ(form->EditAnimationLength->Value(), 3);
 }
 
+// A length typed and left at once, as a user does: by Enter (the default
+// button saves) in German with its comma, and by a click on "Save" in
+// English; each keeps the slide twice its transition.
+TEST_F(SettingsDialogGL, ALengthTypedAndSavedAtOnceIsKeptInEnglishAndGerman) {
+    open();
+    const struct {
+        int language;
+        const char* typed;
+        bool byEnter;
+        float slide, transition;
+    } cases[] = {{2, "7,5", true, 7.5f, 2.0f}, {0, "3", false, 3.0f, 1.5f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        LanguageScope scope(c.language);
+        host.Settings.Clear();
+        host.Frames.clear();
+        form = std::make_unique<TFormSettings>(nullptr, &host);
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(waitFor([&] { return form->isActiveWindow(); }));
+        QLineEdit* edit = form->EditTimeLength->Edit();
+        edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        if (c.byEnter)
+            QTest::keyClick(edit, Qt::Key_Return);
+        else
+            QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(host.Settings.DefaultTimeLength, c.slide);
+        EXPECT_EQ(host.Settings.DefaultAnimationLength, c.transition);
+    }
+}
+
 // ---- background ----------------------------------------------------------------------------
 
 TEST_F(SettingsDialogGL, ColourToVideoSwitchesOnlyTheSlidesThatFollowedTheDefault) {

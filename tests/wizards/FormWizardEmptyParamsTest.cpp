@@ -69,8 +69,17 @@ protected:
         ASSERT_EQ(int(wizard->Items.size()), before + 1);
     }
     bool stylesShown() const { return !wizard->PanelPresetsMain->isHidden(); }
+    // The wizard anew in an interface language, on its parameters page.
+    void openParams(int Language, const QString& Name) {
+        wizard.reset();
+        language = std::make_unique<wctest::LanguageScope>(Language);
+        wizard = std::make_unique<TFormWizardEmpty>(nullptr, [Name] { return Name; });
+        wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
+        wizard->show();
+    }
 
     wctest::TempDir dir;
+    std::unique_ptr<wctest::LanguageScope> language;
     std::unique_ptr<TFormWizardEmpty> wizard;
 };
 
@@ -213,11 +222,7 @@ TEST_F(WizardEmptyParams, BackgroundRules) {
 // The texture row as a German user meets it: the size bar has its caption
 // beside it, and the arrow keys on the bar store the size.
 TEST_F(WizardEmptyParams, TheTextureSizeBarIsCaptionedAndTakesKeys) {
-    wizard.reset();
-    wctest::LanguageScope scope(2);
-    wizard = std::make_unique<TFormWizardEmpty>(nullptr, [] { return QStringLiteral("Deutsch"); });
-    wizard->SetActivePage(TFormWizardEmpty::PageParamsIndex);
-    wizard->show();
+    openParams(2, QStringLiteral("Deutsch"));
     TBackgroundChooser& bg = *wizard->PanelBackground;
     QRadioButton* textureRadio = bg.Radio[TBackgroundChooser::kTexture];
     ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
@@ -244,6 +249,41 @@ TEST_F(WizardEmptyParams, TheTextureSizeBarIsCaptionedAndTakesKeys) {
     EXPECT_TRUE(wizard->ModifiedBackground);
     QTest::keyClick(bg.TrackBarTextureSize, Qt::Key_End);
     EXPECT_EQ(wizard->BackgroundData.TextureSize, 40);
+}
+
+// The background kinds as an English user sets them with the mouse and keys:
+// the gradient kind by its button, a type by the arrow key on its box (the
+// kind stays), the image kind with nothing chosen opens the gallery and a
+// cancel there keeps the gradient.
+TEST_F(WizardEmptyParams, GradientByMouseAndKeysAndACancelledImageKeepsIt) {
+    openParams(0, QStringLiteral("English"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get()));
+    TBackgroundChooser& bg = *wizard->PanelBackground;
+    wizard->ModifiedBackground = wizard->ModifiedWizard = false;
+    QRadioButton* gradient = bg.Radio[TBackgroundChooser::kGradient];
+    QTest::mouseClick(gradient, Qt::LeftButton, {}, QPoint(8, gradient->height() / 2));
+    EXPECT_EQ(wizard->BackgroundData.BackgroundType, btGradient);
+    EXPECT_TRUE(wizard->ModifiedBackground);
+    EXPECT_TRUE(wizard->ModifiedWizard);
+    ASSERT_TRUE(bg.ComboBoxGradient->isVisible());
+    wctest::expectShownInLanguage(bg.ComboBoxGradient->currentText());
+    const int type = wizard->BackgroundData.GradientType;
+    bg.ComboBoxGradient->setFocus();
+    QTest::keyClick(bg.ComboBoxGradient, Qt::Key_Down);
+    EXPECT_EQ(wizard->BackgroundData.GradientType, type + 1);
+    EXPECT_EQ(wizard->BackgroundData.BackgroundType, btGradient);
+
+    int categories = 0;
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory&) {
+        ++categories;
+        return 2;
+    };
+    QRadioButton* image = bg.Radio[TBackgroundChooser::kPhoto];
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(8, image->height() / 2));
+    EXPECT_EQ(categories, 1);
+    EXPECT_TRUE(gradient->isChecked());
+    EXPECT_FALSE(image->isChecked());
+    EXPECT_EQ(wizard->BackgroundData.BackgroundType, btGradient);
 }
 
 // The live preview as the user sees it, by its pixels.
