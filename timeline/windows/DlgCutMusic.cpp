@@ -215,6 +215,10 @@ TFormCutMusic::~TFormCutMusic() {
     if (FormCutMusic == this) FormCutMusic = nullptr;
 }
 
+bool TFormCutMusic::WaveComplete() const {
+    return ThreadExtractWaveForTrack && ThreadExtractWaveForTrack->IsComplete.load();
+}
+
 void TFormCutMusic::layoutCaptions() {
     const auto need = [](const QPushButton* Button, int Least) {
         return std::max(Least, Button->fontMetrics().horizontalAdvance(Button->text()) + 16);
