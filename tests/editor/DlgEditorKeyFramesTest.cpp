@@ -523,19 +523,19 @@ TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
     TFormEditor& e = open();
     show(e, slide, photo);
     e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("0%"));
-    e.KeyFrameArea.EditAlpha->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditAlpha->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("0%"));
     e.KeyFrameArea.EditKKContrast->SetText(QStringLiteral("0%"));
-    e.KeyFrameArea.EditKKContrast->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditKKContrast->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditKKContrast->Text(), QStringLiteral("-1%"));
     e.KeyFrameArea.EditRotate->SetText(QStringLiteral("0°"));
-    e.KeyFrameArea.EditRotate->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditRotate->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditRotate->Text(), QStringLiteral("-1°"));
     e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("100%"));
-    e.KeyFrameArea.EditAlpha->UpClick();
+    QTest::keyClick(e.KeyFrameArea.EditAlpha->Edit(), Qt::Key_Up);
     EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("100%"));
     e.KeyFrameArea.EditScaleX->SetText(QStringLiteral("5000%")); // no range
-    e.KeyFrameArea.EditScaleX->UpClick();
+    QTest::keyClick(e.KeyFrameArea.EditScaleX->Edit(), Qt::Key_Up);
     EXPECT_EQ(e.KeyFrameArea.EditScaleX->Text(), QStringLiteral("5001%"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "a step is a change";
     e.TimerUpdateKeyFrame->stop();
