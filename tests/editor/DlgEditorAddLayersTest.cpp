@@ -681,6 +681,17 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     FormLayerSunlight->ButtonReplace->click();
     EXPECT_EQ(records(), recordsBefore + 1);
     EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), other);
+    // A double click on the picture replaces it as the button does.
+    const QString third = picture(QStringLiteral("third.png"), Qt::magenta);
+    gallery(third);
+    QTest::mouseDClick(FormLayerSunlight->Image32Texture, Qt::LeftButton);
+    EXPECT_EQ(records(), recordsBefore + 2);
+    EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), third);
+    // The frame's zoom button zooms the leak by one step.
+    TKeyFrame* k = slide->GetCurrentLayer()->mKeyFrames.GetItems(0);
+    const double scale = k->KeyFrameValue[KeyFrameValueScaleX];
+    QTest::mouseClick(FormLayerSunlight->ButtonZoomIn, Qt::LeftButton);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], scale * 1.08, 1e-9);
 
     // A confirmed file that yields no layer: nothing added, still modified.
     gallery(dir.file(QStringLiteral("gone.png")));
