@@ -162,8 +162,8 @@ TEST_F(AnimPhotoEditorTest, AnchorsWithoutPathsMakePlayAndApplyRefuseAndTheWindo
     addAnchor();
     ASSERT_EQ(form->AnimationLayer->AnchorPoints.size(), 1u);
     ASSERT_TRUE(form->AnimationLayer->IsEmpty());
-    form->ButtonPlayClick();
-    form->ButtonSave->click();
+    QTest::mouseClick(form->ButtonPlay, Qt::LeftButton);
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(asked, QStringList({MSG_INF_NOT_FOUND_VECTORS, MSG_INF_NOT_FOUND_VECTORS}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->IsPreviewPlaying());
@@ -233,7 +233,7 @@ TEST_F(AnimPhotoEditorTest, SpeedChangesWithinTheDelayMakeOneUndoStepHoldingTheO
     ASSERT_TRUE(waitFor([this] { return !form->TimerUpdateSpeedOnLayer->isActive(); }));
     EXPECT_EQ(form->HistoryManager->CountItems(), 1);
     EXPECT_EQ(form->AnimationLayer->AnimationSpeed, 150);
-    form->ButtonUndoClick();
+    QTest::mouseClick(form->ButtonUndo, Qt::LeftButton);
     EXPECT_EQ(form->EditorSpeedPercent(), 100);
     EXPECT_EQ(form->AnimationLayer->AnimationSpeed, 100);
     EXPECT_EQ(form->TrackBarSpeed->value(), 0);
