@@ -336,14 +336,14 @@ TEST_F(AnimPhotoEditorTest, ASecondDemoKeepsTheUserFilesAndSpeedFromBeforeTheFir
     openWithPicture();
     drawPath();
     form->ShowRestoredSpeed(180);
-    ASSERT_TRUE(form->OpenDemoPhoto(1));
+    QTest::mouseClick(form->ButtonDemo[0], Qt::LeftButton);
     ASSERT_TRUE(form->IsDemoModeActive);
     const QString userData1 = form->OriginalDataAnimFileName1;
     EXPECT_TRUE(QFileInfo(userData1).isFile());
     EXPECT_EQ(form->OriginalImageFileName, picture);
     EXPECT_EQ(form->OriginalAnimSpeed, 180);
     EXPECT_EQ(form->EditorSpeedPercent(), 150);
-    ASSERT_TRUE(form->OpenDemoPhoto(2));
+    QTest::mouseClick(form->ButtonDemo[1], Qt::LeftButton);
     EXPECT_EQ(form->OriginalDataAnimFileName1, userData1);
     EXPECT_EQ(form->OriginalImageFileName, picture);
     EXPECT_EQ(form->OriginalAnimSpeed, 180);
@@ -377,9 +377,10 @@ TEST_F(AnimPhotoEditorTest, ClosingTheDemoBringsBackUnsavedPathsAndFlagsAndApply
     const auto ids = form->AnimationLayer->VectorPointsArrayIds;
     ASSERT_EQ(ids.size(), 2u);
     ASSERT_TRUE(form->AnimationLayer->IsModifiedVectors);
-    ASSERT_TRUE(form->OpenDemoPhoto(1));
+    QTest::mouseClick(form->ButtonDemo[0], Qt::LeftButton);
+    ASSERT_TRUE(form->IsDemoModeActive);
     // Undo in demo mode with nothing to undo closes the demo.
-    form->ButtonUndoClick();
+    QTest::mouseClick(form->ButtonUndo, Qt::LeftButton);
     EXPECT_FALSE(form->IsDemoModeActive);
     EXPECT_EQ(form->ImageFileName, picture);
     EXPECT_EQ(form->AnimationLayer->VectorPointsArrayIds, ids);
