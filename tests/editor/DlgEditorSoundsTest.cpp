@@ -401,6 +401,9 @@ TEST_F(SlideSoundPanel, APointOnTheSlideSoundIsCopiedBackWithOneRecord) {
     EXPECT_EQ(second->AudioParams->SlideTrack->VolumeMapControl.Count(), points + 1);
     EXPECT_EQ(e.HistoryManager->Count(), before + 1);
     EXPECT_TRUE(e.IsModified);
+    // "Скрыть" hides the panel.
+    QTest::mouseClick(p.ButtonClose, Qt::LeftButton);
+    EXPECT_TRUE(editortest::waitFor([&] { return !p.isVisible(); }));
 }
 
 TEST_F(SlideSoundPanel, SourcesAndTheCopysPreparation) {
