@@ -580,6 +580,8 @@ void TFormAnimPhotoEditor::TimerUpdateSpeedOnLayerTimer(bool FromTimer) {
         AddToHistory(hrtAnimation); // still holds the old speed
     }
     AnimationLayer->AnimationSpeed = GetSpinEditValue(EditSpeed, 100);
+    // The new record makes Undo available at once.
+    if (FromTimer) UpdateComponents();
 }
 
 int TFormAnimPhotoEditor::EditorSpeedPercent() {

@@ -162,8 +162,8 @@ TEST_F(AnimPhotoEditorTest, AnchorsWithoutPathsMakePlayAndApplyRefuseAndTheWindo
     addAnchor();
     ASSERT_EQ(form->AnimationLayer->AnchorPoints.size(), 1u);
     ASSERT_TRUE(form->AnimationLayer->IsEmpty());
-    form->ButtonPlayClick();
-    form->ButtonSave->click();
+    QTest::mouseClick(form->ButtonPlay, Qt::LeftButton);
+    QTest::mouseClick(form->ButtonSave, Qt::LeftButton);
     EXPECT_EQ(asked, QStringList({MSG_INF_NOT_FOUND_VECTORS, MSG_INF_NOT_FOUND_VECTORS}));
     EXPECT_TRUE(form->isVisible());
     EXPECT_FALSE(form->IsPreviewPlaying());
@@ -233,7 +233,7 @@ TEST_F(AnimPhotoEditorTest, SpeedChangesWithinTheDelayMakeOneUndoStepHoldingTheO
     ASSERT_TRUE(waitFor([this] { return !form->TimerUpdateSpeedOnLayer->isActive(); }));
     EXPECT_EQ(form->HistoryManager->CountItems(), 1);
     EXPECT_EQ(form->AnimationLayer->AnimationSpeed, 150);
-    form->ButtonUndoClick();
+    QTest::mouseClick(form->ButtonUndo, Qt::LeftButton);
     EXPECT_EQ(form->EditorSpeedPercent(), 100);
     EXPECT_EQ(form->AnimationLayer->AnimationSpeed, 100);
     EXPECT_EQ(form->TrackBarSpeed->value(), 0);
@@ -336,14 +336,14 @@ TEST_F(AnimPhotoEditorTest, ASecondDemoKeepsTheUserFilesAndSpeedFromBeforeTheFir
     openWithPicture();
     drawPath();
     form->ShowRestoredSpeed(180);
-    ASSERT_TRUE(form->OpenDemoPhoto(1));
+    QTest::mouseClick(form->ButtonDemo[0], Qt::LeftButton);
     ASSERT_TRUE(form->IsDemoModeActive);
     const QString userData1 = form->OriginalDataAnimFileName1;
     EXPECT_TRUE(QFileInfo(userData1).isFile());
     EXPECT_EQ(form->OriginalImageFileName, picture);
     EXPECT_EQ(form->OriginalAnimSpeed, 180);
     EXPECT_EQ(form->EditorSpeedPercent(), 150);
-    ASSERT_TRUE(form->OpenDemoPhoto(2));
+    QTest::mouseClick(form->ButtonDemo[1], Qt::LeftButton);
     EXPECT_EQ(form->OriginalDataAnimFileName1, userData1);
     EXPECT_EQ(form->OriginalImageFileName, picture);
     EXPECT_EQ(form->OriginalAnimSpeed, 180);
@@ -377,9 +377,10 @@ TEST_F(AnimPhotoEditorTest, ClosingTheDemoBringsBackUnsavedPathsAndFlagsAndApply
     const auto ids = form->AnimationLayer->VectorPointsArrayIds;
     ASSERT_EQ(ids.size(), 2u);
     ASSERT_TRUE(form->AnimationLayer->IsModifiedVectors);
-    ASSERT_TRUE(form->OpenDemoPhoto(1));
+    QTest::mouseClick(form->ButtonDemo[0], Qt::LeftButton);
+    ASSERT_TRUE(form->IsDemoModeActive);
     // Undo in demo mode with nothing to undo closes the demo.
-    form->ButtonUndoClick();
+    QTest::mouseClick(form->ButtonUndo, Qt::LeftButton);
     EXPECT_FALSE(form->IsDemoModeActive);
     EXPECT_EQ(form->ImageFileName, picture);
     EXPECT_EQ(form->AnimationLayer->VectorPointsArrayIds, ids);

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 namespace {
@@ -236,6 +237,12 @@ TEST_F(AnimPhotoEntries, TheFrameReplacesOnlyAnotherPictureAndItsEditorCancelTou
     EXPECT_EQ(records(), base + 1);
     EXPECT_EQ(living->GetImageFileName(), b);
     EXPECT_EQ(living->mIndicesArray, mesh);
+    // A double click on the picture replaces it as the button does.
+    const QString c = photo(QStringLiteral("c.png"), Qt::cyan);
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) { return QStringList{c}; };
+    QTest::mouseDClick(FormLayerAnimPhoto->Image32Texture, Qt::LeftButton);
+    EXPECT_EQ(records(), base + 2);
+    EXPECT_EQ(living->GetImageFileName(), c);
 
     // The editor from the frame, cancelled.
     script([](TFormAnimPhotoEditor& Form) {
@@ -246,7 +253,7 @@ TEST_F(AnimPhotoEntries, TheFrameReplacesOnlyAnotherPictureAndItsEditorCancelTou
     const int layers = int(slide->Layers().size());
     FormLayerAnimPhoto->ButtonEditAnimation->click();
     EXPECT_EQ(runs, 2);
-    EXPECT_EQ(records(), base + 1);
+    EXPECT_EQ(records(), base + 2);
     EXPECT_EQ(int(slide->Layers().size()), layers);
     EXPECT_EQ(living->mIndicesArray, mesh);
 }

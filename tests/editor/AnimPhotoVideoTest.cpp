@@ -11,9 +11,14 @@
 #include "VeyFFPlayer.h"
 #include "Waiting.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QEnterEvent>
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -126,10 +131,34 @@ TEST_F(AnimPhotoVideo, TheClipPlaysAfterTheResumeAndCanBeWatchedAgain) {
     form.FFPlayer->Pause(false);
     form.UpdateButtons();
     EXPECT_TRUE(form.PanelReplay->isVisible());
-    form.ButtonReplayClick();
+    QTest::mouseClick(form.ButtonReplay, Qt::LeftButton);
     EXPECT_TRUE(form.PanelReplay->isHidden());
     EXPECT_EQ(form.ResumeTag, 0);
     ASSERT_TRUE(waitFor([&] { return form.ResumeTag == 1 && form.FFPlayer->Playing(); }));
+}
+
+// The pointer over "Понятно" whitens its text and leaving darkens it again;
+// the cross closes without OK, "Понятно" with it.
+TEST_F(AnimPhotoVideo, TheCloseButtonsAndTheHoverOfUnderstood) {
+    {
+        TFormAnimPhotoEditorVideo form(nullptr);
+        form.show();
+        const QPointF at(5, 5);
+        QEnterEvent enter(at, at, form.ButtonClose2->mapToGlobal(at));
+        QApplication::sendEvent(form.ButtonClose2, &enter);
+        EXPECT_TRUE(form.ButtonClose2->styleSheet().contains(QStringLiteral("white")));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(form.ButtonClose2, &leave);
+        EXPECT_FALSE(form.ButtonClose2->styleSheet().contains(QStringLiteral("white")));
+        QTest::mouseClick(form.ButtonClose2, Qt::LeftButton);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+    }
+    TFormAnimPhotoEditorVideo form(nullptr);
+    form.show();
+    QTest::mouseClick(form.ButtonClose1, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), 0);
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include "VeyAppDataUtils.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -94,6 +96,35 @@ TEST_F(EditorForm, CancelButtonClosesWithFiveWithoutAQuestion) {
     e.ButtonCancel->click();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(e.result(), erCancel);
+}
+
+// The lesson hints open their pages from "Смотреть" and from a double click on
+// their text or panel; the volume button brings the Sounds page forward.
+TEST_F(EditorForm, HintsOpenTheirLessonsAndTheVolumeButtonShowsTheSounds) {
+    editortest::TOpenedPages pages;
+    QStringList& opened = pages.Urls;
+    TFormEditor& e = open(false);
+    const QString editing = WebLink(TWebLink::Editing), camera = WebLink(TWebLink::Camera);
+    ASSERT_FALSE(editing.isEmpty() || camera.isEmpty() || editing == camera);
+    QTest::mouseClick(e.ButtonVideo, Qt::LeftButton);
+    QTest::mouseDClick(e.LabelVideo, Qt::LeftButton);
+    QTest::mouseDClick(e.PanelVideo->findChild<QWidget*>(QStringLiteral("ImageInfo")), Qt::LeftButton);
+    QTest::mouseDClick(e.KeyFrameArea.LabelHintCamera, Qt::LeftButton);
+    QTest::mouseDClick(e.KeyFrameArea.PanelHintCamera, Qt::LeftButton);
+    QTest::mouseClick(e.ButtonVideoCamera, Qt::LeftButton);
+    EXPECT_EQ(opened, (QStringList{editing, editing, editing, camera, camera, camera}));
+    // A single click on the text opens nothing.
+    QTest::mouseClick(e.LabelVideo, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 6);
+    // Editing a transition template the lesson is the one on transitions.
+    e.SetTemplateMode(QString(), true);
+    QTest::mouseDClick(e.LabelVideo, Qt::LeftButton);
+    EXPECT_EQ(opened.last(), WebLink(TWebLink::CreateTransitions));
+    e.SetTemplateMode(QString(), false);
+
+    e.PageControl->setCurrentWidget(e.PageSlide);
+    QTest::mouseClick(e.ButtonSetVolume, Qt::LeftButton);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageAudio);
 }
 
 // ---- modes --------------------------------------------------------------------------------

@@ -508,8 +508,8 @@ TEST_F(EditorPlayback, NextSlideStartsAFreshHistoryAndTheLastSlideGoesNowhere) {
     TFormEditor& e = open();
     e.HistoryManager->AddRecord();
     e.IsModified = true;
-    e.ButtonPlayClick(e.ButtonPlay);
-    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    QTest::mouseClick(e.ButtonNextSlide, Qt::LeftButton);
     EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
     EXPECT_EQ(e.LabelIndexSlide->text(), QStringLiteral("Слайд 2 из 2"));
     EXPECT_FALSE(e.IsPlaying());
@@ -524,10 +524,19 @@ TEST_F(EditorPlayback, NextSlideStartsAFreshHistoryAndTheLastSlideGoesNowhere) {
     EXPECT_TRUE(thumbnail->Width() == 154 || thumbnail->Height() == 88);
     // Next on the last slide switches nothing.
     e.HistoryManager->AddRecord();
-    e.ButtonNextSlideClick(e.ButtonNextSlide);
+    QTest::mouseClick(e.ButtonNextSlide, Qt::LeftButton);
     EXPECT_EQ(SlideContainer->getCurrentSlide(), second);
     EXPECT_TRUE(e.HistoryManager->UndoActive());
     EXPECT_EQ(host.calls(QStringLiteral("SaveCurrentSlideForEditor")).size(), 1);
+    // Previous goes back to the first slide, again with a fresh history.
+    ASSERT_TRUE(waitFor([&] { return e.ButtonPreviousSlide->isEnabled(); }));
+    QTest::mouseClick(e.ButtonPreviousSlide, Qt::LeftButton);
+    EXPECT_EQ(SlideContainer->getCurrentSlide(), SlideContainer->GetItems(0));
+    EXPECT_EQ(e.LabelIndexSlide->text(), QStringLiteral("Слайд 1 из 2"));
+    EXPECT_FALSE(e.HistoryManager->UndoActive());
+    EXPECT_EQ(host.FrameIndex, 0u);
+    // ... and on the first slide it is not offered.
+    EXPECT_TRUE(waitFor([&] { return !e.ButtonPreviousSlide->isEnabled(); }));
 }
 
 // ---- the tick -----------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
@@ -220,13 +221,13 @@ TEST_F(EditorKeyFrames, PasteCorrectsByKind) {
     auto copyFrom = [&](TLayer* L, std::function<void(TKeyFrame&)> Set) {
         Set(*L->mKeyFrames.GetCurrent());
         show(e, slide, L);
-        e.KeyFrameArea.ButtonCopyKeyFrameClick();
+        QTest::mouseClick(e.KeyFrameArea.ButtonCopyKeyFrame, Qt::LeftButton);
         ASSERT_TRUE(KeyFrameClipboard);
     };
     auto pasteTo = [&](TLayer* L) -> TKeyFrame& {
         L->mKeyFrames.GetCurrent()->Assign(nullptr);
         show(e, slide, L);
-        e.KeyFrameArea.ButtonPasteKeyFrameClick();
+        QTest::mouseClick(e.KeyFrameArea.ButtonPasteKeyFrame, Qt::LeftButton);
         return *L->mKeyFrames.GetCurrent();
     };
     // Camera to photo: rotation and X/Y translation only.
@@ -281,7 +282,7 @@ TEST_F(EditorKeyFrames, ResetAndDelete) {
     show(e, slide, rect);
     rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX] = 5;
     answers = {kYes};
-    e.KeyFrameArea.ButtonClearKeyFrameClick(e.KeyFrameArea.ButtonClearKeyFrame);
+    QTest::mouseClick(e.KeyFrameArea.ButtonClearKeyFrame, Qt::LeftButton);
     EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleX], 2.0);
     EXPECT_EQ(rect->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueScaleY], 2.0);
 
@@ -293,19 +294,45 @@ TEST_F(EditorKeyFrames, ResetAndDelete) {
     e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(0);
     const int records = e.HistoryManager->Count();
     answers = {kYes};
-    e.KeyFrameArea.ButtonDelKeyFrameClick();
+    QTest::mouseClick(e.KeyFrameArea.ButtonDelKeyFrame, Qt::LeftButton);
     EXPECT_EQ(rect->mKeyFrames.Count(), 3);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1);
     // The last row moves the selection up before it goes.
     e.KeyFrameArea.ListBoxKeyFrames->setCurrentRow(2);
     answers = {kYes};
-    e.KeyFrameArea.ButtonDelKeyFrameClick();
+    QTest::mouseClick(e.KeyFrameArea.ButtonDelKeyFrame, Qt::LeftButton);
     EXPECT_EQ(rect->mKeyFrames.Count(), 2);
     EXPECT_EQ(e.KeyFrameArea.ListBoxKeyFrames->currentRow(), 1);
     // No keeps it.
     answers = {kNo};
-    e.KeyFrameArea.ButtonDelKeyFrameClick();
+    QTest::mouseClick(e.KeyFrameArea.ButtonDelKeyFrame, Qt::LeftButton);
     EXPECT_EQ(rect->mKeyFrames.Count(), 2);
+}
+
+// A double click on the position bar adds a key frame where the bar stands;
+// the easing box, stepped with the arrow key, sets the whole layer's easing.
+TEST_F(EditorKeyFrames, BarDoubleClickAddsAKeyFrameAndTheEasingBoxSetsTheLayersEasing) {
+    TSlide* slide = slideWithBackground(4.0);
+    auto* photo = add<TVeyLayerImage>(slide);
+    TFormEditor& e = open();
+    show(e, slide, photo);
+    setBar(e, 0.5);
+    const int before = photo->mKeyFrames.Count();
+    QTest::mouseDClick(e.TrackBar, Qt::LeftButton);
+    EXPECT_EQ(photo->mKeyFrames.Count(), before + 1);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
+
+    QComboBox* box = e.KeyFrameArea.ComboBoxAnimation1;
+    ASSERT_TRUE(waitFor([&] { return box->isEnabled(); }));
+    box->setCurrentIndex(1);
+    const int records = e.HistoryManager->Count();
+    QTest::keyClick(box, Qt::Key_Down);
+    ASSERT_EQ(box->currentIndex(), 2);
+    const TRynEasingMode bounce = em_BounceOut; // "Выталкивание"
+    EXPECT_EQ(photo->mKeyFrames.animation.mMode, bounce);
+    for (const TAnimationValue& value : photo->mKeyFrames.KeyFrameValue)
+        EXPECT_EQ(value.mMode, bounce);
+    EXPECT_EQ(e.HistoryManager->Count(), records + 1);
 }
 
 TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
@@ -496,19 +523,19 @@ TEST_F(EditorKeyFrames, SpinStepsAndMirrors) {
     TFormEditor& e = open();
     show(e, slide, photo);
     e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("0%"));
-    e.KeyFrameArea.EditAlpha->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditAlpha->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("0%"));
     e.KeyFrameArea.EditKKContrast->SetText(QStringLiteral("0%"));
-    e.KeyFrameArea.EditKKContrast->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditKKContrast->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditKKContrast->Text(), QStringLiteral("-1%"));
     e.KeyFrameArea.EditRotate->SetText(QStringLiteral("0°"));
-    e.KeyFrameArea.EditRotate->DownClick();
+    QTest::keyClick(e.KeyFrameArea.EditRotate->Edit(), Qt::Key_Down);
     EXPECT_EQ(e.KeyFrameArea.EditRotate->Text(), QStringLiteral("-1°"));
     e.KeyFrameArea.EditAlpha->SetText(QStringLiteral("100%"));
-    e.KeyFrameArea.EditAlpha->UpClick();
+    QTest::keyClick(e.KeyFrameArea.EditAlpha->Edit(), Qt::Key_Up);
     EXPECT_EQ(e.KeyFrameArea.EditAlpha->Text(), QStringLiteral("100%"));
     e.KeyFrameArea.EditScaleX->SetText(QStringLiteral("5000%")); // no range
-    e.KeyFrameArea.EditScaleX->UpClick();
+    QTest::keyClick(e.KeyFrameArea.EditScaleX->Edit(), Qt::Key_Up);
     EXPECT_EQ(e.KeyFrameArea.EditScaleX->Text(), QStringLiteral("5001%"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "a step is a change";
     e.TimerUpdateKeyFrame->stop();

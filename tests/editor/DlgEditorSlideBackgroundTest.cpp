@@ -222,11 +222,11 @@ TEST_F(SlideBackground, ColoursAndTheGradientListEachMakeARecord) {
     e.BackgroundToComponents();
     // The second colour set to the first one's value is applied.
     colourAnswer = QColor(Qt::red);
-    e.ShapeBgSingleColorMouseDown(2);
+    QTest::mouseClick(e.ShapeBgGradient2, Qt::LeftButton);
     EXPECT_EQ(still()->BackgroundData->GradientColor2, TColor(0x0000FF));
     EXPECT_EQ(records(), 1);
     // The same colour again: nothing.
-    e.ShapeBgSingleColorMouseDown(2);
+    QTest::mouseClick(e.ShapeBgGradient2, Qt::LeftButton);
     EXPECT_EQ(records(), 1);
     // Every change of the style list records.
     e.ComboBoxBgGradient->setCurrentIndex(5);
@@ -258,14 +258,27 @@ TEST_F(SlideBackground, ShapeTextureSizeChangesOnReleaseAndACancelledColourRecor
     ASSERT_EQ(e.PagesArea.CurrentLayer(), rect);
     QSlider* bar = e.PagesArea.TrackBarShapeBgTexSize;
     const int before = ShapeFillOf(rect)->TextureSize;
-    bar->setSliderDown(true);
-    bar->setValue(before == 15 ? 16 : 15);
+    // The handle taken with the mouse and dragged: nothing until the release.
+    bar->resize(200, 24);
+    QStyleOptionSlider opt;
+    opt.initFrom(bar);
+    opt.orientation = bar->orientation();
+    opt.minimum = bar->minimum();
+    opt.maximum = bar->maximum();
+    opt.sliderPosition = opt.sliderValue = bar->value();
+    const QPoint handle =
+        bar->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, bar).center();
+    const QPoint to = handle + QPoint(handle.x() < 100 ? 40 : -40, 0);
+    QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+    QMouseEvent move(QEvent::MouseMove, to, bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(bar, &move);
+    ASSERT_NE(bar->value(), before) << "the handle followed the mouse";
     EXPECT_EQ(ShapeFillOf(rect)->TextureSize, before);
     EXPECT_EQ(records(), 0);
-    bar->setSliderDown(false); // the release
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, to);
     EXPECT_EQ(ShapeFillOf(rect)->TextureSize, bar->value());
     EXPECT_EQ(records(), 1);
-    e.ShapeShapeBgSingleColorMouseDown(e.PagesArea.ShapeShapeBgSingleColor);
+    QTest::mouseClick(e.PagesArea.ShapeShapeBgSingleColor, Qt::LeftButton);
     EXPECT_EQ(records(), 1);
     // A texture from the gallery.
     const QString tex = picture(QStringLiteral("tex.png"), Qt::yellow);

@@ -7,6 +7,7 @@
 #include "BackgroundData.h"
 #include "BassPlayer.h"
 #include "DlgAudioRecord.h"
+#include "DlgCutMusic.h"
 #include "FrameWavePaintData.h"
 #include "ImageButton.h"
 #include "LanguageScope.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTest>
@@ -182,22 +184,22 @@ TEST_F(SlideSounds, PlayButtonsStartStopAndSwitchThePreview) {
     e.ItemSelectAudio->trigger();
     answer = tone(QStringLiteral("b.wav"), 3, 500);
     e.ButtonOpenAudio2->click();
-    e.ImageAudioPlay2Click(e.ImageAudioPlay1);
+    QTest::mouseClick(e.ImageAudioPlay1, Qt::LeftButton);
     EXPECT_EQ(player.Mode(), bsmPlay);
     EXPECT_EQ(player.UserData, e.ImageAudioPlay1);
     EXPECT_TRUE(e.ImageAudioPlay1->Down());
     // The other button switches the preview to its sound.
-    e.ImageAudioPlay2Click(e.ImageAudioPlay2);
+    QTest::mouseClick(e.ImageAudioPlay2, Qt::LeftButton);
     EXPECT_EQ(player.Mode(), bsmPlay);
     EXPECT_EQ(player.FileName(), track(true)->FileName);
     EXPECT_TRUE(e.ImageAudioPlay2->Down());
     EXPECT_FALSE(e.ImageAudioPlay1->Down());
     // The same button again stops it.
-    e.ImageAudioPlay2Click(e.ImageAudioPlay2);
+    QTest::mouseClick(e.ImageAudioPlay2, Qt::LeftButton);
     EXPECT_NE(player.Mode(), bsmPlay);
     EXPECT_FALSE(e.ImageAudioPlay2->Down());
     // A change of page stops a running preview.
-    e.ImageAudioPlay2Click(e.ImageAudioPlay1);
+    QTest::mouseClick(e.ImageAudioPlay1, Qt::LeftButton);
     EXPECT_EQ(player.Mode(), bsmPlay);
     e.PageControl->setCurrentWidget(e.PageSlide);
     EXPECT_NE(player.Mode(), bsmPlay);
@@ -219,13 +221,13 @@ TEST_F(SlideSounds, VolumesMutesAndTheStartTime) {
     EXPECT_EQ(e.TrackBarAudioVolume[0]->value(), 100);
     EXPECT_TRUE(e.ButtonAudioMute[0]->Down());
     EXPECT_EQ(e.ButtonAudioMute[0]->toolTip(), QStringLiteral("Включить звук"));
-    e.ButtonAudioMute[0]->OnClick();
+    QTest::mouseClick(e.ButtonAudioMute[0], Qt::LeftButton);
     EXPECT_FALSE(slide()->AudioParams->MusicMute);
     EXPECT_EQ(slide()->AudioParams->MusicVolume, 40);
     EXPECT_EQ(e.TrackBarAudioVolume[0]->value(), 60);
     EXPECT_EQ(records(), 1);
     // The slide sounds' mute mutes both tracks.
-    e.ButtonAudioMute[2]->OnClick();
+    QTest::mouseClick(e.ButtonAudioMute[2], Qt::LeftButton);
     EXPECT_TRUE(slide()->AudioParams->SlideTrack->Mute);
     EXPECT_TRUE(slide()->AudioParams->TransitionTrack->Mute);
     EXPECT_EQ(slide()->AudioParams->SlideTrack->VolumeTrack, 70);
@@ -243,6 +245,41 @@ TEST_F(SlideSounds, VolumesMutesAndTheStartTime) {
     EXPECT_FALSE(e.PanelAudioStartSec->isHidden());
     e.EditAudioStart->setValue(1.5);
     EXPECT_EQ(slide()->AudioParams->SlideTrackStartTime, 1500);
+}
+
+// A click or a double click on a sound's name or time opens the cut window
+// for that sound; without a sound nothing opens.
+TEST_F(SlideSounds, ASoundsNameOrTimeOpensItsCutWindow) {
+    TFormEditor& e = openSounds();
+    TFormCutMusic cut;
+    FormCutMusic = &cut;
+    const auto guard = qScopeGuard([] { FormCutMusic = nullptr; });
+    QTest::mouseDClick(e.LabelAudioName1, Qt::LeftButton);
+    EXPECT_FALSE(cut.isVisible()) << "no sound chosen yet";
+    QString answer = tone(QStringLiteral("a.wav"), 2);
+    e.MusicFileDialog = [&] { return answer; };
+    e.ItemSelectAudio->trigger();
+    answer = tone(QStringLiteral("b.wav"), 1, 500);
+    e.ButtonOpenAudio2->click();
+    QTest::mouseDClick(e.LabelAudioName1, Qt::LeftButton);
+    ASSERT_TRUE(cut.isVisible());
+    EXPECT_EQ(cut.EditTrack().FileName, track(false)->FileName);
+    QTest::mouseClick(cut.ButtonCancel, Qt::LeftButton);
+    EXPECT_FALSE(cut.isVisible());
+    QTest::mouseClick(e.LabelAudioTime2, Qt::LeftButton);
+    ASSERT_TRUE(cut.isVisible());
+    EXPECT_EQ(cut.EditTrack().FileName, track(true)->FileName);
+    QTest::mouseClick(cut.ButtonCancel, Qt::LeftButton);
+
+    // The start seconds typed and left at once with Tab are kept.
+    e.ComboBoxAudioStart->setCurrentIndex(2);
+    ASSERT_TRUE(e.EditAudioStart->isEnabled());
+    e.EditAudioStart->setFocus();
+    e.EditAudioStart->selectAll();
+    QTest::keyClicks(e.EditAudioStart, QStringLiteral("4"));
+    QTest::keyClick(e.EditAudioStart, Qt::Key_Tab);
+    EXPECT_EQ(slide()->AudioParams->SlideTrackStartTime, 4000);
+    EXPECT_DOUBLE_EQ(e.EditAudioStart->value(), 4);
 }
 
 TEST_F(SlideSounds, TheSoundsPageIsHiddenInTemplateModeWhileTheBackgroundPanelWorks) {
@@ -364,6 +401,9 @@ TEST_F(SlideSoundPanel, APointOnTheSlideSoundIsCopiedBackWithOneRecord) {
     EXPECT_EQ(second->AudioParams->SlideTrack->VolumeMapControl.Count(), points + 1);
     EXPECT_EQ(e.HistoryManager->Count(), before + 1);
     EXPECT_TRUE(e.IsModified);
+    // "Скрыть" hides the panel.
+    QTest::mouseClick(p.ButtonClose, Qt::LeftButton);
+    EXPECT_TRUE(editortest::waitFor([&] { return !p.isVisible(); }));
 }
 
 TEST_F(SlideSoundPanel, SourcesAndTheCopysPreparation) {

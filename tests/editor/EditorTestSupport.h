@@ -27,6 +27,7 @@
 #include "VeyOpenGLLayers.h"
 #include "VeyTempManager.h"
 #include "Waiting.h"
+#include "WebLinks.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -101,6 +102,27 @@ inline int distinctColours(const QImage& Image, const QRect& Rect) {
 
 // What every editor test needs of the document: its number format and the
 // application's layer classes. False when the suite runs outside CTest.
+// Collects the pages the editor would open in the browser, with the site's
+// links pointed at this machine; both are put back when it goes.
+class TOpenedPages {
+public:
+    TOpenedPages() : FShellOpen(EditorShellOpen()), FLinks(*CurrentWebLinks()) {
+        EditorShellOpen() = [this](const QString& Url) { Urls << Url; };
+        SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    }
+    ~TOpenedPages() {
+        EditorShellOpen() = FShellOpen;
+        SetWebLinks(FLinks);
+    }
+    TOpenedPages(const TOpenedPages&) = delete;
+    TOpenedPages& operator=(const TOpenedPages&) = delete;
+    QStringList Urls;
+
+private:
+    std::function<void(const QString&)> FShellOpen;
+    TWebLinks FLinks;
+};
+
 inline bool prepareDocument() {
     if (!qEnvironmentVariableIsSet("WC_TEST_HOME")) return false;
     TProjectFile::SetDecimalSeparator(QLatin1Char('.'));
