@@ -138,6 +138,16 @@ protected:
         form->UpdateUserTransitions();
         return form;
     }
+    // The window shown and active, its first transition picked with the mouse.
+    std::unique_ptr<TFormWipecrafter> shownWithTheFirstPicked() {
+        auto form = makeForm();
+        form->show();
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
+        QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
+                          form->BrowserTransitions->ItemRect(0).center());
+        return form;
+    }
 
     TWipecrafterHooks savedHooks;
     std::unique_ptr<TMainForm> mainForm;
@@ -219,13 +229,8 @@ TEST_F(WipecrafterWindow, EveryChangeTellsTheHostOnceAndACancelTellsNothing) {
 // the button that opened it.
 TEST_F(WipecrafterWindow, RealDuplicateDialogGivesTheKeysBackToTheList) {
     makeUserTransition(QStringLiteral("Wave"));
-    auto form = makeForm();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
     // The transition picked with the mouse, the command's button then pressed.
-    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
-                      form->BrowserTransitions->ItemRect(0).center());
+    auto form = shownWithTheFirstPicked();
     ASSERT_EQ(form->BrowserTransitions->SelectedIndex(), 0);
     ASSERT_TRUE(form->ButtonDouble->isEnabled());
     form->ButtonDouble->setFocus();
@@ -326,12 +331,7 @@ TEST_F(WipecrafterWindow, FailedCopyLeavesNoFolderAndTellsNobody) {
 // the name typed, to be shortened. The dialog speaks of a transition.
 TEST_F(WipecrafterWindow, RefusedCopyNameGivesTheCauseAndComesBack) {
     makeUserTransition(QStringLiteral("Wave"));
-    auto form = makeForm();
-    form->show();
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), wctest::waitBoundMs()));
-    QTest::mouseClick(form->BrowserTransitions->viewport(), Qt::LeftButton, {},
-                      form->BrowserTransitions->ItemRect(0).center());
+    auto form = shownWithTheFirstPicked();
     const QString longName(280, QLatin1Char('w'));
     QString title, label, offered;
     const auto answer = [&](const QString& Typed) {
