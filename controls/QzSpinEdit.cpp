@@ -332,7 +332,12 @@ bool TsQzDecimalSpinEdit::KeyPress(QChar c) {
     if (!(c.isDigit() || c == QLatin1Char('-') || c == sep || isControl(c))) return false;
     if (c == sep) {
         const QString text = Text();
-        if (fDecimalPlaces <= 0 || text.contains(sep)) return false;
+        // One separator in the number: the unit after it (" sec." ends in a
+        // point) and the text the key replaces do not count.
+        QString number = text;
+        if (mEdit->hasSelectedText()) number.remove(mEdit->selectionStart(), mEdit->selectedText().size());
+        if (!FAddChar.isEmpty() && number.endsWith(FAddChar)) number.chop(FAddChar.size());
+        if (fDecimalPlaces <= 0 || number.contains(sep)) return false;
         const int sign = std::max(text.indexOf(QLatin1Char('+')), text.indexOf(QLatin1Char('-')));
         if (sign >= 0 && mEdit->cursorPosition() <= sign) return false;
     }

@@ -1,6 +1,7 @@
 // The spin edits: value fallbacks, clamping, the caret-dependent steps of
 // the duration edit, the suffix and typing.
 #include "QzSpinEdit.h"
+#include "InterfaceTexts.h"
 #include "LanguageScope.h"
 #include "Localization.h"
 #include "SpinEditValue.h"
@@ -342,6 +343,17 @@ TEST(SpinEditNumbers, TheInterfaceLanguagesSeparator) {
         EXPECT_DOUBLE_EQ(edit.Value(), 2.5);
         EXPECT_EQ(InterfaceNumber(1234.5, 1), QStringLiteral("1234") + separator + QStringLiteral("5"))
             << "no group separator, which no field reads back";
+        // The seconds' unit, which ends in a point in English, takes none of
+        // the number's; nor does the number the typing replaces.
+        edit.SetAddChar(CAPTION_TL_TIME_SEC);
+        for (const bool over : {false, true}) {
+            edit.SetValue(over ? 1.25 : 0);
+            edit.Edit()->selectAll();
+            if (!over) QTest::keyClick(edit.Edit(), Qt::Key_Backspace);
+            QTest::keyClicks(edit.Edit(),
+                             (over ? QString() : QStringLiteral("2")) + separator + QStringLiteral("5"));
+            EXPECT_DOUBLE_EQ(edit.Value(), over ? 0.5 : 2.5) << edit.Text().toStdString();
+        }
     }
 }
 
