@@ -118,6 +118,8 @@ TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
     ButtonCloseVideo = new QPushButton(QStringLiteral("×"), PanelHintVideo);
     ButtonCloseVideo->setObjectName(QStringLiteral("ButtonCloseVideo"));
+    // A close cross, not a wide empty-looking button.
+    ButtonCloseVideo->setFixedWidth(ButtonCloseVideo->sizeHint().height());
     hint->addWidget(LabelVideo, 1);
     hint->addWidget(ButtonVideo);
     hint->addWidget(ButtonCloseVideo);
@@ -442,6 +444,10 @@ bool TFormShowHideLayers::ButtonSaveClick() {
                   start < t * (Layer->ShowAnimationStart + Layer->ShowAnimationLength) - 0.5;
     if (!overlap) return true;
     return FormEditor->MessageBox(MSG_QUE_SHOW_LAYERS_BAD_TIME, 36) == 6;
+}
+
+void TFormShowHideLayers::reject() {
+    done(2);
 }
 
 void TFormShowHideLayers::SaveToLayer(TLayerImage* aLayer, bool IsShowAnimation) {

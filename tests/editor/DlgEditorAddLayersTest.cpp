@@ -19,11 +19,13 @@
 #include "FrameSlideLayers.h"
 #include "ImageUtils.h"
 #include "KeyFrames.h"
+#include "LanguageScope.h"
 #include "LayerFactories.h"
 #include "MetafileBytes.h"
 #include "Numbers.h"
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
+#include "ScreenGrab.h"
 #include "TImage32.h"
 #include "TextFiles.h"
 #include "VeyAppDataUtils.h"
@@ -31,6 +33,7 @@
 #include "VeyMessageDialog.h"
 #include "WebLinks.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -49,6 +52,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 QString CatalogueGifFile(const QString& Chosen);
@@ -919,6 +923,137 @@ TEST_F(AnimationChooser, ApplyThroughTheEditorRecordsOnceAndCancelChangesNothing
     SlideContainer->setSelectedLayer(0); // the background is no picture layer
     if (!dynamic_cast<TLayerImage*>(slide->GetCurrentLayer())) {
         EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2);
+    }
+}
+
+// The chooser worked as a user works it, opened by the editor: a click on a
+// thumbnail ticks the box and one on "Без анимации" unticks it, a category
+// button shows its own thumbnails, a double click applies; Enter on the
+// thumbnails and Enter in a start just typed apply; Esc changes nothing.
+TEST_F(AnimationChooser, ThumbnailsClickedDoubleClickedAndTheDialogsKeys) {
+    TFormEditor& e = *editor;
+    // The centre of item Item's thumbnail in the view.
+    auto point = [](TFormShowHideLayers& C, int Item) {
+        QListWidget* list = C.BrowserTransitions;
+        list->doItemsLayout();
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toInt() == Item)
+                return list->visualItemRect(list->item(row)).center();
+        ADD_FAILURE() << "no item " << Item;
+        return QPoint();
+    };
+    // Each run: what the user does in the shown chooser.
+    std::function<void(TFormShowHideLayers&)> act;
+    e.AddArea.RunModal = [&](QDialog& Box) {
+        auto& c = static_cast<TFormShowHideLayers&>(Box);
+        withThumbnails(c);
+        c.ShowCategory(acStandard, 0);
+        Box.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&Box, wctest::waitBoundMs()));
+        act(c);
+        return Box.result();
+    };
+    const int before = records();
+
+    act = [&](TFormShowHideLayers& c) {
+        QWidget* view = c.BrowserTransitions->viewport();
+        QTest::mouseClick(view, Qt::LeftButton, {}, point(c, 3));
+        EXPECT_EQ(c.SelectedItem(), 3);
+        EXPECT_TRUE(c.CheckBoxTransitions->isChecked());
+        QTest::mouseClick(view, Qt::LeftButton, {}, point(c, 0));
+        EXPECT_FALSE(c.CheckBoxTransitions->isChecked());
+        QTest::mouseClick(c.ButtonTransitions3, Qt::LeftButton);
+        EXPECT_EQ(TFormEditor::Tag(c.BrowserTransitions), acParticles);
+        EXPECT_EQ(c.BrowserTransitions->count(), 5) << "the slot and four particle thumbnails";
+        QTest::mouseClick(c.ButtonTransitions1, Qt::LeftButton);
+        EXPECT_TRUE(c.ButtonTransitions1->isChecked());
+        EXPECT_FALSE(c.ButtonTransitions3->isChecked());
+        // A double click as the window system delivers it: a click, then
+        // the second press as a double click, and its release.
+        const QPoint at = point(c, 2);
+        QTest::mouseClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseDClick(view, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, at);
+    };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 1) << "the double click applies";
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(layer->ShowAnimationEnabled);
+    EXPECT_EQ(layer->ShowAnimation, saMozaikaBox);
+
+    act = [&](TFormShowHideLayers& c) {
+        QTest::mouseClick(c.BrowserTransitions->viewport(), Qt::LeftButton, {}, point(c, 6));
+        QTest::keyClick(c.BrowserTransitions, Qt::Key_Return);
+    };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 1) << "Enter on the thumbnails applies";
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_EQ(layer->ShowAnimation, saLine);
+
+    // A start of 1 s typed over the old one, and Enter at once: 1 s of 5.
+    act = [&](TFormShowHideLayers& c) {
+        QTest::mouseClick(c.BrowserTransitions->viewport(), Qt::LeftButton, {}, point(c, 1));
+        QLineEdit* start = c.EditStartTime->Edit();
+        start->setFocus();
+        start->selectAll();
+        QTest::keyClicks(start, QStringLiteral("1"));
+        QTest::keyClick(start, Qt::Key_Return);
+    };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 1) << "Enter in the start applies";
+    EXPECT_EQ(records(), before + 3);
+    EXPECT_EQ(layer->ShowAnimation, saAlpha);
+    EXPECT_NEAR(layer->ShowAnimationStart, 0.2, 1e-9);
+
+    act = [&](TFormShowHideLayers& c) {
+        QTest::mouseClick(c.BrowserTransitions->viewport(), Qt::LeftButton, {}, point(c, 4));
+        QTest::keyClick(c.BrowserTransitions, Qt::Key_Escape);
+    };
+    EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2) << "Esc answers as Cancel";
+    EXPECT_EQ(records(), before + 3);
+    EXPECT_EQ(layer->ShowAnimation, saAlpha);
+}
+
+// The chooser with its shipped thumbnails as a person sees it, in English,
+// German and French, at its smallest and its usual size (kept in
+// build/screenshots/): titled, every caption whole and in the language.
+TEST_F(AnimationChooser, TheChooserInThreeLanguagesAtBothSizes) {
+    layer->HideAnimation = saLine2;
+    layer->HideAnimationEnabled = true;
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
+        wctest::LanguageScope scope(language);
+        for (const bool smallest : {true, false}) {
+            const std::string name =
+                std::string("show-hide-chooser-") + code + (smallest ? "-minimum" : "-default");
+            SCOPED_TRACE(name);
+            TFormShowHideLayers c(editor.get());
+            c.PanelHintVideo->setVisible(true);
+            c.SlideDuration = slide->mTimeLength;
+            c.LoadFromLayer(layer, false);
+            if (smallest) c.resize(c.minimumSizeHint());
+            c.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&c, wctest::waitBoundMs()));
+            EXPECT_EQ(c.windowTitle(), CAPTION_SHOW_HIDE_LAYERS_FORM_2);
+            EXPECT_FALSE(c.windowTitle().isEmpty());
+            EXPECT_EQ(c.SelectedItem(), 7) << "the layer's own animation";
+            for (QWidget* w : c.findChildren<QWidget*>()) {
+                if (!w->isVisible()) continue;
+                QString text;
+                if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text();
+                if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap()) text = l->text();
+                if (text.isEmpty()) continue;
+                // A push button's hint has a width of the style's; its text needs its own.
+                const int need = qobject_cast<QPushButton*>(w) ? w->fontMetrics().horizontalAdvance(text) + 6
+                                                               : w->sizeHint().width();
+                EXPECT_GE(w->width(), need) << text.toStdString() << " is cut";
+                for (const QChar ch : text)
+                    EXPECT_NE(ch.script(), QChar::Script_Cyrillic) << text.toStdString();
+                const QRect at(w->mapTo(&c, QPoint(0, 0)), w->size());
+                EXPECT_TRUE(c.rect().contains(at)) << text.toStdString() << " leaves the window";
+            }
+            const QRect view(c.BrowserTransitions->mapTo(&c, QPoint(0, 0)), c.BrowserTransitions->size());
+            const QImage shot = wctest::grabWhen(
+                c, [&](const QImage& s) { return wctest::distinctColours(s, view, 2) > 20; });
+            EXPECT_GT(wctest::distinctColours(shot, view, 2), 20) << "the thumbnails were never drawn";
+            ASSERT_TRUE(wctest::saveScreenshot(shot, QString::fromStdString(name)));
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 # editor's render thread on headless EGL (label gl).
 wc_add_test(DlgEditorAddLayersTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorAddLayersTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
+wc_add_xvfb_run(DlgEditorAddLayersTest FILTER AnimationChooser.TheChooserInThreeLanguagesAtBothSizes)
 # Videos and animated GIFs play through the program's own libraries.
 foreach(dep Clipdeck Framedeck wc_resources)
     if(TARGET wctests_editor_gui AND TARGET ${dep})
