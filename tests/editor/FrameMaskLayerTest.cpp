@@ -23,17 +23,22 @@
 #include "VeyTempManager.h"
 #include "VideoThumbnail.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 
+#include <functional>
 #include <mutex>
 
 namespace {
@@ -279,6 +284,16 @@ protected:
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return AddVideoMaskLayer(1, Slide, File, 0, nullptr, 0.4f);
     }
+    // A 10-s slide with a video mask, selected in a new editor: its frame shown.
+    TVeyLayerVideoMask* openOnAVideoMask() {
+        TSlide* slide = slideWithBackground(10.0);
+        TVeyLayerVideoMask* m = videoMask(slide, clip(QStringLiteral("m.mp4"), 3));
+        EXPECT_NE(m, nullptr);
+        open();
+        if (m) selectLayer(m);
+        EXPECT_NE(FormLayerVideoMask, nullptr);
+        return FormLayerVideoMask ? m : nullptr;
+    }
 };
 
 } // namespace
@@ -292,12 +307,9 @@ TEST(VideoMaskSpeed, TheTrackBarSplitsAt100Percent) {
 }
 
 TEST_F(VideoMaskFrame, SpeedStartModeAndInvertAreWrittenAsTheFrameShowsThem) {
-    TSlide* slide = slideWithBackground(10.0);
-    TVeyLayerVideoMask* m = videoMask(slide, clip(QStringLiteral("m.mp4"), 3));
+    TVeyLayerVideoMask* m = openOnAVideoMask();
     ASSERT_NE(m, nullptr);
-    TFormEditor& e = open();
-    selectLayer(m);
-    ASSERT_NE(FormLayerVideoMask, nullptr);
+    TFormEditor& e = *editor;
     EXPECT_FALSE(FormLayerVideoMask->CheckBoxInvertMask->isChecked()) << "a fresh video mask is not inverted";
     EXPECT_TRUE(m->mMaskInvert);
     // Typed speeds are kept within 10 % .. 250 %.
@@ -341,6 +353,100 @@ TEST_F(VideoMaskFrame, OnALaterSlideTheStartAfterTheTransitionIsThePreviousTrans
     ASSERT_NE(FormLayerVideoMask, nullptr);
     FormLayerVideoMask->ComboBoxVideoStart->setCurrentIndex(1);
     EXPECT_FLOAT_EQ(m->mBegin, 1.5f);
+}
+
+// The frame worked as a user works it: the speed bar by its arrow key and by
+// small wheel steps, the default-speed button, the repeat box, the start mode
+// by the arrow key with its time typed and left at once by Tab, the invert
+// box, and the replace button with another clip and with the same one.
+TEST_F(VideoMaskFrame, TheControlsWorkByMouseAndKeys) {
+    TVeyLayerVideoMask* m = openOnAVideoMask();
+    ASSERT_NE(m, nullptr);
+    TFormEditor& e = *editor;
+    TFormLayerVideoMask& f = *FormLayerVideoMask;
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    ASSERT_TRUE(waitFor([&] { return f.isVisible(); }));
+    e.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&e, wctest::waitBoundMs()));
+    auto focus = [&](QWidget* Control) {
+        Control->setFocus();
+        return waitFor([&] { return Control->hasFocus(); });
+    };
+    // One undo step after the frame's pause, and the speed the layer then holds.
+    auto speedAfter = [&](const std::function<void()>& Act) {
+        const int before = records();
+        Act();
+        EXPECT_TRUE(waitFor([&] { return records() > before && !f.TimerUpdateLayer->isActive(); }));
+        EXPECT_EQ(records(), before + 1);
+        return m->mSpeed;
+    };
+
+    // The right half spreads 100..250 % over 50 steps: one step is 3 %.
+    ASSERT_TRUE(focus(f.TrackBarVideoSpeed));
+    EXPECT_DOUBLE_EQ(speedAfter([&] { QTest::keyClick(f.TrackBarVideoSpeed, Qt::Key_Right); }), 1.03);
+    EXPECT_EQ(f.EditVideoSpeed->Text(), QStringLiteral("103%"));
+    EXPECT_DOUBLE_EQ(speedAfter([&] { QTest::mouseClick(f.ButtonVideoSpeed, Qt::LeftButton); }), 1.0);
+    EXPECT_EQ(f.TrackBarVideoSpeed->value(), 0);
+    // Eight eighths of a notch turn it as one notch: three lines, 109 %.
+    EXPECT_DOUBLE_EQ(speedAfter([&] {
+                         const QPointF at(f.TrackBarVideoSpeed->rect().center());
+                         for (int i = 0; i < 8; ++i) {
+                             QWheelEvent wheel(at, f.TrackBarVideoSpeed->mapToGlobal(at), QPoint(),
+                                               QPoint(0, 15), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                                               false);
+                             QApplication::sendEvent(f.TrackBarVideoSpeed, &wheel);
+                         }
+                     }),
+                     1.09);
+    EXPECT_EQ(f.TrackBarVideoSpeed->value(), 3);
+
+    int before = records();
+    const bool repeat = m->mPovtor;
+    QTest::mouseClick(f.CheckBoxVideoRepeat, Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return m->mPovtor != repeat && !f.TimerUpdateLayer->isActive(); }));
+    EXPECT_EQ(records(), before + 1);
+
+    // The start mode by the arrow key: one step each; "Проиграть через..."
+    // shows its time, which has the focus then.
+    ASSERT_TRUE(focus(f.ComboBoxVideoStart));
+    before = records();
+    QTest::keyClick(f.ComboBoxVideoStart, Qt::Key_Down);
+    EXPECT_EQ(m->BeginPositionMode, 1);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_FALSE(f.PanelVideoStartTime->isVisible());
+    QTest::keyClick(f.ComboBoxVideoStart, Qt::Key_Down);
+    EXPECT_EQ(m->BeginPositionMode, 2);
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_TRUE(f.PanelVideoStartTime->isVisible());
+    ASSERT_TRUE(waitFor([&] { return f.EditVideoStart->Edit()->hasFocus(); }));
+    f.EditVideoStart->Edit()->selectAll();
+    QTest::keyClicks(f.EditVideoStart->Edit(),
+                     QStringLiteral("2") + TsBaseSpinEdit::DecimalSeparator() + QStringLiteral("5"));
+    ASSERT_TRUE(f.TimerUpdateLayer->isActive());
+    QTest::keyClick(f.EditVideoStart->Edit(), Qt::Key_Tab);
+    EXPECT_FLOAT_EQ(m->mBegin, 2.5f) << "written as the edit is left";
+    EXPECT_EQ(records(), before + 3);
+
+    before = records();
+    QTest::mouseClick(f.CheckBoxInvertMask, Qt::LeftButton);
+    EXPECT_FALSE(m->mMaskInvert);
+    EXPECT_EQ(records(), before + 1);
+
+    // Another clip replaces this one in one step; the same one again, or
+    // none, records nothing.
+    QStringList chosen = {clip(QStringLiteral("other.mp4"), 2)};
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool Multi) {
+        EXPECT_FALSE(Multi);
+        return chosen;
+    };
+    before = records();
+    QTest::mouseClick(f.ButtonReplaceMask, Qt::LeftButton);
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(TextureContainerGroups[1]->getPath(m->mMaskId[1]).endsWith(QStringLiteral("other.mp4")));
+    QTest::mouseClick(f.ButtonReplaceMask, Qt::LeftButton);
+    chosen.clear();
+    QTest::mouseClick(f.ButtonReplaceMask, Qt::LeftButton);
+    EXPECT_EQ(records(), before + 1);
 }
 
 TEST_F(VideoMaskFrame, TheLimitStoppingAfterTheFirstOfTwoFilesAddsAndSelectsOnlyIt) {

@@ -1,5 +1,5 @@
 // The layer frames with a write of their own that waits for a pause in the
-// typing (snow, glow, animated text, picture mask): a value typed and left at
+// typing (snow, glow, animated text, picture and video mask): a value typed and left at
 // once goes with the layer it was typed for. A click on another layer's row
 // leaves the control before the pause is over and selects that layer, which
 // refills the frame from it; Tab (or a click on another button) leaves it
@@ -9,6 +9,7 @@
 #include "EffectEdits.h"
 #include "FrameAnimText.h"
 #include "FrameMaskLayer.h"
+#include "FrameMaskVideoLayer.h"
 #include "FrameParticles.h"
 #include "FrameSnow.h"
 #include "FrameSnowLayer.h"
@@ -81,6 +82,12 @@ public:
         std::lock_guard<TSceneLock> hold(SlideContainer->lock());
         return AddMaskLayer(1, SlideContainer->getCurrentSlide(), file, nullptr);
     }
+    TLayer* addVideoMask() {
+        const QString file = clip(QStringLiteral("mask%1.mp4").arg(++clips), 1);
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return AddVideoMaskLayer(1, SlideContainer->getCurrentSlide(), file, 0, nullptr, 0.4f);
+    }
+    int clips = 0;
 
 protected:
     // Gives the window and Control the keyboard focus, as a user typing does.
@@ -115,6 +122,9 @@ QString animText(TLayer* L) {
 }
 double maskBlur(TLayer* L) {
     return dynamic_cast<TVeyLayerMask*>(L)->MaskData->BlurRadius;
+}
+double videoMaskSpeed(TLayer* L) {
+    return dynamic_cast<TVeyLayerVideoMask*>(L)->mSpeed * 100;
 }
 
 } // namespace
@@ -152,6 +162,12 @@ TEST_F(FrameTypedAndLeft, AValueTypedAndLeftAtOnceStaysWithItsLayerInEveryFrame)
          []() -> QWidget* { return FormLayerMask ? FormLayerMask->EditBlurMaskValue->Edit() : nullptr; },
          [] { return FormLayerMask->TimerUpdateLayer; }, QStringLiteral("55"), QStringLiteral("20"),
          number(maskBlur), QStringLiteral("55"), QStringLiteral("20")},
+        {"video-mask speed", &FrameTypedAndLeft::addVideoMask,
+         []() -> QWidget* {
+             return FormLayerVideoMask ? FormLayerVideoMask->EditVideoSpeed->Edit() : nullptr;
+         },
+         [] { return FormLayerVideoMask->TimerUpdateLayer; }, QStringLiteral("150"), QStringLiteral("75"),
+         number(videoMaskSpeed), QStringLiteral("150"), QStringLiteral("75")},
     };
     slideWithBackground();
     open();
