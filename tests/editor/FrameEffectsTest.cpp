@@ -38,8 +38,10 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 namespace {
@@ -89,12 +91,13 @@ protected:
         return Layer->mProperties[P];
     }
     // Gives the window and Edit the keyboard focus, as a user typing does.
-    void focus(TsQzSpinEdit* Edit) {
+    void focus(QWidget* Control) {
         editor->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
-        Edit->Edit()->setFocus();
-        ASSERT_TRUE(waitFor([&] { return Edit->Edit()->hasFocus(); }));
+        Control->setFocus();
+        ASSERT_TRUE(waitFor([&] { return Control->hasFocus(); }));
     }
+    void focus(TsQzSpinEdit* Edit) { focus(Edit->Edit()); }
     std::optional<editortest::OwnAppData> appData;
 };
 
@@ -152,6 +155,126 @@ TEST_F(EffectFrames, ALoneMinusWaitsAndABurstOfTypingIsOneUndoStep) {
     EXPECT_EQ(FormParticles->KnobAngle->Angle(), 45);
 }
 
+// The frame worked as a user works it: the knob clicked, the speed bar by
+// its arrow key, the count bar by small wheel steps, the flow by the arrow
+// key (the hint then stands in place of the direction), a preset and a colour
+// preset by the arrow keys, the last colour item opening the colour dialog,
+// and a double click on the emitter's picture choosing another shape.
+TEST_F(EffectFrames, TheGlowFrameWorksByMouseAndKeys) {
+    darkSlide();
+    TFormEditor& e = open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    TFormParticles& f = *FormParticles;
+    // One undo step, after the frame's pause where there is one.
+    auto oneStep = [&](const std::function<void()>& Act) {
+        const int before = records();
+        Act();
+        EXPECT_TRUE(waitFor([&] { return records() > before && !f.TimerUpdateLayer->isActive(); }));
+        EXPECT_EQ(records(), before + 1);
+    };
+    auto count = [&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return glow->mParticlesNum;
+    };
+
+    // The knob's right edge points the flow at 90°.
+    oneStep([&] {
+        QTest::mouseClick(f.KnobAngle, Qt::LeftButton, {},
+                          QPoint(f.KnobAngle->width() - 2, f.KnobAngle->height() / 2));
+    });
+    EXPECT_EQ(std::lround(glow->mDirectionAngle), 90);
+    EXPECT_EQ(EffectEditValue(f.EditAngle), 90);
+
+    // Speed v is ((v + 4) / 1200)² × 240; count v is near((v + 3)² × 0.08).
+    const int speed = f.TrackBarSpeed->value() + 1;
+    focus(f.TrackBarSpeed);
+    oneStep([&] { QTest::keyClick(f.TrackBarSpeed, Qt::Key_Right); });
+    EXPECT_NEAR(prop(glow, lpVelocityMax), std::pow((speed + 4) / 1200.0, 2) * 240, 1e-6);
+    const int slider = f.TrackBarNumCount->value();
+    ASSERT_LE(slider, 97);
+    oneStep([&] {
+        // Eight eighths of a notch turn it as one notch: three lines.
+        const QPointF at(f.TrackBarNumCount->rect().center());
+        for (int i = 0; i < 8; ++i) {
+            QWheelEvent wheel(at, f.TrackBarNumCount->mapToGlobal(at), QPoint(), QPoint(0, 15), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(f.TrackBarNumCount, &wheel);
+        }
+    });
+    EXPECT_EQ(f.TrackBarNumCount->value(), slider + 3);
+    EXPECT_EQ(count(), std::lround((slider + 6) * (slider + 6) * 0.08));
+
+    ASSERT_EQ(f.ComboBoxDirection->currentIndex(), 0) << "Fire star flows freely";
+    focus(f.ComboBoxDirection);
+    oneStep([&] { QTest::keyClick(f.ComboBoxDirection, Qt::Key_Down); });
+    EXPECT_EQ(glow->mOptions, poDirectionIn);
+    EXPECT_TRUE(f.LabelAngleHint->isVisible());
+    EXPECT_FALSE(f.KnobAngle->isVisible());
+    EXPECT_FALSE(f.EditAngle->isVisible());
+
+    // Two presets of the user's; the arrow key up from "Пользовательские
+    // параметры" applies the one above it at once.
+    TFireLayerParams values;
+    values.LoadFromLayer(glow);
+    TFireLayerParams small(values), large(values);
+    small.Name = QStringLiteral("Small");
+    small.Properties[lpMaxSizeX] = small.Properties[lpMaxSizeY] = 0.05f;
+    large.Name = QStringLiteral("Large");
+    large.Properties[lpMaxSizeX] = large.Properties[lpMaxSizeY] = 1.5f;
+    TGroupPresets presets;
+    presets.AddParams(&small);
+    presets.AddParams(&large);
+    ASSERT_TRUE(presets.SaveParams());
+    e.ParticlesToComponents();
+    ASSERT_EQ(f.ComboBoxPresets->currentText(), CAPTION_PARTIC_PARAMS_USER);
+    focus(f.ComboBoxPresets);
+    oneStep([&] { QTest::keyClick(f.ComboBoxPresets, Qt::Key_Up); });
+    EXPECT_FLOAT_EQ(prop(glow, lpMaxSizeX), 1.5f);
+    EXPECT_EQ(f.ComboBoxPresets->currentText(), QStringLiteral("Large"));
+    EXPECT_TRUE(f.ButtonDeletePreset->isEnabled());
+    oneStep([&] { QTest::keyClick(f.ComboBoxPresets, Qt::Key_Up); });
+    EXPECT_FLOAT_EQ(prop(glow, lpMaxSizeX), 0.05f);
+
+    // A colour preset by the arrow keys; the last item opens the dialog.
+    ASSERT_GE(f.ActiveColorsPresets.GetCount(), 2) << "the shipped colours";
+    focus(f.ComboBoxColors);
+    const int target = f.ComboBoxColors->currentIndex() == 0 ? 1 : 0;
+    oneStep([&] { QTest::keyClick(f.ComboBoxColors, target == 1 ? Qt::Key_Down : Qt::Key_Home); });
+    EXPECT_TRUE(f.ActiveColorsPresets.GetParams(target)->EqualsParams(glow));
+    EXPECT_EQ(f.ComboBoxColors->currentIndex(), target);
+    bool opened = false;
+    f.RunModal = [&](QDialog& Dialog) {
+        opened = dynamic_cast<TFormFireColors*>(&Dialog) != nullptr;
+        return int(QDialog::Rejected);
+    };
+    int before = records();
+    QTest::keyClick(f.ComboBoxColors, Qt::Key_End);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(records(), before) << "cancelled";
+    EXPECT_TRUE(f.ActiveColorsPresets.GetParams(target)->EqualsParams(glow));
+
+    // A double click on the emitter's picture opens the shapes.
+    const QString heart = ProgramFolder() + QStringLiteral("Resources/Particles/Masks/Heart.png");
+    QString offered;
+    QString chosen = heart;
+    e.AddArea.ChooseFromGallery = [&](const QString& Folder, const QString& Selected, bool OpenFile, bool) {
+        EXPECT_TRUE(Folder.endsWith(QStringLiteral("Masks"))) << Folder.toStdString();
+        EXPECT_TRUE(OpenFile);
+        offered = Selected;
+        return chosen;
+    };
+    const QString shape = glow->mMaskPath;
+    oneStep([&] { QTest::mouseDClick(f.Image32Particles, Qt::LeftButton); });
+    EXPECT_EQ(offered, shape) << "the shape in use is preselected";
+    EXPECT_EQ(glow->mMaskPath, heart);
+    chosen.clear();
+    before = records();
+    QTest::mouseClick(f.ButtonSelectShape, Qt::LeftButton);
+    EXPECT_EQ(records(), before) << "the gallery cancelled";
+    EXPECT_EQ(glow->mMaskPath, heart);
+}
+
 TEST_F(EffectFrames, PresetsArePickedByValuesTheExactOneFirst) {
     darkSlide();
     TFormEditor& e = open();
@@ -196,7 +319,7 @@ TEST_F(EffectFrames, SavingUnderAnExistingNameAsksInAnyLetterCase) {
         input.ButtonOk->click();
         return input.result();
     };
-    FormParticles->ButtonSavePresetClick();
+    QTest::mouseClick(FormParticles->ButtonSavePreset, Qt::LeftButton);
     EXPECT_TRUE(asked.isEmpty()) << "a new name asks nothing";
     ASSERT_GE(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), 0);
     EXPECT_EQ(FormParticles->ComboBoxPresets->currentText(), QStringLiteral("My glow"));
@@ -209,9 +332,10 @@ TEST_F(EffectFrames, SavingUnderAnExistingNameAsksInAnyLetterCase) {
 
     // Deleting asks too; No keeps the preset.
     answers << IDNO << IDYES;
-    FormParticles->ButtonDeletePresetClick();
+    ASSERT_TRUE(FormParticles->ButtonDeletePreset->isEnabled());
+    QTest::mouseClick(FormParticles->ButtonDeletePreset, Qt::LeftButton);
     EXPECT_GE(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), 0);
-    FormParticles->ButtonDeletePresetClick();
+    QTest::mouseClick(FormParticles->ButtonDeletePreset, Qt::LeftButton);
     EXPECT_EQ(FormParticles->ActiveGroupPresets.IsFoundParams(QStringLiteral("My glow")), -1);
 }
 
@@ -232,7 +356,7 @@ TEST_F(EffectFrames, CancellingTheColourDialogPutsThePreviewedColoursBackWithout
         colours.ButtonCancel->click();
         return colours.result();
     };
-    FormParticles->ButtonSetupColorsClick();
+    QTest::mouseClick(FormParticles->ButtonSetupColors, Qt::LeftButton);
     EXPECT_TRUE(previewed) << "the preview reaches the layer";
     EXPECT_NEAR(prop(glow, lpColorRMin), red, 1 / 255.0);
     EXPECT_EQ(records(), before);
@@ -245,7 +369,7 @@ TEST_F(EffectFrames, CancellingTheColourDialogPutsThePreviewedColoursBackWithout
         colours.ButtonApply->click();
         return colours.result();
     };
-    FormParticles->ButtonSetupColorsClick();
+    QTest::mouseClick(FormParticles->ButtonSetupColors, Qt::LeftButton);
     EXPECT_NEAR(prop(glow, lpColorRMin), 200 / 255.0, 1e-5);
     EXPECT_EQ(records(), before + 1);
 }
@@ -264,13 +388,13 @@ TEST_F(EffectFrames, TheExtraParametersAreOneUndoStepWhenApplied) {
         params.ButtonApply->click();
         return params.result();
     };
-    FormParticles->ButtonFireParamsClick();
+    QTest::mouseClick(FormParticles->ButtonFireParams, Qt::LeftButton);
     EXPECT_NEAR(prop(glow, lpHideTimeMin), 0.1, 1e-6);
     EXPECT_NEAR(prop(glow, lpHideTimeMax), 0.4, 1e-6);
     EXPECT_EQ(records(), before + 1);
     EXPECT_EQ(FormParticles->FormFireParams, nullptr);
     FormParticles->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
-    FormParticles->ButtonFireParamsClick();
+    QTest::mouseClick(FormParticles->ButtonFireParams, Qt::LeftButton);
     EXPECT_EQ(records(), before + 1);
 }
 
@@ -280,8 +404,9 @@ TEST_F(EffectFrames, AnotherTextureIsOneUndoStep) {
     TVeyLayerParticles* glow = addGlow();
     ASSERT_NE(glow, nullptr);
     const int before = records();
-    FormParticles->ComboBoxImages->setCurrentIndex(0);
-    FormParticles->ComboBoxImagesChange();
+    ASSERT_EQ(FormParticles->ComboBoxImages->currentIndex(), 1);
+    focus(FormParticles->ComboBoxImages);
+    QTest::keyClick(FormParticles->ComboBoxImages, Qt::Key_Up);
     EXPECT_TRUE(
         TextureGroupOf(1)->getPath(glow->mParticlesTexture[1]).endsWith(QLatin1String("Textures/1.png")));
     EXPECT_EQ(records(), before + 1);
