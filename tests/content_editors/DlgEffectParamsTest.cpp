@@ -147,7 +147,8 @@ TEST(FireParamsDialog, ApplyPutsEachPairInOrderAndStoresLifeTimesOf08Seconds) {
     params.SpeedUseOtherParams = true;
     form.ParamsToComponents(params);
     EXPECT_FALSE(form.EditMinLifeTime->isEnabled()) << "life times follow the speed";
-    form.CheckBoxLifeTime->setChecked(true);
+    form.show();
+    QTest::mouseClick(form.CheckBoxLifeTime, Qt::LeftButton);
     EXPECT_TRUE(form.EditMinLifeTime->isEnabled());
     typeInto(form.EditMinLifeTime, QStringLiteral("80"));
     typeInto(form.EditMaxLifeTime, QStringLiteral("20"));
@@ -219,6 +220,22 @@ TEST(FireColorsDialog, ShowsHundredthsAsBytesPreviewsAndCancelPutsTheOpeningValu
     typeInto(form.EditMin[0], QStringLiteral("10"));
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(form.CutBar[0]->CutBegin(), 10);
+    // The bar dragged by its left handle sets its row's edits, and previews.
+    TCutBar& bar = *form.CutBar[0];
+    bar.PaintToBuffer();
+    const QPoint grip = bar.LastCutLeft() + QPoint(4, 4);
+    QTest::mousePress(&bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&bar, grip + QPoint(40, 0));
+    QTest::mouseRelease(&bar, Qt::LeftButton, {}, grip + QPoint(40, 0));
+    EXPECT_GT(bar.CutBegin(), 10);
+    EXPECT_EQ(shown(form.EditMin[0]), bar.CutBegin());
+    EXPECT_GE(previews, 2);
+    // The preview box ticked again previews as an edit does.
+    const int previewed = previews;
+    QTest::mouseClick(form.CheckBoxView, Qt::LeftButton);
+    QTest::mouseClick(form.CheckBoxView, Qt::LeftButton);
+    EXPECT_TRUE(form.CheckBoxView->isChecked());
+    EXPECT_GT(previews, previewed);
     form.ButtonCancel->click();
     EXPECT_EQ(form.Shown(), opened);
     EXPECT_GE(previews, 2) << "the opening values previewed again";
