@@ -304,10 +304,12 @@ TEST_F(FormWizardPhotos, SlotButtonsAndTheRecommendationLineByMouse) {
         int language;
         QString twoMore, twelve;
     };
-    const Case cases[] = {{0, QStringLiteral("We recommend adding 10 more photos"),
-                           QStringLiteral("We recommend adding 12 photos")},
-                          {2, QStringLiteral("Wir empfehlen noch 10 Fotos"), QStringLiteral("Wir empfehlen 12 Fotos")}};
-    const QStringList files{picture(QStringLiteral("a.png"), 40, 30), picture(QStringLiteral("b.png"), 40, 30),
+    const Case cases[] = {
+        {0, QStringLiteral("We recommend adding 10 more photos"),
+         QStringLiteral("We recommend adding 12 photos")},
+        {2, QStringLiteral("Wir empfehlen noch 10 Fotos"), QStringLiteral("Wir empfehlen 12 Fotos")}};
+    const QStringList files{picture(QStringLiteral("a.png"), 40, 30),
+                            picture(QStringLiteral("b.png"), 40, 30),
                             picture(QStringLiteral("c.png"), 40, 30)};
     for (const Case& c : cases) {
         wizard.reset();
