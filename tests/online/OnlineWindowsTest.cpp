@@ -336,6 +336,40 @@ TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
     EXPECT_EQ(opened, QStringList{server.url("/download2.php?utm_source=b")});
 }
 
+// The banner window has no title bar: pressed outside its areas it follows
+// the pointer, step by step, by the positions the mouse events carry (the
+// cursor is left where it is); after the release, and pressed on an area,
+// the pointer's moves leave it in place.
+TEST_F(OnlineWindows, TheBannerIsDraggedByTheEventsPositions) {
+    TFormUpdate2 form(&main);
+    ASSERT_TRUE(form.ShowBanner(QImage::fromData(png(300, 150)),
+                                {ReadButtonInfo("ButtonURL|||(0,0,60,60)|||h|||https://a.test/")}, {}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TImage32* image = form.Image32Client;
+    // The pointer's way on the screen; each event carries its place in the
+    // view as the view then lies (the window moves under the pointer).
+    const QPoint start = form.pos(), grip = image->mapToGlobal(QPoint(200, 100));
+    const auto moveTo = [image](QPoint Global) { QTest::mouseMove(image, image->mapFromGlobal(Global)); };
+    QTest::mousePress(image, Qt::LeftButton, {}, {200, 100});
+    for (const QPoint step : {QPoint(10, 4), QPoint(25, -10), QPoint(-7, 30)}) {
+        moveTo(grip + step);
+        ASSERT_TRUE(wctest::waitFor([&] { return form.pos() == start + step; }))
+            << step.x() << "," << step.y() << " gave " << (form.pos() - start).x() << ","
+            << (form.pos() - start).y();
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, {}, image->mapFromGlobal(grip + QPoint(-7, 30)));
+    const QPoint dropped = form.pos();
+    EXPECT_EQ(dropped, start + QPoint(-7, 30));
+    moveTo(grip + QPoint(40, 40));
+    // Pressed on the link's area and let go off it: neither a drag nor a click.
+    QTest::mousePress(image, Qt::LeftButton, {}, {30, 30});
+    QTest::mouseMove(image, {100, 100});
+    QTest::mouseRelease(image, Qt::LeftButton, {}, {100, 100});
+    EXPECT_EQ(form.pos(), dropped);
+    EXPECT_TRUE(opened.isEmpty());
+}
+
 TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
     online();
     int shownRate = 0;
@@ -829,14 +863,13 @@ TEST_F(OnlineWindows, GermanVariantBBannerAnswersThePointer) {
         QTest::mousePress(image, Qt::LeftButton, {}, at(20, 90));
         QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 20));
         openedWhilePressedAway = opened;
-        // Outside every area the banner drags the window.
+        // Outside every area the banner drags the window, by where the
+        // events happened (the cursor is not moved: a queued event's pointer
+        // has moved on by the time it is handled).
         const QPoint before = form->pos();
-        // The pointer itself moves too, as the window system's does.
-        QCursor::setPos(image->mapToGlobal(at(150, 90)));
         QTest::mousePress(image, Qt::LeftButton, {}, at(150, 90));
-        QCursor::setPos(image->mapToGlobal(at(170, 95)));
         QTest::mouseMove(image, at(170, 95));
-        QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 90));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, at(170, 95));
         moved = form->pos() - before;
         // Where the areas overlap the later line's area answers.
         clickPicture(image, {70, 10});
