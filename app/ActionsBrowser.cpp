@@ -652,8 +652,13 @@ void TActionsBrowser::OnSelectImage() {
         return;
     }
     if (FForm.PanelHintAnimation) FForm.PanelHintAnimation->hide();
-    if (FForm.PanelCrossSales)
-        FForm.PanelCrossSales->setVisible(FForm.PanelCrossSales->property("Tag").toInt() == 1);
+    if (FForm.PanelCrossSales && FForm.PanelCrossSales->property("Tag").toInt() == 1) {
+        // Over the player's other panels, which were made after it.
+        FForm.PanelCrossSales->show();
+        FForm.PanelCrossSales->raise();
+    } else if (FForm.PanelCrossSales) {
+        FForm.PanelCrossSales->hide();
+    }
     TBitmap32& bitmap = preview->Bitmap();
     if (IsVideoFile(file)) {
         int64_t duration = 0;

@@ -393,6 +393,7 @@ void TMainForm::buildMarketing() {
     ButtonCrossSales->setGeometry(560 - 32 - 130, 8, 122, 32);
     ButtonCrossSalesClose = named<QPushButton>(PanelCrossSales, "ButtonCrossSalesClose");
     ButtonCrossSalesClose->setGeometry(560 - 32, 8, 32, 32);
+    ButtonCrossSalesClose->setText(QStringLiteral("✕"));
     ButtonCrossSalesClose->setToolTip(CAPTION_CLOSE);
     connect(ButtonCrossSales, &QPushButton::clicked, this, &TMainForm::ButtonCrossSalesClick);
     connect(ButtonCrossSalesClose, &QPushButton::clicked, this, &TMainForm::ButtonCrossSalesCloseClick);
@@ -1314,7 +1315,7 @@ bool TMainForm::eventFilter(QObject* Watched, QEvent* Event) {
         break;
     case QEvent::Resize:
         // The panels' own resize handlers.
-        if (Watched == PanelCrossSales && ActionsMarketing) ActionsMarketing->ResizeCrossSalesPanel();
+        if (Watched == PanelCrossSales) PanelCrossSalesResize();
         if (Watched == PageControlMain)
             PageControlMainResize();
         else if (Watched == PanelRight)
@@ -1551,7 +1552,17 @@ void TMainForm::UpdatePageButtons() {
     PanelPlayerTop->resize(PanelRight->width(), PanelPlayerTop->height());
 }
 
+void TMainForm::PanelCrossSalesResize() {
+    const int w = PanelCrossSales->width();
+    ButtonCrossSalesClose->move(w - ButtonCrossSalesClose->width(), ButtonCrossSalesClose->y());
+    ButtonCrossSales->move(ButtonCrossSalesClose->x() - 8 - ButtonCrossSales->width(), ButtonCrossSales->y());
+    if (ActionsMarketing) ActionsMarketing->ResizeCrossSalesPanel();
+}
+
 void TMainForm::PanelRightResize() {
+    // The cross-sales banner spans the player's column, however wide the
+    // window is made.
+    PanelCrossSales->resize(PanelRight->width(), PanelCrossSales->height());
     if (PanelRight->width() < 320)
         PageControlMain->resize(std::max(0, width() - SplitterLeft->width() - 320),
                                 PageControlMain->height());

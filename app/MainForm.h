@@ -179,6 +179,8 @@ public:
     void MainWindowSetup();
     void UpdatePageButtons();
     void PanelRightResize();
+    // The cross-sales panel's buttons keep to its right edge; then its text.
+    void PanelCrossSalesResize();
     // Fits page Index (0..4) to its width: thumbnails spread, the buttons
     // of its bottom row with or without captions, the music page arranged.
     void LayoutPage(int Index);

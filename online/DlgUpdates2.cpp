@@ -77,14 +77,18 @@ TFormUpdate2::TFormUpdate2(QWidget* Owner) : QDialog(Owner) {
         const TPoint p = Image32Client->ControlToBitmap(TPoint{X, Y});
         return QPoint(p.X, p.Y);
     };
+    // The view's handlers get the pointer in its own pixels only; where it is
+    // on the screen comes from the event itself (see eventFilter), not from
+    // the cursor, which has moved on by the time a queued event is handled.
+    Image32Client->installEventFilter(this);
     Image32Client->OnMouseDown = [this, toBitmap](TMouseButton, TShiftState, int X, int Y, TCustomLayer*) {
-        BannerMouseDown(toBitmap(X, Y), QCursor::pos());
+        BannerMouseDown(toBitmap(X, Y), FPointerGlobal);
     };
     Image32Client->OnMouseMove = [this, toBitmap](TShiftState, int X, int Y, TCustomLayer*) {
-        BannerMouseMove(toBitmap(X, Y), QCursor::pos());
+        BannerMouseMove(toBitmap(X, Y), FPointerGlobal);
     };
     Image32Client->OnMouseUp = [this, toBitmap](TMouseButton, TShiftState, int X, int Y, TCustomLayer*) {
-        BannerMouseUp(toBitmap(X, Y), QCursor::pos());
+        BannerMouseUp(toBitmap(X, Y), FPointerGlobal);
     };
     setFixedSize(kUpdateWidth, kUpdateCheckHeight);
     PanelCheck->setGeometry(0, 0, kUpdateWidth, kUpdateCheckHeight);
@@ -211,6 +215,19 @@ void TFormUpdate2::BannerMouseUp(const QPoint& P, const QPoint& Global) {
 }
 
 bool TFormUpdate2::eventFilter(QObject* Watched, QEvent* Event) {
+    // Seen before the banner view's own handlers, which run the callbacks.
+    if (Watched == Image32Client) {
+        switch (Event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease:
+            FPointerGlobal = static_cast<QMouseEvent*>(Event)->globalPosition().toPoint();
+            break;
+        default:
+            break;
+        }
+    }
     // The check views have no title bar: the panel drags the window.
     if (Watched == PanelCheck) {
         if (Event->type() == QEvent::MouseButtonPress) {

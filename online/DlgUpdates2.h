@@ -64,6 +64,8 @@ private:
     bool IsMouseDown = false;
     bool IsTitleMoving = false;
     QPoint TitleLastPoint;
+    // Where the banner view's mouse event now handled happened on the screen.
+    QPoint FPointerGlobal;
 };
 
 class TCheckUpdatesThread : public TThread {

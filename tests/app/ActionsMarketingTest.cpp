@@ -1,12 +1,15 @@
 #include "ActionsMarketing.h"
 #include "DlgEventsList.h"
 #include "DlgVeyNews2.h"
+#include "LanguageScope.h"
 #include "LocalHttpServer.h"
 #include "MainForm.h"
 #include "OnlineHost.h"
 #include "Registry.h"
+#include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "StartupOffers.h"
+#include "TextFit.h"
 #include "VeyEventsButton.h"
 #include "Waiting.h"
 #include "WebLinks.h"
@@ -144,13 +147,41 @@ TEST_F(Marketing, TheHostWindowsPieces) {
     EXPECT_EQ(form.ItemVideoCourse->text(), QStringLiteral("Видеокурс по созданию слайд-шоу"));
     form.ItemVideoCourse->trigger();
     EXPECT_TRUE(opened.last().endsWith("?utm_source=kurs&utm_medium=menu&utm_campaign=main"));
-    // The controller lays out the window's own panel.
-    form.PanelCrossSales->resize(400, 48);
-    form.ActionsMarketing->ResizeCrossSalesPanel();
-    EXPECT_TRUE(form.ButtonCrossSales->isHidden());
-    form.PanelCrossSales->resize(600, 48);
-    form.ActionsMarketing->ResizeCrossSalesPanel();
-    EXPECT_FALSE(form.ButtonCrossSales->isHidden());
+}
+
+// The window shown and made narrower and wider as a user drags its edge: the
+// banner spans the player's column, its learn-more button shows only while
+// the banner is wider than 424 pixels, and the text takes the room left.
+TEST_F(Marketing, TheBannerFollowsTheWindowsWidth) {
+    TMainForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+    form.PanelCrossSales->show(); // as the file browser's preview shows it in an offered run
+    QWidget* column = form.PanelCrossSales->parentWidget();
+    const int textWidth =
+        QFontMetrics(form.LabelCrossSales->font()).horizontalAdvance(form.LabelCrossSales->text());
+    const QMargins margins = form.LabelCrossSales->contentsMargins();
+    for (const int width : {425, 424, 600, 425}) {
+        SCOPED_TRACE(width);
+        // The player's column keeps what the window gains or loses.
+        form.resize(form.width() + width - column->width(), form.height());
+        ASSERT_TRUE(wctest::waitFor([&] { return form.PanelCrossSales->width() == width; }))
+            << "column " << column->width() << ", banner " << form.PanelCrossSales->width();
+        const bool button = width > 424;
+        EXPECT_EQ(form.ButtonCrossSales->isVisible(), button);
+        EXPECT_EQ(form.ButtonCrossSalesClose->geometry().right(), width - 1);
+        if (button) {
+            EXPECT_LT(form.ButtonCrossSales->geometry().right(), form.ButtonCrossSalesClose->x());
+        }
+        const int room =
+            width - form.ButtonCrossSalesClose->width() - (button ? form.ButtonCrossSales->width() : 0) -
+            (form.ImageCrossSales->x() + form.ImageCrossSales->width()) - margins.left() - margins.right();
+        EXPECT_EQ(form.LabelCrossSales->width(), std::min(textWidth, room));
+    }
+    // The learn-more button, clicked where it now stands, opens the page.
+    QTest::mouseClick(form.ButtonCrossSales, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{GetCrossSalesURL("panel")});
+    EXPECT_TRUE(has("Cross_sales_open"));
 }
 
 TEST_F(Marketing, TheStartUpChainRunsOnceAfterTheFirstActivation) {
@@ -164,4 +195,35 @@ TEST_F(Marketing, TheStartUpChainRunsOnceAfterTheFirstActivation) {
     form.TimerOnActivateTimer();
     EXPECT_EQ(form.LifeSteps.count("StartupOffers"), 1);
     EXPECT_FALSE(has("FormBookShow"));
+}
+
+// The banner as shown over the player, at the window's least and usual size,
+// in English and German: its texts in the language, its buttons within it.
+TEST_F(Marketing, LookOfTheBannerInEnglishAndGerman) {
+    for (const auto& [language, tag] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        wctest::LanguageScope scope(language);
+        TMainForm form;
+        form.move(0, 0); // wholly on the screen at either size
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        form.PanelCrossSales->show(); // as the file browser's preview shows it
+        form.PanelCrossSales->raise();
+        for (const QSize& size : {form.minimumSize(), QSize(1000, 740)}) {
+            form.resize(size);
+            QWidget* banner = form.PanelCrossSales;
+            const QImage shot = wctest::grabWhen(form, [&](const QImage& S) {
+                return form.size() == size && S.size() == size &&
+                       banner->width() == banner->parentWidget()->width() &&
+                       wctest::showsOwnDrawing(S, *banner, banner->rect(),
+                                               banner->mapTo(&form, QPoint(0, 0)));
+            });
+            const QString where = QStringLiteral("CrossSales-%1-%2x%3")
+                                      .arg(QLatin1String(tag))
+                                      .arg(size.width())
+                                      .arg(size.height());
+            wctest::saveScreenshot(shot, where);
+            EXPECT_TRUE(banner->rect().contains(form.ButtonCrossSalesClose->geometry())) << qPrintable(where);
+            EXPECT_EQ(wctest::cyrillicTexts(banner), QStringList{}) << qPrintable(where);
+        }
+    }
 }

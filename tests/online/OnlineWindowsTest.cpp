@@ -228,38 +228,54 @@ TEST_F(OnlineWindows, NewsLinkThatIsNoWebAddressIsNotOpened) {
 
 TEST_F(OnlineWindows, UpdateCheckViewsAndCounters) {
     online();
-    const auto check = [&](const QString& descriptor) {
-        site.set("/updates2.txt", utf16(descriptor));
+    // The view the check ends in, the window's size then and what it asked
+    // the site for: all of it done before its view changes, so nothing more
+    // is waited for once the dialog is answered.
+    struct Checked {
         TFormUpdate2::TView view = TFormUpdate2::TView::Checking;
         QSize size;
+        QList<QByteArray> asked;
+    };
+    const auto check = [&](const QString& descriptor) {
+        site.set("/updates2.txt", utf16(descriptor));
+        const size_t before = server.requests().size();
+        Checked c;
         wctest::whenModalShown([&](QWidget* w) {
             auto* form = qobject_cast<TFormUpdate2*>(w);
             if (!form || form->View() == TFormUpdate2::TView::Checking) return false;
-            view = form->View();
-            size = form->size();
+            c.view = form->View();
+            c.size = form->size();
             click(form->ButtonCancel);
             return true;
         });
         ShowUpdateDialog(&main);
-        EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
-        return std::make_pair(view, size);
+        const std::vector<HttpRequest> requests = server.requests();
+        for (size_t i = before; i < requests.size(); ++i) {
+            EXPECT_EQ(requests[i].method, "GET");
+            EXPECT_TRUE(requests[i].body.isEmpty());
+            c.asked << requests[i].target;
+        }
+        return c;
     };
     site.set("/updates-full-1.png", png(500, 260));
     const QString buttons = "1\r\nButtonDownload|||(0,0,100,40)\r\n";
-    EXPECT_EQ(check("26.0\r\n01.01.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
+    const Checked same = check("26.0\r\n01.01.2027\r\n" + buttons);
+    EXPECT_EQ(same.view, TFormUpdate2::TView::Result);
+    EXPECT_EQ(same.asked, QList<QByteArray>{"/updates2.txt"}) << "no banner for the same version";
     EXPECT_EQ(readInt("CheckUpdatesCount"), 0);
-    EXPECT_EQ(check("26.0\r\n01.01.2027\r\n0\r\n").first, TFormUpdate2::TView::Result);
+    EXPECT_EQ(check("26.0\r\n01.01.2027\r\n0\r\n").view, TFormUpdate2::TView::Result);
     for (int i = 0; i < 6; ++i) {
-        const auto result = check("26.5\r\n01.02.2027\r\n" + buttons);
-        EXPECT_EQ(result.first, TFormUpdate2::TView::Banner);
-        EXPECT_EQ(result.second, QSize(500, 260));
+        const Checked newer = check("26.5\r\n01.02.2027\r\n" + buttons);
+        EXPECT_EQ(newer.view, TFormUpdate2::TView::Banner);
+        EXPECT_EQ(newer.size, QSize(500, 260));
+        EXPECT_EQ(newer.asked, (QList<QByteArray>{"/updates2.txt", "/updates-full-1.png"}));
     }
     EXPECT_EQ(readInt("CheckUpdatesCount"), 5);
     check("27.0\r\n01.03.2027\r\n" + buttons);
     EXPECT_EQ(readInt("CheckUpdatesCount"), 1);
     // A newer version without a banner on the site: the failure view.
     site.set("/updates-full-1.png", "x");
-    EXPECT_EQ(check("28.0\r\n01.04.2027\r\n" + buttons).first, TFormUpdate2::TView::Result);
+    EXPECT_EQ(check("28.0\r\n01.04.2027\r\n" + buttons).view, TFormUpdate2::TView::Result);
 }
 
 // A banner the site serves is decoded by the checking thread, and one that
@@ -290,9 +306,12 @@ TEST_F(OnlineWindows, ForgedBannersAreLeftOut) {
             form->ButtonCancelClick();
             return true;
         });
+        const size_t before = server.requests().size();
         ShowUpdateDialog(&main);
         EXPECT_EQ(view, TFormUpdate2::TView::Result);
-        ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+        // The forged banner was fetched (and left out) before the view changed.
+        ASSERT_EQ(server.requests().size(), before + 2);
+        EXPECT_EQ(server.requests().back().target, "/updates-full-1.png");
 
         main.activateWindow();
         ASSERT_TRUE(wctest::waitFor([&] { return QApplication::activeWindow() == &main; }));
@@ -306,17 +325,27 @@ TEST_F(OnlineWindows, ALateResultChangesNothing) {
     online();
     site.set("/updates2.txt", utf16("26.0\r\nd\r\n1\r\nButtonClose|||(0,0,5,5)\r\n"));
     TFormUpdate2 form(&main);
+    // Each check's own end (its last call on this thread, after its result
+    // step), not the count of every check in the process.
+    const auto start = [](TCheckUpdatesThread* Thread, bool& Ended) {
+        Thread->OnTerminate = [&Ended](TThread*) { Ended = true; };
+        Thread->Start();
+    };
+    bool lateEnded = false, cancelledEnded = false;
     auto* thread = new TCheckUpdatesThread(true, &form);
     ActiveCheckUpdatesThread = nullptr; // not the current check
-    thread->Start();
-    ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+    start(thread, lateEnded);
+    ASSERT_TRUE(wctest::waitFor([&] { return lateEnded; }));
+    ASSERT_EQ(server.requests().size(), 1u) << "the late check asked the site";
     EXPECT_EQ(form.View(), TFormUpdate2::TView::Checking);
 
     auto* cancelled = new TCheckUpdatesThread(true, &form);
     ActiveCheckUpdatesThread = cancelled;
     UpdatesDialogCancelled = true;
-    cancelled->Start();
-    ASSERT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
+    start(cancelled, cancelledEnded);
+    ASSERT_TRUE(wctest::waitFor([&] { return cancelledEnded; }));
+    ASSERT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests().back().target, "/updates2.txt");
     EXPECT_EQ(form.View(), TFormUpdate2::TView::Checking);
     EXPECT_EQ(readInt("CheckUpdatesCount"), -100);
 }
@@ -334,6 +363,40 @@ TEST_F(OnlineWindows, BannerCommandsOpenOnlyWebLinks) {
     EXPECT_TRUE(opened.isEmpty());
     clickPicture(form.Image32Client, {150, 10});
     EXPECT_EQ(opened, QStringList{server.url("/download2.php?utm_source=b")});
+}
+
+// The banner window has no title bar: pressed outside its areas it follows
+// the pointer, step by step, by the positions the mouse events carry (the
+// cursor is left where it is); after the release, and pressed on an area,
+// the pointer's moves leave it in place.
+TEST_F(OnlineWindows, TheBannerIsDraggedByTheEventsPositions) {
+    TFormUpdate2 form(&main);
+    ASSERT_TRUE(form.ShowBanner(QImage::fromData(png(300, 150)),
+                                {ReadButtonInfo("ButtonURL|||(0,0,60,60)|||h|||https://a.test/")}, {}));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    TImage32* image = form.Image32Client;
+    // The pointer's way on the screen; each event carries its place in the
+    // view as the view then lies (the window moves under the pointer).
+    const QPoint start = form.pos(), grip = image->mapToGlobal(QPoint(200, 100));
+    const auto moveTo = [image](QPoint Global) { QTest::mouseMove(image, image->mapFromGlobal(Global)); };
+    QTest::mousePress(image, Qt::LeftButton, {}, {200, 100});
+    for (const QPoint step : {QPoint(10, 4), QPoint(25, -10), QPoint(-7, 30)}) {
+        moveTo(grip + step);
+        ASSERT_TRUE(wctest::waitFor([&] { return form.pos() == start + step; }))
+            << step.x() << "," << step.y() << " gave " << (form.pos() - start).x() << ","
+            << (form.pos() - start).y();
+    }
+    QTest::mouseRelease(image, Qt::LeftButton, {}, image->mapFromGlobal(grip + QPoint(-7, 30)));
+    const QPoint dropped = form.pos();
+    EXPECT_EQ(dropped, start + QPoint(-7, 30));
+    moveTo(grip + QPoint(40, 40));
+    // Pressed on the link's area and let go off it: neither a drag nor a click.
+    QTest::mousePress(image, Qt::LeftButton, {}, {30, 30});
+    QTest::mouseMove(image, {100, 100});
+    QTest::mouseRelease(image, Qt::LeftButton, {}, {100, 100});
+    EXPECT_EQ(form.pos(), dropped);
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(OnlineWindows, RatingIsPostedCountedAndNotOfferedAgain) {
@@ -795,7 +858,6 @@ TEST_F(OnlineWindows, AnOddMinuteFetchesVariantB) {
 // banner and tags fetched from the German section and nothing else; the
 // banner's areas answer the pointer as a user meets them.
 TEST_F(OnlineWindows, GermanVariantBBannerAnswersThePointer) {
-    EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; })) << "before";
     now.setTime(QTime(10, 5));
     wctest::LanguageScope german(2);
     TWebLinks links = DefaultWebLinks(server.url("/"));
@@ -829,14 +891,13 @@ TEST_F(OnlineWindows, GermanVariantBBannerAnswersThePointer) {
         QTest::mousePress(image, Qt::LeftButton, {}, at(20, 90));
         QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 20));
         openedWhilePressedAway = opened;
-        // Outside every area the banner drags the window.
+        // Outside every area the banner drags the window, by where the
+        // events happened (the cursor is not moved: a queued event's pointer
+        // has moved on by the time it is handled).
         const QPoint before = form->pos();
-        // The pointer itself moves too, as the window system's does.
-        QCursor::setPos(image->mapToGlobal(at(150, 90)));
         QTest::mousePress(image, Qt::LeftButton, {}, at(150, 90));
-        QCursor::setPos(image->mapToGlobal(at(170, 95)));
         QTest::mouseMove(image, at(170, 95));
-        QTest::mouseRelease(image, Qt::LeftButton, {}, at(150, 90));
+        QTest::mouseRelease(image, Qt::LeftButton, {}, at(170, 95));
         moved = form->pos() - before;
         // Where the areas overlap the later line's area answers.
         clickPicture(image, {70, 10});
@@ -845,7 +906,6 @@ TEST_F(OnlineWindows, GermanVariantBBannerAnswersThePointer) {
         return true;
     });
     ShowUpdateDialog(&main);
-    EXPECT_TRUE(wctest::waitFor([] { return RunningUpdateChecks() == 0; }));
     EXPECT_EQ(hint, "Seite");
     EXPECT_EQ(overButton, Qt::PointingHandCursor);
     EXPECT_EQ(overNone, Qt::ArrowCursor);

@@ -1,11 +1,13 @@
 #include "StartupOffers.h"
 #include "DlgVeyNews2.h"
+#include "LanguageScope.h"
 #include "LocalHttpServer.h"
 #include "OnlineHost.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
 #include "SharedSettingsKey.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "VeyEventsButton.h"
 #include "Waiting.h"
@@ -307,5 +309,106 @@ TEST_F(StartupOffers, LookOfTheOfferWindows) {
         EXPECT_EQ(form.size(), QSize(832, 602));
         EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
         look(form, "FormSocial", form.PanelTitle1->geometry().topLeft() + QPoint(3, 3), bluish);
+    }
+}
+
+// The three windows as an English and a German user meet them: no Russian
+// text, the book's button opens the guide page and Esc leaves the book open
+// (only its border closes it), the third-day dialog's button opens the
+// catalogue, the social window follows the left button's drag by its
+// picture and its text, not the right's, and closes by "no thanks".
+TEST_F(StartupOffers, TheOfferWindowsByTheirControlsInEnglishAndGerman) {
+    const QString root = server.url("/");
+    for (const int language : {0, 2}) {
+        SCOPED_TRACE(language);
+        wctest::LanguageScope scope(language);
+        opened.clear();
+        {
+            TFormBookSecrets book;
+            book.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&book));
+            EXPECT_EQ(wctest::cyrillicTexts(&book), QStringList{});
+            EXPECT_FALSE(wctest::hasCyrillic(book.windowTitle())) << book.windowTitle().toStdString();
+            QTest::keyClick(&book, Qt::Key_Escape);
+            EXPECT_TRUE(book.isVisible());
+            QTest::mouseClick(book.ButtonURL, Qt::LeftButton);
+            EXPECT_EQ(opened, QStringList{root + "get-guide.php?utm_source=qxpsoft&utm_medium=insoft&"
+                                                 "utm_campaign=duvuvid1"});
+            book.close();
+            EXPECT_FALSE(book.isVisible());
+        }
+        {
+            TFormBuyTemplates buy;
+            buy.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&buy));
+            EXPECT_EQ(buy.windowTitle(), QStringLiteral("Pictavio PRO"));
+            EXPECT_EQ(wctest::cyrillicTexts(&buy), QStringList{});
+            QTest::mouseClick(buy.ButtonURL, Qt::LeftButton);
+            EXPECT_EQ(opened.last(),
+                      root + "new-templates.php?utm_source=reruravu&utm_medium=store&utm_campaign=3run");
+        }
+        {
+            TFormSocial social;
+            social.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&social));
+            EXPECT_EQ(wctest::cyrillicTexts(&social), QStringList{});
+            const QPoint start = social.pos();
+            // Dragged by the picture's free corner, then by the text.
+            QTest::mousePress(social.Image32, Qt::LeftButton, {}, {20, 20});
+            QTest::mouseMove(social.Image32, {50, 40});
+            QTest::mouseRelease(social.Image32, Qt::LeftButton, {}, {50, 40});
+            ASSERT_TRUE(wctest::waitFor([&] { return social.pos() == start + QPoint(30, 20); }));
+            QTest::mousePress(social.LabelText, Qt::LeftButton, {}, {10, 10});
+            QTest::mouseMove(social.LabelText, {0, 15});
+            QTest::mouseRelease(social.LabelText, Qt::LeftButton, {}, {0, 15});
+            ASSERT_TRUE(wctest::waitFor([&] { return social.pos() == start + QPoint(20, 25); }));
+            QTest::mousePress(social.Image32, Qt::RightButton, {}, {20, 20});
+            QTest::mouseMove(social.Image32, {120, 120});
+            QTest::mouseRelease(social.Image32, Qt::RightButton, {}, {120, 120});
+            EXPECT_EQ(social.pos(), start + QPoint(20, 25)) << "the right button drags nothing";
+            // One group joined twice: still open.
+            QTest::mouseClick(social.ButtonVkontakte, Qt::LeftButton);
+            QTest::mouseClick(social.ButtonVkontakte, Qt::LeftButton);
+            EXPECT_TRUE(social.isVisible());
+            EXPECT_EQ(opened.mid(2), (QStringList{root + "add-facebook.php", root + "add-facebook.php"}));
+            QTest::mouseClick(social.LabelClose, Qt::LeftButton);
+            EXPECT_FALSE(social.isVisible());
+            EXPECT_EQ(social.result(), QDialog::Accepted);
+        }
+    }
+}
+
+// The poll asks for the counter file with a plain GET and no body; the
+// answer is read as UTF-16 after its two-byte mark, trimmed, an odd last
+// byte dropped. A higher count adds the notice in the user's language.
+TEST_F(StartupOffers, ThePollsRequestAndItsAnswerInEnglishAndGerman) {
+    writeDate("FormThanksDay3", now.addDays(-5));
+    writeDate("FirstCheckNewTemplates", now.addDays(-10));
+    writeInt("LastCountTemplates", 100);
+    for (const auto& [language, count] : {std::pair{0, 135}, std::pair{2, 160}}) {
+        SCOPED_TRACE(language);
+        wctest::LanguageScope scope(language);
+        now = now.addDays(1);
+        writeDate("LastCheckNewTemplates", now.addDays(-1));
+        site.set("/data-template.txt", counterBody(QStringLiteral(" %1 \r\n").arg(count)) + "x");
+        const size_t before = server.requests().size();
+        EXPECT_FALSE(poll());
+        const std::vector<HttpRequest> requests = server.requests();
+        ASSERT_EQ(requests.size(), before + 1);
+        const HttpRequest& r = requests.back();
+        EXPECT_EQ(r.method, "GET");
+        EXPECT_EQ(r.target, "/data-template.txt");
+        EXPECT_EQ(r.header("host"), "127.0.0.1:" + QByteArray::number(server.port()));
+        EXPECT_TRUE(r.body.isEmpty());
+        EXPECT_EQ(r.header("content-length"), QByteArray());
+        EXPECT_EQ(readInt("LastCountTemplates"), count);
+        const QString id = QStringLiteral("EventNewTemplates%1").arg(count);
+        ASSERT_TRUE(noticeIds().contains(id));
+        for (const TVeyEvent* e : button.VeyEventList()->List)
+            if (e->EventID == id) {
+                EXPECT_FALSE(e->Title.isEmpty());
+                EXPECT_FALSE(wctest::hasCyrillic(e->Title)) << e->Title.toStdString();
+                EXPECT_FALSE(wctest::hasCyrillic(e->Text)) << e->Text.toStdString();
+            }
     }
 }

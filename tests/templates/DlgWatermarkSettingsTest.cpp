@@ -49,6 +49,22 @@ struct Editor {
     }
     TImgView32& view() { return *form.Image32Watermark; }
     int layers() { return view().Layers().Count(); }
+    // "Добавить текст" clicked as a user clicks it; the caption it added,
+    // found among the view's layers (the only one none of them was before).
+    TTextLayer* addCaption() {
+        QList<TCustomLayer*> before;
+        for (int i = 0; i < layers(); ++i)
+            before << view().Layers().Items(i);
+        QTest::mouseClick(form.ButtonAddText, Qt::LeftButton);
+        TTextLayer* added = nullptr;
+        for (int i = 0; i < layers(); ++i)
+            if (auto* t = dynamic_cast<TTextLayer*>(view().Layers().Items(i)); t && !before.contains(t)) {
+                EXPECT_EQ(added, nullptr) << "one click, one caption";
+                added = t;
+            }
+        EXPECT_NE(added, nullptr) << "the click added no caption";
+        return added;
+    }
     // A view pixel of a canvas point.
     QPoint at(TFloat x, TFloat y) {
         const TFloatPoint p = view().Layers().LocalToViewport(FloatPoint(x, y), true);
@@ -68,6 +84,7 @@ void ExpectRect(const TFloatRect& r, TFloat l, TFloat t, TFloat rr, TFloat b) {
 TEST(WatermarkEditor, NewLogoAndCaptionArePlacedAndSelected) {
     wctest::TempDir dir;
     Editor e;
+    e.form.show();
     EXPECT_EQ(e.form.PageControlParams->currentWidget(), e.form.PageWMEmpty);
     EXPECT_FALSE(e.form.ButtonDeleteLayer->isEnabled());
     TImageLayer* logo = e.form.AddImageFile(Square(dir));
@@ -81,7 +98,8 @@ TEST(WatermarkEditor, NewLogoAndCaptionArePlacedAndSelected) {
     EXPECT_TRUE(e.form.ButtonDeleteLayer->isEnabled());
     EXPECT_EQ(e.form.EditImageAlpha->Value(), 100);
 
-    TTextLayer* caption = e.form.AddTextClick();
+    TTextLayer* caption = e.addCaption();
+    ASSERT_NE(caption, nullptr);
     EXPECT_EQ(caption->OriginalText, QStringLiteral("ТЕКСТ"));
     EXPECT_TRUE(caption->Text().ShadowEnable());
     EXPECT_EQ(e.form.EditTextFontSize->Value(), 7); // 72 of 1080
@@ -100,7 +118,7 @@ TEST(WatermarkEditor, NewLogoAndCaptionArePlacedAndSelected) {
 TEST(WatermarkEditor, ControlsReachTheLayerThroughTheTimerByKind) {
     wctest::TempDir dir;
     Editor e;
-    TTextLayer* caption = e.form.AddTextClick();
+    TTextLayer* caption = e.addCaption();
     // Kind 2: the caption without its font size, even when the size edit changed first.
     e.form.EditTextFontSize->SetValue(20);
     EXPECT_EQ(e.form.PendingUpdateKind(), 3);
@@ -191,7 +209,7 @@ TEST(WatermarkEditor, DraggingACaptionsFrameScalesItsFont) {
     Editor e(640, 360);
     e.form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e.form, wctest::waitBoundMs()));
-    TTextLayer* caption = e.form.AddTextClick();
+    TTextLayer* caption = e.addCaption();
     const float before = caption->Text().FontHeight();
     const TFloatRect r = caption->Location();
     const QPoint corner = e.at(r.Right, r.Bottom), to = corner + QPoint(30, 30);
@@ -249,8 +267,8 @@ TEST(WatermarkEditor, LogoButtonNeedsTheDockedPictureDialog) {
 
 TEST(WatermarkEditor, ClearAllAsksFirst) {
     Editor e;
-    e.form.AddTextClick();
-    e.form.AddTextClick();
+    e.addCaption();
+    e.addCaption();
     for (const auto& [answer, left] : {std::pair{mbNo, 3}, {mbYes, 0}}) {
         wctest::answerMessage(answer);
         e.form.ClearAll();
@@ -294,7 +312,7 @@ TEST(WatermarkScreens, EditorAndNoteAtTheirSizes) {
     wctest::TempDir dir;
     Editor e(1280, 720);
     e.form.AddImageFile(Square(dir, 300));
-    e.form.AddTextClick();
+    e.addCaption();
     for (const auto& shotCase :
          {std::pair{e.form.minimumSize(), "watermark-editor-min"}, {QSize(720, 600), "watermark-editor"}}) {
         const QSize size = shotCase.first;

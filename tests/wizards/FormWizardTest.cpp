@@ -8,6 +8,7 @@
 
 #include "DlgCropPhoto.h"
 #include "InterfaceTexts.h"
+#include "LanguageScope.h"
 #include "MessageAnswer.h"
 #include "Registry.h"
 #include "ScreenGrab.h"
@@ -292,6 +293,74 @@ TEST_F(FormWizardPhotos, RecommendationLine) {
         wizard->UpdateComponents();
         EXPECT_EQ(wizard->LabelRecommended->text(), c.text) << c.recommended << "/" << c.filledCount;
     }
+}
+
+// The slot's small buttons and the page's buttons as a user presses them, in
+// English and German: a click selects a slot, Rotate turns its crop with it,
+// the small Delete empties only that slot, Clear asks and empties the strip;
+// the recommendation line counts along in the user's language.
+TEST_F(FormWizardPhotos, SlotButtonsAndTheRecommendationLineByMouse) {
+    struct Case {
+        int language;
+        QString twoMore, twelve;
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("We recommend adding 10 more photos"),
+         QStringLiteral("We recommend adding 12 photos")},
+        {2, QStringLiteral("Wir empfehlen noch 10 Fotos"), QStringLiteral("Wir empfehlen 12 Fotos")}};
+    const QStringList files{picture(QStringLiteral("a.png"), 40, 30),
+                            picture(QStringLiteral("b.png"), 40, 30),
+                            picture(QStringLiteral("c.png"), 40, 30)};
+    for (const Case& c : cases) {
+        wizard.reset();
+        wctest::LanguageScope language(c.language);
+        make();
+        wizard->RecommendedCount = 12;
+        wizard->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wizard.get(), wctest::waitBoundMs()));
+        wizard->SelectPhotoFiles = [&] { return files; };
+        QTest::mouseClick(wizard->ButtonAddPhotos1, Qt::LeftButton);
+        ASSERT_EQ(filled(), (QStringList{"a.png", "b.png", "c.png"})) << c.language;
+
+        const QRect slot1 = strip().GetImageRect(1);
+        ASSERT_FALSE(slot1.isEmpty());
+        QTest::mouseClick(&strip(), Qt::LeftButton, {}, slot1.center());
+        ASSERT_EQ(strip().SelectedImage(), 1);
+        // The buttons follow the selection once the click has been handled.
+        ASSERT_TRUE(wctest::waitFor([&] {
+            return wizard->ButtonRotate->isVisible() && wizard->ButtonRotate->property("tag").toInt() == 1;
+        })) << c.language;
+        TSlidesImageView* photo = strip().GetImages(1);
+        ASSERT_NE(photo, nullptr);
+        photo->CropRect = TFloatRect{0.1f, 0.2f, 0.6f, 0.9f};
+        wizard->ModifiedWizard = false;
+        QTest::mouseClick(wizard->ButtonRotate, Qt::LeftButton);
+        EXPECT_EQ(photo->Rotate(), 90);
+        EXPECT_NEAR(photo->CropRect.Left, 0.2, 1e-6);
+        EXPECT_NEAR(photo->CropRect.Top, 0.4, 1e-6);
+        EXPECT_NEAR(photo->CropRect.Right, 0.9, 1e-6);
+        EXPECT_NEAR(photo->CropRect.Bottom, 0.9, 1e-6);
+        EXPECT_TRUE(wizard->ModifiedWizard);
+
+        ASSERT_TRUE(wizard->ButtonDelSmall->isVisible());
+        QTest::mouseClick(wizard->ButtonDelSmall, Qt::LeftButton);
+        EXPECT_EQ(filled(), (QStringList{"a.png", "c.png"})) << c.language;
+        EXPECT_EQ(wizard->LabelRecommended->text(), c.twoMore);
+        if (c.language == 0) {
+            for (const QChar ch : wizard->LabelRecommended->text())
+                EXPECT_NE(ch.script(), QChar::Script_Cyrillic);
+        }
+
+        QString asked;
+        answerMessage(mbYes, &asked);
+        QTest::mouseClick(wizard->ButtonClearPhotos, Qt::LeftButton);
+        EXPECT_EQ(asked, MSG_QUE_CLEAR_WIZARD_PHOTOS);
+        EXPECT_TRUE(filled().isEmpty());
+        EXPECT_EQ(wizard->LabelRecommended->text(), c.twelve);
+        EXPECT_FALSE(wizard->ButtonClearPhotos->isEnabled());
+        wizard.reset();
+    }
+    make();
 }
 
 TEST_F(FormWizardPhotos, ContentTypeByTheShapesOfThePhotos) {
