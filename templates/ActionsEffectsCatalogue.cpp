@@ -476,9 +476,12 @@ int TEffectsSlideManager::IndexOfEffectPath(const QString& FilePath) const {
     QString path = FilePath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = GetLastFolders(QFileInfo(path).path() + QLatin1Char('/'), 2);
-    for (size_t i = 0; i < Effects.size(); ++i)
-        if (!Effects[i].Path.isEmpty() && Effects[i].Path.compare(folder, Qt::CaseInsensitive) == 0)
-            return int(i);
+    // The folder as spelled first: here "Snow" and "snow" are two effects.
+    // Letter case is ignored only where no folder matches exactly, as for a
+    // name stored on a system that ignores it.
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (size_t i = 0; i < Effects.size(); ++i)
+            if (!Effects[i].Path.isEmpty() && Effects[i].Path.compare(folder, cs) == 0) return int(i);
     return -1;
 }
 
