@@ -245,9 +245,11 @@ void TEffectsSlideManager::LoadEffectsFromFolders(const QString& Path) {
             TInfoText text;
             if (text.Load(categoryInfo, Language))
                 category.Name = text.LanguageValue(QStringLiteral("Name"), Language);
-        } else {
-            category.Name = categoryFolder;
         }
+        // An Info.txt without a name for this language (or unreadable) would
+        // give a row without a caption that lists nothing: the folder's name
+        // stands in, as for a folder without Info.txt.
+        if (category.Name.trimmed().isEmpty()) category.Name = categoryFolder;
         category.NameUser = category.Name;
         category.Path = GetLastFolders(categoryPath, 2);
         category.Icon = loadIcon(categoryPath + QStringLiteral("Icon.png"));
@@ -302,6 +304,9 @@ static void addSubCategory(TEffectsSlideCategory& Category, const QString& Sub) 
 void TEffectsSlideManager::UpdateCategorysFromEffects() {
     for (const TEffectSlideInfo& effect : Effects) {
         for (int j = 0; j < effect.Categorys.size(); ++j) {
+            // "Cat<k>=" with nothing after it names no category: no row
+            // without a caption (the effect is still listed with all).
+            if (effect.Categorys[j].trimmed().isEmpty()) continue;
             const int index = IndexOfCategory(effect.Categorys[j]);
             if (index >= 0) {
                 addSubCategory(EffectsCategorys[size_t(index)], effect.SubCategorys.value(j));

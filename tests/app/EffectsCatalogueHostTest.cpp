@@ -31,18 +31,18 @@ protected:
         root = AppDataManager->AppDirectory + QStringLiteral("Templates/Effects2/");
         QDir(root).removeRecursively();
         category(QStringLiteral("01 Natur"), {"Name=Nature", "Name-German=Natur"}, true);
-        effect(QStringLiteral("01 Natur/1 Wald"),
-               {"ID=WALD", "Name=Forest", "Name-German=Wald", "Tags=trees (green)", "Cat1=Nature",
-                "Cat1-German=Natur"});
+        effect(QStringLiteral("01 Natur/1 Wald"), {"ID=WALD", "Name=Forest", "Name-German=Wald",
+                                                   "Tags=trees (green)", "Cat1=Nature", "Cat1-German=Natur"});
         effect(QStringLiteral("01 Natur/2 Tanne"),
                {"ID=FIR", "Name=Fir", "Name-German=Tanne", "Tags=ёлка", "Cat1=Nature", "Cat1-German=Natur"});
-        effect(QStringLiteral("01 Natur/3 Eis"), {"ID=ICE", "Name=Ice", "Name-German=Eis",
-                                                  "Tags=елка winter", "Cat1=Nature", "Cat1-German=Natur"});
+        effect(QStringLiteral("01 Natur/3 Eis"), {"ID=ICE", "Name=Ice", "Name-German=Eis", "Tags=елка winter",
+                                                  "Cat1=Nature", "Cat1-German=Natur"});
         // Without its preview: never listed.
-        effect(QStringLiteral("01 Natur/4 Hidden"), {"ID=HIDDEN", "Name=Hidden", "Cat1=Nature", "Cat1-German=Natur"},
-               false);
+        effect(QStringLiteral("01 Natur/4 Hidden"),
+               {"ID=HIDDEN", "Name=Hidden", "Cat1=Nature", "Cat1-German=Natur"}, false);
         // The identity of "1 Wald" again: the first one scanned is the effect.
-        effect(QStringLiteral("01 Natur/5 Copy"), {"ID=WALD", "Name=Copy", "Cat1=Nature", "Cat1-German=Natur"});
+        effect(QStringLiteral("01 Natur/5 Copy"),
+               {"ID=WALD", "Name=Copy", "Cat1=Nature", "Cat1-German=Natur"});
         // A folder without Info.txt: its category's name, its folder's name.
         QDir().mkpath(root + QStringLiteral("02 City"));
         effect(QStringLiteral("02 City/1 Lights"), {"ID=LIGHTS", "Name=Lights", "Name-German=Lichter",
@@ -54,6 +54,11 @@ protected:
         category(QStringLiteral("03 Winter"), {"Name=Winter"}, false);
         effect(QStringLiteral("03 Winter/Snow"), {"ID=SNOWA", "Name=Snow A", "Cat1=Winter"});
         effect(QStringLiteral("03 Winter/snow"), {"ID=SNOWB", "Name=Snow B", "Cat1=Winter"});
+        // A category named only in German; an effect whose category is blank.
+        category(QStringLiteral("04 Ohne"), {"Name-German=Ohne Namen"}, false);
+        effect(QStringLiteral("04 Ohne/1 Plain"),
+               {"ID=PLAIN", "Name=Plain", "Cat1=04 Ohne", "Cat1-German=Ohne Namen"});
+        effect(QStringLiteral("04 Ohne/2 Blank"), {"ID=BLANK", "Name=Blank", "Cat1="});
         ProjectFixture::SetUp();
         form->MainWindowSetup();
         form->PanelMain->show();
@@ -124,7 +129,8 @@ protected:
     // The folders "Snow" and "snow" sort alike: their order is the file
     // system's, so the two captions are compared sorted.
     static QStringList snowSorted(QStringList List) {
-        const qsizetype a = List.indexOf(QStringLiteral("Snow A")), b = List.indexOf(QStringLiteral("Snow B"));
+        const qsizetype a = List.indexOf(QStringLiteral("Snow A")),
+                        b = List.indexOf(QStringLiteral("Snow B"));
         if (a >= 0 && b >= 0 && std::abs(a - b) == 1) {
             List[std::min(a, b)] = QStringLiteral("Snow A");
             List[std::max(a, b)] = QStringLiteral("Snow B");
@@ -192,10 +198,11 @@ protected:
 } // namespace
 
 // Every category folder in name order, with its name in the interface's
-// language, then a category that only an effect names; each lists its
-// effects in folder order. An effect without a preview, a second folder of
-// one identity, a pair after a gap in the numbering and an effect without
-// categories stay out of the category listings.
+// language (the folder's name where it has none for that language), then a
+// category that only an effect names; each lists its effects in folder
+// order. An effect without a preview, a second folder of one identity, a
+// pair after a gap in the numbering and an effect without categories or
+// with a blank one stay out of the category listings.
 TEST_F(EffectsHost, CategoriesAndTheirEffectsInEnglishAndGerman) {
     const struct {
         int language;
@@ -204,13 +211,17 @@ TEST_F(EffectsHost, CategoriesAndTheirEffectsInEnglishAndGerman) {
         QStringList all;
     } cases[] = {
         {kEnglish,
-         {"Nature", "02 City", "Winter", "Party"},
-         {{"Forest", "Fir", "Ice"}, {"Lights", "Gap", "4 NoId"}, {"Snow A", "Snow B"}, {"Lights"}},
-         {"Forest", "Fir", "Ice", "Lights", "Gap", "Loose", "4 NoId", "Snow A", "Snow B"}},
+         {"Nature", "02 City", "Winter", "04 Ohne", "Party"},
+         {{"Forest", "Fir", "Ice"}, {"Lights", "Gap", "4 NoId"}, {"Snow A", "Snow B"}, {"Plain"}, {"Lights"}},
+         {"Forest", "Fir", "Ice", "Lights", "Gap", "Loose", "4 NoId", "Snow A", "Snow B", "Plain", "Blank"}},
         {kGerman,
-         {"Natur", "02 City", "Winter", "Feier"},
-         {{"Wald", "Tanne", "Eis"}, {"Lichter", "Gap", "4 NoId"}, {"Snow A", "Snow B"}, {"Lichter"}},
-         {"Wald", "Tanne", "Eis", "Lichter", "Gap", "Loose", "4 NoId", "Snow A", "Snow B"}},
+         {"Natur", "02 City", "Winter", "Ohne Namen", "Feier"},
+         {{"Wald", "Tanne", "Eis"},
+          {"Lichter", "Gap", "4 NoId"},
+          {"Snow A", "Snow B"},
+          {"Plain"},
+          {"Lichter"}},
+         {"Wald", "Tanne", "Eis", "Lichter", "Gap", "Loose", "4 NoId", "Snow A", "Snow B", "Plain", "Blank"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -219,7 +230,7 @@ TEST_F(EffectsHost, CategoriesAndTheirEffectsInEnglishAndGerman) {
         // The folder's icon beside its category; none for one an effect named.
         const TVeyCategoryItems& subs = panel().VeyCategoryItems().GetItem(0)->SubItems;
         EXPECT_EQ(subs.GetItem(1)->Icon.pixelColor(12, 12), QColor(0, 160, 0));
-        EXPECT_TRUE(subs.GetItem(4)->Icon.isNull());
+        EXPECT_TRUE(subs.GetItem(5)->Icon.isNull());
         clickCategory(CAPTION_EFFECTS_CAT_ALL);
         EXPECT_EQ(snowSorted(effects()), c.all);
         for (int i = 0; i < c.categories.size(); ++i) {
