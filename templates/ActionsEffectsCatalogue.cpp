@@ -245,9 +245,11 @@ void TEffectsSlideManager::LoadEffectsFromFolders(const QString& Path) {
             TInfoText text;
             if (text.Load(categoryInfo, Language))
                 category.Name = text.LanguageValue(QStringLiteral("Name"), Language);
-        } else {
-            category.Name = categoryFolder;
         }
+        // An Info.txt without a name for this language (or unreadable) would
+        // give a row without a caption that lists nothing: the folder's name
+        // stands in, as for a folder without Info.txt.
+        if (category.Name.trimmed().isEmpty()) category.Name = categoryFolder;
         category.NameUser = category.Name;
         category.Path = GetLastFolders(categoryPath, 2);
         category.Icon = loadIcon(categoryPath + QStringLiteral("Icon.png"));
@@ -302,6 +304,9 @@ static void addSubCategory(TEffectsSlideCategory& Category, const QString& Sub) 
 void TEffectsSlideManager::UpdateCategorysFromEffects() {
     for (const TEffectSlideInfo& effect : Effects) {
         for (int j = 0; j < effect.Categorys.size(); ++j) {
+            // "Cat<k>=" with nothing after it names no category: no row
+            // without a caption (the effect is still listed with all).
+            if (effect.Categorys[j].trimmed().isEmpty()) continue;
             const int index = IndexOfCategory(effect.Categorys[j]);
             if (index >= 0) {
                 addSubCategory(EffectsCategorys[size_t(index)], effect.SubCategorys.value(j));
@@ -476,9 +481,12 @@ int TEffectsSlideManager::IndexOfEffectPath(const QString& FilePath) const {
     QString path = FilePath;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const QString folder = GetLastFolders(QFileInfo(path).path() + QLatin1Char('/'), 2);
-    for (size_t i = 0; i < Effects.size(); ++i)
-        if (!Effects[i].Path.isEmpty() && Effects[i].Path.compare(folder, Qt::CaseInsensitive) == 0)
-            return int(i);
+    // The folder as spelled first: here "Snow" and "snow" are two effects.
+    // Letter case is ignored only where no folder matches exactly, as for a
+    // name stored on a system that ignores it.
+    for (const Qt::CaseSensitivity cs : {Qt::CaseSensitive, Qt::CaseInsensitive})
+        for (size_t i = 0; i < Effects.size(); ++i)
+            if (!Effects[i].Path.isEmpty() && Effects[i].Path.compare(folder, cs) == 0) return int(i);
     return -1;
 }
 
