@@ -454,6 +454,55 @@ TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
         QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
 }
 
+// Values typed and left at once with Tab reach the layer: a speed that gives
+// way to its partner, a count held to its least, and a partial entry left as
+// typed while the user is still typing.
+TEST_F(EffectFrames, SnowValuesTypedAndLeftWithTab) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    const auto typeOver = [&](TsQzSpinEdit* Edit, const QString& Text) {
+        focus(Edit);
+        Edit->Edit()->selectAll();
+        QTest::keyClicks(Edit->Edit(), Text);
+    };
+    TSnowLayerParams read;
+    typeOver(FrameSnow->EditSpeedMax, QStringLiteral("20"));
+    QTest::keyClick(FrameSnow->EditSpeedMax->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMax, 20);
+    // The minimum typed above the maximum gives way to it.
+    typeOver(FrameSnow->EditSpeedMin, QStringLiteral("50"));
+    ASSERT_TRUE(FrameSnow->TimerUpdateSnow->isActive());
+    QTest::keyClick(FrameSnow->EditSpeedMin->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMin, 20);
+    EXPECT_EQ(read.SpeedMax, 20);
+    EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("20%"));
+    // The maximum typed below the minimum, left by Tab: the minimum's value.
+    typeOver(FrameSnow->EditSpeedMin, QStringLiteral("10"));
+    QTest::keyClick(FrameSnow->EditSpeedMin->Edit(), Qt::Key_Tab);
+    typeOver(FrameSnow->EditSpeedMax, QStringLiteral("5"));
+    QTest::keyClick(FrameSnow->EditSpeedMax->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMin, 10);
+    EXPECT_EQ(read.SpeedMax, 10);
+
+    // "5" on its way to "50" stays as typed; a lone "5" left is 10.
+    typeOver(FrameSnow->EditCount, QStringLiteral("5"));
+    EXPECT_EQ(FrameSnow->EditCount->Text(), QStringLiteral("5"));
+    QTest::keyClicks(FrameSnow->EditCount->Edit(), QStringLiteral("0"));
+    QTest::keyClick(FrameSnow->EditCount->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, 50);
+    typeOver(FrameSnow->EditCount, QStringLiteral("5"));
+    QTest::keyClick(FrameSnow->EditCount->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, 10);
+    EXPECT_EQ(FrameSnow->EditCount->Text(), QStringLiteral("10"));
+}
+
 // ---- as the user sees them --------------------------------------------------------
 
 // In English and German: the shipped textures and presets are named in the
