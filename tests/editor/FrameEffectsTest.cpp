@@ -454,6 +454,93 @@ TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
         QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
 }
 
+// The frame's own controls as a user works them: the preset and texture
+// lists by their keys, the preset buttons by the mouse and the input box by
+// typing and Enter.
+TEST_F(EffectFrames, SnowPresetsAndTexturesByKeysAndClicks) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    TSnowGroup& group = *FrameSnow->GroupSnow[0];
+    ASSERT_GT(group.ParamsPresets.size(), 2u);
+    QComboBox* presets = FrameSnow->ComboBoxParams;
+    const auto layerIs = [&](const TSnowLayerParams* Preset) {
+        TSnowLayerParams read;
+        read.LoadFromLayer(snow);
+        return read.EqualsParams(Preset);
+    };
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+    presets->setFocus();
+    int before = records();
+    QTest::keyClick(presets, Qt::Key_Home);
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[0].get()));
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(FrameSnow->ButtonDeleteParams->isEnabled());
+    QTest::keyClick(presets, Qt::Key_Down);
+    EXPECT_EQ(presets->currentIndex(), 1);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[1].get()));
+    EXPECT_EQ(records(), before + 2);
+    // The last entry stands for the values as they are: nothing applied.
+    QTest::keyClick(presets, Qt::Key_End);
+    EXPECT_EQ(presets->currentIndex(), presets->count() - 1);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[1].get()));
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_FALSE(FrameSnow->ButtonDeleteParams->isEnabled());
+
+    // "−" asks; No keeps the preset, Yes removes it into the user's file.
+    QTest::keyClick(presets, Qt::Key_Home);
+    const size_t count = group.ParamsPresets.size();
+    const QString first = group.ParamsPresets[0]->Name;
+    answers << IDNO << IDYES;
+    QTest::mouseClick(FrameSnow->ButtonDeleteParams, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{MSG_QUE_DEL_SNOW_PARAMS});
+    EXPECT_EQ(group.ParamsPresets.size(), count);
+    QTest::mouseClick(FrameSnow->ButtonDeleteParams, Qt::LeftButton);
+    EXPECT_EQ(group.ParamsPresets.size(), count - 1);
+    EXPECT_NE(group.ParamsPresets[0]->Name, first);
+    EXPECT_TRUE(
+        QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
+
+    // "+" with a name typed over the offered one and Enter: the shown values
+    // under that name, picked in the list at once.
+    FrameSnow->RunModal = [](QDialog& Dialog) {
+        auto& input = dynamic_cast<TFormInput&>(Dialog);
+        input.show();
+        input.Edit->selectAll();
+        QTest::keyClicks(input.Edit, QStringLiteral("Drift"));
+        QTest::keyClick(input.Edit, Qt::Key_Return);
+        return input.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSaveParams, Qt::LeftButton);
+    ASSERT_EQ(group.ParamsPresets.size(), count);
+    EXPECT_EQ(group.ParamsPresets.back()->Name, QStringLiteral("Drift"));
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Drift"));
+
+    // In "Другие", clicked, the texture list's last entry by End: item 26
+    // goes with preset item 31, Up to item 25 with preset item 18; each one
+    // undo step.
+    QTest::mouseClick(FrameSnow->ButtonTypeLayer[3], Qt::LeftButton);
+    ASSERT_EQ(FrameSnow->GetActiveGroup(), 3);
+    TSnowGroup& other = *FrameSnow->GroupSnow[3];
+    ASSERT_EQ(FrameSnow->ComboBoxImages->count(), 27);
+    ASSERT_GT(other.ParamsPresets.size(), 31u);
+    FrameSnow->ComboBoxImages->setFocus();
+    before = records();
+    QTest::keyClick(FrameSnow->ComboBoxImages, Qt::Key_End);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/27.png")));
+    EXPECT_EQ(presets->currentIndex(), 31);
+    EXPECT_TRUE(layerIs(other.ParamsPresets[31].get()));
+    EXPECT_EQ(records(), before + 1);
+    QTest::keyClick(FrameSnow->ComboBoxImages, Qt::Key_Up);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/26.png")));
+    EXPECT_EQ(presets->currentIndex(), 18);
+    EXPECT_TRUE(layerIs(other.ParamsPresets[18].get()));
+    EXPECT_EQ(records(), before + 2);
+}
+
 // Values typed and left at once with Tab reach the layer: a speed that gives
 // way to its partner, a count held to its least, and a partial entry left as
 // typed while the user is still typing.
