@@ -429,6 +429,78 @@ TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUnd
     EXPECT_EQ(records(), before + 1);
 }
 
+// The snow dialog worked from the keyboard and the mouse: the chances
+// balance as typed, the motion kind is clicked, a first value of a pair
+// typed above the second gives way to it when left by Tab. Enter on the
+// focused Cancel cancels; Enter in an edit applies what was just typed.
+TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    TSnowLayerParams opened;
+    opened.LoadFromLayer(snow);
+    ASSERT_EQ(opened.Chance1, 33);
+    ASSERT_EQ(opened.Chance3, 34);
+    ASSERT_EQ(opened.AmplitudeMax, 20);
+    const int before = records();
+    const auto shown = [](TFormSnowParams& Params) {
+        Params.show();
+        Params.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Params, wctest::waitBoundMs()));
+    };
+    const auto typeOver = [](TsQzSpinEdit* Edit, const QString& Text) {
+        Edit->Edit()->setFocus();
+        Edit->Edit()->selectAll();
+        QTest::keyClicks(Edit->Edit(), Text);
+    };
+    const auto chances = [](TFormSnowParams& Params) {
+        return QStringList{Params.EditChance[0]->Text(), Params.EditChance[1]->Text(),
+                           Params.EditChance[2]->Text()};
+    };
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        shown(params);
+        typeOver(params.EditChance[0], QStringLiteral("60"));
+        EXPECT_EQ(chances(params), QStringList({"60%", "33%", "7%"}));
+        typeOver(params.EditChance[2], QStringLiteral("50"));
+        EXPECT_EQ(chances(params), QStringList({"17%", "33%", "50%"}));
+        QTest::mouseClick(params.RadioAngle, Qt::LeftButton);
+        EXPECT_TRUE(params.RadioAngle->isChecked());
+        EXPECT_FALSE(params.PanelSwinging->isHidden());
+        EXPECT_TRUE(params.PanelSpinning->isHidden());
+        params.ButtonCancel->setFocus();
+        QTest::keyClick(params.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(params.isVisible());
+        return params.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSnowParams, Qt::LeftButton);
+    TSnowLayerParams read;
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(&opened)) << "Enter on Cancel applied the dialog";
+    EXPECT_FALSE(read.VibrEnabled);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    EXPECT_EQ(records(), before);
+
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        shown(params);
+        typeOver(params.EditAmplitude1, QStringLiteral("90"));
+        QTest::keyClick(params.EditAmplitude1->Edit(), Qt::Key_Tab);
+        EXPECT_EQ(params.EditAmplitude1->Text(), QStringLiteral("20%"));
+        typeOver(params.EditPeriod1, QStringLiteral("15"));
+        QTest::keyClick(params.EditPeriod1->Edit(), Qt::Key_Return);
+        EXPECT_FALSE(params.isVisible());
+        return params.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSnowParams, Qt::LeftButton);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.AmplitudeMin, 20);
+    EXPECT_EQ(read.AmplitudeMax, 20);
+    EXPECT_EQ(read.PeriodMin, 15);
+    EXPECT_EQ(records(), before + 1);
+}
+
 TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
     darkSlide();
     open();
