@@ -122,6 +122,97 @@ TEST(GallerySnow, GroupsListTheirPreviewsAndTheChoiceIsThePreview) {
     EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.JPG"));
 }
 
+// A gallery shown and active, as the user finds it, for the keys to reach it.
+static void shownActive(QDialog& Gallery) {
+    Gallery.show();
+    Gallery.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Gallery, wctest::waitBoundMs()));
+}
+
+// A double click as the system sends it: a click, then the second press.
+static void doubleClickThumbnail(TThumbnailGrid& View, int Index) {
+    const QPoint at = View.ItemRect(Index).center();
+    QTest::mouseClick(View.viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(View.viewport(), Qt::LeftButton, {}, at);
+}
+
+// The ways a user confirms or leaves the snow gallery: a double click on a
+// thumbnail, Enter in the view, Enter on the focused Cancel (which cancels)
+// and Enter on a focused group button (which shows that group).
+TEST(GallerySnow, ADoubleClickOrEnterAddsAndCancelOrAGroupButtonTakeTheirOwnEnter) {
+    wctest::TPresetFolders folders;
+    const QString leaves = leavesWith(folders, {"Maple 1.jpg", "Maple 2.jpg"});
+    {
+        TFormGallerySnow gallery;
+        shownActive(gallery);
+        QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
+        doubleClickThumbnail(*gallery.View, 1);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.jpg"));
+    }
+    {
+        TFormGallerySnow gallery;
+        shownActive(gallery);
+        QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
+        gallery.View->setFocus();
+        QTest::keyClick(gallery.View, Qt::Key_Return);
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 1.jpg"));
+    }
+    {
+        TFormGallerySnow gallery;
+        shownActive(gallery);
+        QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
+        ASSERT_TRUE(gallery.ButtonOk->isEnabled());
+        gallery.ButtonTypeLayer[2]->setFocus();
+        QTest::keyClick(gallery.ButtonTypeLayer[2], Qt::Key_Return);
+        EXPECT_TRUE(gallery.isVisible()) << "Enter on a group button added a preview";
+        EXPECT_EQ(gallery.ActiveGroup(), 2);
+        gallery.ButtonCancel->setFocus();
+        QTest::keyClick(gallery.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 2) << "Enter on Cancel took the preview";
+    }
+}
+
+// The glow gallery by the mouse and keys: a category clicked or reached by
+// the arrow keys, a thumbnail double-clicked; Enter on the focused Cancel
+// cancels.
+TEST(GalleryFire, ACategoryClickedAThumbnailDoubleClickedAndCancelByEnter) {
+    wctest::TPresetFolders folders;
+    const QString first = folders.program(QStringLiteral("Resources/Particles/Gallery/A fire/"));
+    const QString second = folders.program(QStringLiteral("Resources/Particles/Gallery/B glow/"));
+    writePreset(first, QStringLiteral("Blaze"));
+    writePreset(second, QStringLiteral("Aura"));
+    writePreset(second, QStringLiteral("Halo"));
+    {
+        TFormGalleryFire gallery;
+        shownActive(gallery);
+        QListWidget* list = gallery.ListBoxFolders;
+        ASSERT_EQ(list->count(), 3);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        EXPECT_EQ(captions(*gallery.View), QStringList({QStringLiteral("Aura"), QStringLiteral("Halo")}));
+        QTest::keyClick(list, Qt::Key_Up);
+        EXPECT_EQ(captions(*gallery.View), QStringList({QStringLiteral("Blaze")}));
+        QTest::keyClick(list, Qt::Key_Down);
+        doubleClickThumbnail(*gallery.View, 1);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, second + QStringLiteral("Halo.ftf"));
+    }
+    {
+        TFormGalleryFire gallery;
+        shownActive(gallery);
+        ASSERT_TRUE(gallery.ButtonOk->isEnabled());
+        gallery.ButtonCancel->setFocus();
+        QTest::keyClick(gallery.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 2) << "Enter on Cancel took the preset";
+        EXPECT_TRUE(gallery.SelectPreset.isEmpty());
+    }
+}
+
 // The folder's Info.txt names its files per language: the interface
 // language's name, else the English one; a file it does not name (one the
 // user added) keeps its own name.
