@@ -237,7 +237,7 @@ TEST(GallerySnow, TheFolderNamesItsPreviewsInTheInterfaceLanguage) {
 // size, in English and German: every caption fits its control, the glow
 // categories are named in the language and, under English, none is Russian.
 TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(language);
         for (const bool smallest : {true, false}) {
             const QString where =
@@ -276,11 +276,14 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
                 QStringList categories;
                 for (int i = 1; i < fire.ListBoxFolders->count(); ++i)
                     categories << fire.ListBoxFolders->item(i)->text();
-                EXPECT_TRUE(categories.contains(QLatin1String(language == 0 ? "Fire shapes" : "Feuerformen")))
+                EXPECT_TRUE(categories.contains(QLatin1String(language == 0   ? "Fire shapes"
+                                                              : language == 2 ? "Feuerformen"
+                                                                              : "Formes de feu")))
                     << qPrintable(where + QLatin1Char(' ') + categories.join(QLatin1String(", ")));
                 const QStringList effects = captions(*fire.View);
-                EXPECT_TRUE(
-                    effects.contains(QLatin1String(language == 0 ? "Burning circle" : "Brennender Kreis")))
+                EXPECT_TRUE(effects.contains(QLatin1String(language == 0   ? "Burning circle"
+                                                           : language == 2 ? "Brennender Kreis"
+                                                                           : "Cercle ardent")))
                     << qPrintable(where + QLatin1Char(' ') + effects.join(QLatin1String(", ")));
                 expectNamedIn(language, effects, where);
             }
@@ -292,7 +295,9 @@ TEST(EffectGalleryScreens, TheGlowAndSnowGalleries) {
                 for (int group = 0; group < 4; ++group) {
                     QTest::mouseClick(snow.ButtonTypeLayer[size_t(group)], Qt::LeftButton);
                     const QStringList effects = captions(*snow.View);
-                    EXPECT_TRUE(effects.contains(QLatin1String(language == 0 ? "Effect 1" : "Effekt 1")))
+                    EXPECT_TRUE(effects.contains(QLatin1String(language == 0   ? "Effect 1"
+                                                               : language == 2 ? "Effekt 1"
+                                                                               : "Effet 1")))
                         << qPrintable(where + QLatin1Char(' ') + effects.join(QLatin1String(", ")));
                     expectNamedIn(language, effects, where);
                 }

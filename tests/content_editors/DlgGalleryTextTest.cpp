@@ -254,7 +254,7 @@ int coarseColours(const QImage& Shot) {
 // As a real window (under Xvfb): each tab drawn at the minimum and the
 // default size, the first tab's first thumbnail probed.
 TEST_F(GalleryText, Screens) {
-    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}}) {
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}, std::pair{1, "-fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(index);
         TFormGalleryText gallery;
         const char* names[] = {"text-gallery-base", "text-gallery-3d", "text-gallery-glow"};

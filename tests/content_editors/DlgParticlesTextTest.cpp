@@ -76,7 +76,7 @@ TEST(ParticlesText, WritesAndReadsTheEmitterString) {
 // The dialog at its least and usual size, in English and German: its parts
 // lie apart (the wrapped note under the preview) and every caption fits.
 TEST(ParticlesTextScreens, TheDialogWithItsLetters) {
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(language);
         for (const bool smallest : {true, false}) {
             const QString where =
