@@ -22,6 +22,7 @@
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "ScreenGrab.h"
+#include "SharedValues.h"
 #include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
@@ -38,6 +39,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <optional>
@@ -427,6 +429,69 @@ TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUnd
     read.LoadFromLayer(snow);
     EXPECT_TRUE(read.VibrEnabled);
     EXPECT_EQ(records(), before + 1);
+}
+
+// The knob turned by the mouse, the size slider by an arrow key and the
+// count slider by small wheel steps all reach the layer; the hint's close
+// button hides it, and it stays hidden in the next frame.
+TEST_F(EffectFrames, SnowKnobSlidersAndHintByMouseAndKeys) {
+    darkSlide();
+    WriteSharedBool(QStringLiteral("FrameSnow_Hint"), true);
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    TSnowLayerParams read;
+    // The knob points at the pointer: below its centre is 180, the wind 0;
+    // right of it 90, the wind -90.
+    TVeyKnob* knob = FrameSnow->KnobWindAngle;
+    const int before = records();
+    QTest::mouseClick(knob, Qt::LeftButton, {}, QPoint(knob->width() / 2, knob->height() - 2));
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditWindAngle), 180);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.WindAngle, 0);
+    EXPECT_EQ(records(), before + 1);
+    QTest::mouseClick(knob, Qt::LeftButton, {}, QPoint(knob->width() - 2, knob->height() / 2));
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditWindAngle), 90);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.WindAngle, -90);
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+    const int size = FrameSnow->TrackBarSize->value();
+    FrameSnow->TrackBarSize->setFocus();
+    QTest::keyClick(FrameSnow->TrackBarSize, size < 100 ? Qt::Key_Right : Qt::Key_Left);
+    const int sized = size < 100 ? size + 1 : size - 1;
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditSize), sized);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Size, sized);
+
+    // Small steps add up to one: three of a fifth of a notch each.
+    QSlider* bar = FrameSnow->TrackBarCount;
+    const int count = bar->value();
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at(bar->rect().center());
+        QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 15), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+    }
+    EXPECT_EQ(std::abs(bar->value() - count), 1);
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditCount), bar->value());
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, bar->value());
+
+    ASSERT_FALSE(FrameSnow->PanelHint->isHidden());
+    QTest::mouseClick(FrameSnow->ButtonHintSnowClose, Qt::LeftButton);
+    EXPECT_TRUE(FrameSnow->PanelHint->isHidden());
+    FreeFrameSnow();
+    CreateFrameSnow(editor.get());
+    EXPECT_TRUE(FrameSnow->PanelHint->isHidden()) << "the closed hint came back";
+    // Stored shown again as the frame goes, for the tests after this one.
+    FrameSnow->PanelHint->show();
 }
 
 // The snow dialog worked from the keyboard and the mouse: the chances
