@@ -11,6 +11,7 @@
 #include "CutBar.h"
 #include "DlgFireParams.h"
 #include "DlgInput.h"
+#include "DlgParticlesText.h"
 #include "DlgSnowParams.h"
 #include "EffectEdits.h"
 #include "FrameParticles.h"
@@ -273,6 +274,52 @@ TEST_F(EffectFrames, TheExtraParametersAreOneUndoStepWhenApplied) {
     EXPECT_EQ(FormParticles->FormFireParams, nullptr);
     FormParticles->RunModal = [](QDialog&) { return int(QDialog::Rejected); };
     FormParticles->ButtonFireParamsClick();
+    EXPECT_EQ(records(), before + 1);
+}
+
+// "Ввести текст..." clicked: the text typed in its dialog and confirmed by
+// Enter becomes the layer's emitter, one undo step; the dialog opens again
+// on that text, and Esc leaves the layer as it is.
+TEST_F(EffectFrames, AGlowTextTypedInItsDialogBecomesTheEmitter) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    const auto mask = [&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return glow->mMaskPath;
+    };
+    const int before = records();
+    QString opened;
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& text = dynamic_cast<TFormParticlesText&>(Dialog);
+        text.show();
+        text.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&text, wctest::waitBoundMs()));
+        opened = text.EditText->text();
+        QTest::mouseClick(text.EditText, Qt::LeftButton);
+        text.EditText->selectAll();
+        QTest::keyClicks(text.EditText, QStringLiteral("Sun"));
+        QTest::keyClick(text.EditText, Qt::Key_Return);
+        return text.result();
+    };
+    editor->IsModified = false;
+    QTest::mouseClick(FormParticles->ButtonSelectText, Qt::LeftButton);
+    EXPECT_TRUE(mask().startsWith(QLatin1String("*TEXTMASK*Sun||||"))) << mask().toStdString();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(editor->IsModified);
+
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& text = dynamic_cast<TFormParticlesText&>(Dialog);
+        text.show();
+        opened = text.EditText->text();
+        QTest::keyClick(&text, Qt::Key_Escape);
+        return text.result();
+    };
+    const QString sun = mask();
+    QTest::mouseClick(FormParticles->ButtonSelectText, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("Sun"));
+    EXPECT_EQ(mask(), sun);
     EXPECT_EQ(records(), before + 1);
 }
 
