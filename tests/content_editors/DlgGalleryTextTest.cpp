@@ -5,6 +5,7 @@
 // language; as a real window in English and German, a screenshot of each tab
 // probed.
 #include "DlgGalleryText.h"
+#include "InterfaceTexts.h"
 
 #include "LanguageScope.h"
 
@@ -170,6 +171,86 @@ TEST_F(GalleryText, OnlyUserStylesCanBeDeleted) {
     EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.png")));
     EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.txtst")));
     EXPECT_EQ(gallery.View->Count(), 1);
+}
+
+// The gallery as a user works it: a tab clicked, a right click on a shipped
+// style opens nothing, on a user style the menu whose entry deletes it after
+// "yes"; the Delete key asks too ("no" keeps it); the box ticked and OK
+// clicked keep the gallery away from then on; a double click chooses; Enter
+// on the focused Cancel cancels.
+TEST_F(GalleryText, TabsThumbnailsMenuAndKeysByTheMouseAndKeyboard) {
+    writeStyle(user, QStringLiteral("UserStyle2"), QStringLiteral("Serif"));
+    const auto shown = [](TFormGalleryText& Gallery) {
+        Gallery.show();
+        Gallery.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Gallery, wctest::waitBoundMs()));
+    };
+    const auto at = [](TFormGalleryText& Gallery, int Index) {
+        return Gallery.View->ItemRect(Index).center();
+    };
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        QTabBar* tabs = gallery.TabControl;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormGalleryText::Tab3DText).center());
+        EXPECT_EQ(gallery.Tab(), TFormGalleryText::Tab3DText);
+        EXPECT_EQ(gallery.View->Count(), 0);
+        EXPECT_FALSE(gallery.LabelEmpty->isHidden());
+        EXPECT_FALSE(gallery.ButtonOk->isEnabled());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormGalleryText::TabText).center());
+        ASSERT_EQ(gallery.View->Count(), 3);
+        ASSERT_FALSE(gallery.IsUserStyle(0));
+
+        QTest::mouseClick(gallery.View->viewport(), Qt::RightButton, {}, at(gallery, 0));
+        EXPECT_EQ(gallery.View->SelectedIndex(), 0);
+        EXPECT_FALSE(gallery.PopupMenuUserStyles->isVisible()) << "a menu on a shipped style";
+        QTest::keyClick(gallery.View, Qt::Key_Delete);
+        EXPECT_EQ(gallery.View->Count(), 3);
+
+        QString asked;
+        wctest::answerMessage(mbYes, &asked);
+        QTest::mouseClick(gallery.View->viewport(), Qt::RightButton, {}, at(gallery, 1));
+        EXPECT_EQ(gallery.View->SelectedIndex(), 1);
+        ASSERT_TRUE(gallery.PopupMenuUserStyles->isVisible());
+        QTest::keyClick(gallery.PopupMenuUserStyles, Qt::Key_Down);
+        QTest::keyClick(gallery.PopupMenuUserStyles, Qt::Key_Return);
+        EXPECT_EQ(asked, MSG_QUE_DEL_TEXT_STYLE);
+        EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.txtst")));
+        ASSERT_EQ(gallery.View->Count(), 2);
+
+        wctest::answerMessage(mbNo);
+        QTest::mouseClick(gallery.View->viewport(), Qt::LeftButton, {}, at(gallery, 1));
+        QTest::keyClick(gallery.View, Qt::Key_Delete);
+        EXPECT_EQ(gallery.View->Count(), 2);
+        EXPECT_TRUE(QFile::exists(user + QStringLiteral("UserStyle2.txtst")));
+
+        QTest::mouseClick(gallery.CheckBoxHideForm, Qt::LeftButton);
+        QTest::mouseClick(gallery.ButtonOk, Qt::LeftButton);
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, user + QStringLiteral("UserStyle2.txtst"));
+        EXPECT_TRUE(SharedValueExists(QLatin1String(kHideTextStylesValue)));
+    }
+    forgetHideTextStyles();
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        const QPoint first = at(gallery, 0);
+        QTest::mouseClick(gallery.View->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(gallery.View->viewport(), Qt::LeftButton, {}, first);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, base + QStringLiteral("Shipped.txtst"));
+        EXPECT_FALSE(SharedValueExists(QLatin1String(kHideTextStylesValue))) << "the box was not ticked";
+    }
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        gallery.ButtonCancel->setFocus();
+        QTest::keyClick(gallery.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 2) << "Enter on Cancel chose the style";
+        EXPECT_TRUE(gallery.SelectPreset.isEmpty());
+    }
 }
 
 TEST_F(GalleryText, AddingTakesTheChosenStyleAndHideTextStylesAddsDirectly) {
