@@ -28,6 +28,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "VeyParticlesPresets.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -479,8 +481,9 @@ TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUnd
 }
 
 // The knob turned by the mouse, the size slider by an arrow key and the
-// count slider by small wheel steps all reach the layer; the hint's close
-// button hides it, and it stays hidden in the next frame.
+// count slider by small wheel steps all reach the layer; the hint's lesson
+// button opens its page, its close button hides it, and it stays hidden in
+// the next frame.
 TEST_F(EffectFrames, SnowKnobSlidersAndHintByMouseAndKeys) {
     darkSlide();
     WriteSharedBool(QStringLiteral("FrameSnow_Hint"), true);
@@ -530,6 +533,22 @@ TEST_F(EffectFrames, SnowKnobSlidersAndHintByMouseAndKeys) {
     ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
     read.LoadFromLayer(snow);
     EXPECT_EQ(read.Count, bar->value());
+
+    // With the site's address the hint offers the lesson on slide effects.
+    const auto links = CurrentWebLinks();
+    const auto shell = EditorShellOpen();
+    const auto restore = qScopeGuard([&] {
+        SetWebLinks(*links);
+        EditorShellOpen() = shell;
+    });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    QStringList opened;
+    EditorShellOpen() = [&](const QString& Url) { opened << Url; };
+    FreeFrameSnow();
+    CreateFrameSnow(editor.get());
+    QTest::mouseClick(FrameSnow->ButtonVideoSnow, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{WebLink(TWebLink::EffectsSlide)});
+    EXPECT_FALSE(opened.value(0).isEmpty());
 
     ASSERT_FALSE(FrameSnow->PanelHint->isHidden());
     QTest::mouseClick(FrameSnow->ButtonHintSnowClose, Qt::LeftButton);
@@ -722,6 +741,10 @@ TEST_F(EffectFrames, SnowPresetsAndTexturesByKeysAndClicks) {
     EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/26.png")));
     EXPECT_EQ(presets->currentIndex(), 18);
     EXPECT_TRUE(layerIs(other.ParamsPresets[18].get()));
+    EXPECT_EQ(records(), before + 2);
+    // The group the layer is in, clicked again: nothing changes.
+    QTest::mouseClick(FrameSnow->ButtonTypeLayer[3], Qt::LeftButton);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/26.png")));
     EXPECT_EQ(records(), before + 2);
 }
 
