@@ -561,8 +561,9 @@ TEST_F(EffectFrames, SnowKnobSlidersAndHintByMouseAndKeys) {
 }
 
 // The snow dialog worked from the keyboard and the mouse: the chances
-// balance as typed, the motion kind is clicked, a first value of a pair
-// typed above the second gives way to it when left by Tab. Enter on the
+// balance as typed, the motion kind and the preview box are clicked (the
+// box kept for the next time), a swinging angle takes its sign, a first
+// value of a pair typed above the second gives way to it when left by Tab. Enter on the
 // focused Cancel cancels; Enter in an edit applies what was just typed.
 TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
     darkSlide();
@@ -600,6 +601,15 @@ TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
         EXPECT_TRUE(params.RadioAngle->isChecked());
         EXPECT_FALSE(params.PanelSwinging->isHidden());
         EXPECT_TRUE(params.PanelSpinning->isHidden());
+        // The preview box ticked again asks for a preview without undo step;
+        // left unticked, the next dialog opens so.
+        EXPECT_TRUE(params.CheckBoxPreview->isChecked());
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
+        FrameSnow->TimerUpdateSnow->stop();
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
+        EXPECT_TRUE(FrameSnow->TimerUpdateSnow->isActive());
+        EXPECT_EQ(FrameSnow->UpdateTag(), 1);
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
         params.ButtonCancel->setFocus();
         QTest::keyClick(params.ButtonCancel, Qt::Key_Return);
         EXPECT_FALSE(params.isVisible());
@@ -616,6 +626,13 @@ TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
     FrameSnow->RunModal = [&](QDialog& Dialog) {
         auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
         shown(params);
+        EXPECT_FALSE(params.CheckBoxPreview->isChecked());
+        // Swinging, whose angles take a sign ("-" alone waits for digits).
+        QTest::mouseClick(params.RadioAngle, Qt::LeftButton);
+        typeOver(params.EditAngle1, QStringLiteral("-"));
+        EXPECT_EQ(params.EditAngle1->Text().remove(QChar(0x00B0)), QStringLiteral("-"));
+        QTest::keyClicks(params.EditAngle1->Edit(), QStringLiteral("45"));
+        QTest::keyClick(params.EditAngle1->Edit(), Qt::Key_Tab);
         typeOver(params.EditAmplitude1, QStringLiteral("90"));
         QTest::keyClick(params.EditAmplitude1->Edit(), Qt::Key_Tab);
         EXPECT_EQ(params.EditAmplitude1->Text(), QStringLiteral("20%"));
@@ -629,6 +646,8 @@ TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
     EXPECT_EQ(read.AmplitudeMin, 20);
     EXPECT_EQ(read.AmplitudeMax, 20);
     EXPECT_EQ(read.PeriodMin, 15);
+    EXPECT_TRUE(read.VibrEnabled);
+    EXPECT_EQ(read.VibrAngleMin, -45);
     EXPECT_EQ(records(), before + 1);
 }
 
