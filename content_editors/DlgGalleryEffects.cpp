@@ -4,6 +4,7 @@
 
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
+#include "DlgGalleryCategory.h"
 #include "FrameSnowLayer.h"
 #include "InfoText.h"
 #include "Localization.h"
@@ -70,6 +71,7 @@ TFormGalleryFire::TFormGalleryFire(QWidget* Owner) : TGalleryForm(Owner, QString
     ListBoxFolders = new QListWidget(this);
     ListBoxFolders->setObjectName(QStringLiteral("ListBoxFolders"));
     ListBoxFolders->setFixedWidth(200);
+    UseCategoryListLook(ListBoxFolders);
     LabelEmpty = emptyLabel(View);
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));

@@ -213,6 +213,37 @@ TEST(GalleryFire, ACategoryClickedAThumbnailDoubleClickedAndCancelByEnter) {
     }
 }
 
+// The category list as drawn: a folder before each name, the chosen entry on
+// the blue gradient of a white list, from (154, 234, 253) at its top to
+// (72, 157, 242) at its bottom.
+TEST(GalleryFire, CategoriesShowAFolderAndTheChosenOneOnAGradient) {
+    wctest::TPresetFolders folders;
+    writePreset(folders.program(QStringLiteral("Resources/Particles/Gallery/A fire/")),
+                QStringLiteral("Blaze"));
+    TFormGalleryFire gallery;
+    shownActive(gallery);
+    QListWidget* list = gallery.ListBoxFolders;
+    ASSERT_EQ(list->count(), 2);
+    ASSERT_EQ(list->palette().color(QPalette::Base), QColor(Qt::white));
+    const QImage shot = list->viewport()->grab().toImage();
+    const auto near = [](QColor A, QColor B) {
+        return std::abs(A.red() - B.red()) < 16 && std::abs(A.green() - B.green()) < 16 &&
+               std::abs(A.blue() - B.blue()) < 16;
+    };
+    const QRect chosen = list->visualItemRect(list->item(0));
+    const QColor top = shot.pixelColor(chosen.right() - 3, chosen.top());
+    const QColor bottom = shot.pixelColor(chosen.right() - 3, chosen.bottom());
+    EXPECT_TRUE(near(top, QColor(154, 234, 253))) << qPrintable(top.name());
+    EXPECT_TRUE(near(bottom, QColor(72, 157, 242))) << qPrintable(bottom.name());
+    // The folder's yellow 8 pixels in, on the other entry's white.
+    const QRect other = list->visualItemRect(list->item(1));
+    int yellow = 0;
+    for (int x = other.left() + 8; x < other.left() + 24; ++x)
+        yellow += near(shot.pixelColor(x, other.center().y() + 2), QColor(250, 204, 92));
+    EXPECT_GT(yellow, 4) << "no folder icon";
+    EXPECT_EQ(shot.pixelColor(other.right() - 3, other.center().y()), QColor(Qt::white));
+}
+
 // The folder's Info.txt names its files per language: the interface
 // language's name, else the English one; a file it does not name (one the
 // user added) keeps its own name.
