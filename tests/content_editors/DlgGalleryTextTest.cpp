@@ -360,7 +360,16 @@ TEST_F(GalleryText, Screens) {
                     for (int y = first.top(); y <= first.bottom() && !thumb; y += 2)
                         for (int x = first.left(); x <= first.right() && !thumb; x += 2)
                             thumb = shot.valid(x, y) && shot.pixelColor(x, y) != background;
-                    return thumb == (tab == 0);
+                    if (thumb != (tab == 0)) return false;
+                    // The chosen tab drawn as chosen: its caption's middle
+                    // unlike the others' (a shot of the tab before is stale).
+                    const QTabBar* bar = gallery.TabControl;
+                    const auto tabColour = [&](int Index) {
+                        return shot.pixelColor(
+                            bar->mapTo(&gallery, bar->tabRect(Index).topLeft() + QPoint(6, 6)));
+                    };
+                    const QColor own = tabColour(tab), other = tabColour((tab + 1) % 3);
+                    return own != other && tabColour((tab + 2) % 3) == other;
                 };
                 const QImage shot = wctest::grabWhen(gallery, drawn);
                 wctest::saveScreenshot(shot, QString::fromLatin1(names[tab]) + QLatin1String(code) +
