@@ -10,6 +10,7 @@
 #include "TextFit.h"
 #include "VeyParticlesPresets.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -154,11 +155,13 @@ TEST(GallerySnow, ADoubleClickOrEnterAddsAndCancelOrAGroupButtonTakeTheirOwnEnte
     {
         TFormGallerySnow gallery;
         shownActive(gallery);
+        // The group clicked, then a thumbnail: Enter goes to the gallery, not
+        // to the group button clicked before.
         QTest::mouseClick(gallery.ButtonTypeLayer[1], Qt::LeftButton);
-        gallery.View->setFocus();
-        QTest::keyClick(gallery.View, Qt::Key_Return);
+        QTest::mouseClick(gallery.View->viewport(), Qt::LeftButton, {}, gallery.View->ItemRect(1).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(gallery.result(), 1);
-        EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 1.jpg"));
+        EXPECT_EQ(gallery.GetSelectedPreview(), leaves + QStringLiteral("Maple 2.jpg"));
     }
     {
         TFormGallerySnow gallery;
@@ -210,6 +213,16 @@ TEST(GalleryFire, ACategoryClickedAThumbnailDoubleClickedAndCancelByEnter) {
         EXPECT_FALSE(gallery.isVisible());
         EXPECT_EQ(gallery.result(), 2) << "Enter on Cancel took the preset";
         EXPECT_TRUE(gallery.SelectPreset.isEmpty());
+    }
+    {
+        // Enter in the category list just clicked takes its first preset.
+        TFormGalleryFire gallery;
+        shownActive(gallery);
+        QListWidget* list = gallery.ListBoxFolders;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+        QTest::keyClick(list, Qt::Key_Return);
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, second + QStringLiteral("Aura.ftf"));
     }
 }
 
