@@ -18,13 +18,17 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
+
+// The most letters a glow text may have.
+constexpr int kMaxTextLength = 20;
 
 QPushButton* styleButton(QWidget* owner, const char* name, const QString& caption) {
     auto* b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
     b->setCheckable(true);
-    b->setAutoDefault(false);
     b->setFixedWidth(32);
     return b;
 }
@@ -48,7 +52,7 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
     setWindowTitle(QStringLiteral("Текст для эффекта свечения"));
     EditText = new QLineEdit(this);
     EditText->setObjectName(QStringLiteral("EditText"));
-    EditText->setMaxLength(20);
+    EditText->setMaxLength(kMaxTextLength);
     EditText->installEventFilter(this);
     FontsBoxText = new TFontsBox(this);
     FontsBoxText->setObjectName(QStringLiteral("FontsBoxText"));
@@ -83,8 +87,9 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
     ButtonSave->setObjectName(QStringLiteral("ButtonSave"));
     ButtonSave->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
+    // A button with the focus presses itself on Enter (Cancel cancels);
+    // Apply is the default wherever else the focus is.
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     FitButtonsToCaptions({ButtonSave, ButtonCancel});
     TimerPreview = new QTimer(this);
     TimerPreview->setSingleShot(true);
@@ -133,6 +138,9 @@ void TFormParticlesText::showPlaceholder(bool On) {
     FPlaceholder = On;
     const QSignalBlocker quiet(EditText);
     // The invitation is the interface text, translated with the language.
+    // The invitation may be longer than a text may be: shown whole.
+    EditText->setMaxLength(On ? std::max<int>(kMaxTextLength, int(CAPTION_PARTIC_WRITE_TEXT.size()))
+                              : kMaxTextLength);
     EditText->setText(On ? CAPTION_PARTIC_WRITE_TEXT : QString());
     EditText->setStyleSheet(On ? QStringLiteral("color: silver; font-style: italic") : QString());
 }

@@ -148,8 +148,9 @@ TFormSnowParams::TFormSnowParams(QWidget* Owner) : QDialog(Owner) {
     ButtonApply->setObjectName(QStringLiteral("ButtonApply"));
     ButtonApply->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
+    // Left to press itself on Enter while it has the focus; Apply is the
+    // default everywhere else.
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(snowDialogLabel(this, QStringLiteral("LabelRotation"), QStringLiteral("Вращение:")), 0,

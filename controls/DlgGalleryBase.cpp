@@ -113,7 +113,6 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
 
     ButtonOpenFile = new QPushButton(QStringLiteral("Выбрать другой файл"), this);
     ButtonOpenFile->setObjectName(QStringLiteral("ButtonOpenFile"));
-    ButtonOpenFile->setAutoDefault(false);
     ButtonOpenFile->setVisible(false);
     ButtonOk = new QPushButton(QStringLiteral("OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
@@ -121,7 +120,8 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     ButtonOk->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
+    // A button with the focus presses itself on Enter (Cancel cancels); OK
+    // is the default wherever else the focus is.
     FButtonRow = new QHBoxLayout;
     FButtonRow->addWidget(ButtonOpenFile);
     FButtonRow->addStretch(1);

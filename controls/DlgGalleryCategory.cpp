@@ -178,12 +178,16 @@ public:
 
 } // namespace
 
+void UseCategoryListLook(QListWidget* List) {
+    if (List) List->setItemDelegate(new TCategoryDelegate(List));
+}
+
 TFormGalleryCategory::TFormGalleryCategory(QWidget* Owner)
     : TGalleryForm(Owner, QStringLiteral("FormGalleryCategory")) {
     resize(760, 520);
     ListCategory = new QListWidget(this);
     ListCategory->setObjectName(QStringLiteral("ListCategory"));
-    ListCategory->setItemDelegate(new TCategoryDelegate(ListCategory));
+    UseCategoryListLook(ListCategory);
     ListCategory->setFixedWidth(180);
     auto* lists = new QHBoxLayout;
     lists->addWidget(ListCategory);

@@ -14,6 +14,11 @@ class TFormGalleryCategory;
 // GalleryAnswer does for the picture gallery.
 std::function<int(TFormGalleryCategory& Gallery)>& GalleryCategoryAnswer();
 
+// Draws List as the galleries' category lists: rows of 26 pixels, a folder
+// icon before each name, the selected row on a gradient (blue on a white
+// list, orange otherwise) in black letters.
+void UseCategoryListLook(QListWidget* List);
+
 // The category list index last confirmed with OK in the "Images\Background"
 // gallery; 0 at program start.
 extern int LastBackgroundCategory;

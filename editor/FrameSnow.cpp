@@ -210,8 +210,18 @@ TFrameSnow::TFrameSnow(TFormEditor* Editor) : QWidget(Editor->LayerPages[lpSnow]
             if (!UpdatingComponents) SetEffectEditValue(edit, v);
         });
     for (TsQzSpinEdit* edit : {EditSpeedMin, EditSpeedMax}) {
-        auto* watcher = new TSnowSpeedLeave(edit, [this] {
-            if (!UpdatingComponents) SnowToComponents();
+        auto* watcher = new TSnowSpeedLeave(edit, [this, edit] {
+            if (UpdatingComponents) return;
+            if (!TimerUpdateSnow->isActive()) {
+                SnowToComponents();
+                return;
+            }
+            // Typed and left before the pause is over: written now, as if
+            // the timer had fired while the edit still had the focus (the
+            // refill alone would put the layer's old speed back into it).
+            FLeftSpeedEdit = edit;
+            auto forget = qScopeGuard([this] { FLeftSpeedEdit = nullptr; });
+            TimerUpdateSnowTimer();
         });
         edit->Edit()->installEventFilter(watcher);
         FLeaveWatchers.push_back(watcher);
@@ -331,7 +341,7 @@ void TFrameSnow::ComponentsToSnow() {
         ActiveParams.VibrAngleMax = ActiveParams.WindAngle + 1;
     }
     const auto [lo, hi] = PairGivingWay(EffectEditValue(EditSpeedMin), EffectEditValue(EditSpeedMax),
-                                        EditSpeedMin->Edit()->hasFocus());
+                                        EditSpeedMin->Edit()->hasFocus() || FLeftSpeedEdit == EditSpeedMin);
     ActiveParams.SpeedMin = lo;
     ActiveParams.SpeedMax = hi;
     if (FormSnowParams && FormSnowParams->isVisible()) FormSnowParams->ComponentsToParams(ActiveParams);

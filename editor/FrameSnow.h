@@ -84,6 +84,8 @@ private:
     // The speed edits' leave watchers, gone before the edits (a focused edit
     // destroyed reports leaving).
     std::vector<QObject*> FLeaveWatchers;
+    // The speed edit being left while its typed value is written, else null.
+    TsQzSpinEdit* FLeftSpeedEdit = nullptr;
 };
 
 // The one frame, nullptr until made or after the editor hid.

@@ -5,6 +5,7 @@
 // language; as a real window in English and German, a screenshot of each tab
 // probed.
 #include "DlgGalleryText.h"
+#include "InterfaceTexts.h"
 
 #include "LanguageScope.h"
 
@@ -172,6 +173,86 @@ TEST_F(GalleryText, OnlyUserStylesCanBeDeleted) {
     EXPECT_EQ(gallery.View->Count(), 1);
 }
 
+// The gallery as a user works it: a tab clicked, a right click on a shipped
+// style opens nothing, on a user style the menu whose entry deletes it after
+// "yes"; the Delete key asks too ("no" keeps it); the box ticked and OK
+// clicked keep the gallery away from then on; a double click chooses; Enter
+// on the focused Cancel cancels.
+TEST_F(GalleryText, TabsThumbnailsMenuAndKeysByTheMouseAndKeyboard) {
+    writeStyle(user, QStringLiteral("UserStyle2"), QStringLiteral("Serif"));
+    const auto shown = [](TFormGalleryText& Gallery) {
+        Gallery.show();
+        Gallery.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Gallery, wctest::waitBoundMs()));
+    };
+    const auto at = [](TFormGalleryText& Gallery, int Index) {
+        return Gallery.View->ItemRect(Index).center();
+    };
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        QTabBar* tabs = gallery.TabControl;
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormGalleryText::Tab3DText).center());
+        EXPECT_EQ(gallery.Tab(), TFormGalleryText::Tab3DText);
+        EXPECT_EQ(gallery.View->Count(), 0);
+        EXPECT_FALSE(gallery.LabelEmpty->isHidden());
+        EXPECT_FALSE(gallery.ButtonOk->isEnabled());
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TFormGalleryText::TabText).center());
+        ASSERT_EQ(gallery.View->Count(), 3);
+        ASSERT_FALSE(gallery.IsUserStyle(0));
+
+        QTest::mouseClick(gallery.View->viewport(), Qt::RightButton, {}, at(gallery, 0));
+        EXPECT_EQ(gallery.View->SelectedIndex(), 0);
+        EXPECT_FALSE(gallery.PopupMenuUserStyles->isVisible()) << "a menu on a shipped style";
+        QTest::keyClick(gallery.View, Qt::Key_Delete);
+        EXPECT_EQ(gallery.View->Count(), 3);
+
+        QString asked;
+        wctest::answerMessage(mbYes, &asked);
+        QTest::mouseClick(gallery.View->viewport(), Qt::RightButton, {}, at(gallery, 1));
+        EXPECT_EQ(gallery.View->SelectedIndex(), 1);
+        ASSERT_TRUE(gallery.PopupMenuUserStyles->isVisible());
+        QTest::keyClick(gallery.PopupMenuUserStyles, Qt::Key_Down);
+        QTest::keyClick(gallery.PopupMenuUserStyles, Qt::Key_Return);
+        EXPECT_EQ(asked, MSG_QUE_DEL_TEXT_STYLE);
+        EXPECT_FALSE(QFile::exists(user + QStringLiteral("UserStyle1.txtst")));
+        ASSERT_EQ(gallery.View->Count(), 2);
+
+        wctest::answerMessage(mbNo);
+        QTest::mouseClick(gallery.View->viewport(), Qt::LeftButton, {}, at(gallery, 1));
+        QTest::keyClick(gallery.View, Qt::Key_Delete);
+        EXPECT_EQ(gallery.View->Count(), 2);
+        EXPECT_TRUE(QFile::exists(user + QStringLiteral("UserStyle2.txtst")));
+
+        QTest::mouseClick(gallery.CheckBoxHideForm, Qt::LeftButton);
+        QTest::mouseClick(gallery.ButtonOk, Qt::LeftButton);
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, user + QStringLiteral("UserStyle2.txtst"));
+        EXPECT_TRUE(SharedValueExists(QLatin1String(kHideTextStylesValue)));
+    }
+    forgetHideTextStyles();
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        const QPoint first = at(gallery, 0);
+        QTest::mouseClick(gallery.View->viewport(), Qt::LeftButton, {}, first);
+        QTest::mouseDClick(gallery.View->viewport(), Qt::LeftButton, {}, first);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 1);
+        EXPECT_EQ(gallery.SelectPreset, base + QStringLiteral("Shipped.txtst"));
+        EXPECT_FALSE(SharedValueExists(QLatin1String(kHideTextStylesValue))) << "the box was not ticked";
+    }
+    {
+        TFormGalleryText gallery;
+        shown(gallery);
+        gallery.ButtonCancel->setFocus();
+        QTest::keyClick(gallery.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(gallery.isVisible());
+        EXPECT_EQ(gallery.result(), 2) << "Enter on Cancel chose the style";
+        EXPECT_TRUE(gallery.SelectPreset.isEmpty());
+    }
+}
+
 TEST_F(GalleryText, AddingTakesTheChosenStyleAndHideTextStylesAddsDirectly) {
     TSlide slide;
     GalleryTextAnswer() = [](TFormGalleryText& g) {
@@ -254,7 +335,7 @@ int coarseColours(const QImage& Shot) {
 // As a real window (under Xvfb): each tab drawn at the minimum and the
 // default size, the first tab's first thumbnail probed.
 TEST_F(GalleryText, Screens) {
-    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}}) {
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}, std::pair{1, "-fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(index);
         TFormGalleryText gallery;
         const char* names[] = {"text-gallery-base", "text-gallery-3d", "text-gallery-glow"};
@@ -279,7 +360,16 @@ TEST_F(GalleryText, Screens) {
                     for (int y = first.top(); y <= first.bottom() && !thumb; y += 2)
                         for (int x = first.left(); x <= first.right() && !thumb; x += 2)
                             thumb = shot.valid(x, y) && shot.pixelColor(x, y) != background;
-                    return thumb == (tab == 0);
+                    if (thumb != (tab == 0)) return false;
+                    // The chosen tab drawn as chosen: its caption's middle
+                    // unlike the others' (a shot of the tab before is stale).
+                    const QTabBar* bar = gallery.TabControl;
+                    const auto tabColour = [&](int Index) {
+                        return shot.pixelColor(
+                            bar->mapTo(&gallery, bar->tabRect(Index).topLeft() + QPoint(6, 6)));
+                    };
+                    const QColor own = tabColour(tab), other = tabColour((tab + 1) % 3);
+                    return own != other && tabColour((tab + 2) % 3) == other;
                 };
                 const QImage shot = wctest::grabWhen(gallery, drawn);
                 wctest::saveScreenshot(shot, QString::fromLatin1(names[tab]) + QLatin1String(code) +

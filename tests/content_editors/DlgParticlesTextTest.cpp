@@ -3,6 +3,7 @@
 // the style buttons), the preview of the letters; also as a real window.
 #include "DlgParticlesText.h"
 #include "FontsBox.h"
+#include "InterfaceTexts.h"
 #include "LanguageScope.h"
 #include "ScreenGrab.h"
 #include "TestSupport.h"
@@ -73,10 +74,57 @@ TEST(ParticlesText, WritesAndReadsTheEmitterString) {
     EXPECT_TRUE(read.ImagePenIcon->isHidden());
 }
 
+// The dialog as a user works it: the edit has the focus, the placeholder
+// comes back when it is left blank and goes when it is clicked (Enter then applies
+// nothing), a style clicked, Enter in the edit applies the text typed just
+// now; the preview draws the letters after the pause. Enter on the focused
+// Cancel cancels.
+TEST(ParticlesText, TypedClickedAndConfirmedByEnter) {
+    TFormParticlesText form;
+    giveFonts(form);
+    form.FontsBoxText->setCurrentIndex(form.FontsBoxText->IndexOf(QStringLiteral("Arial")));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    // The edit has the focus as the dialog opens: ready for typing.
+    EXPECT_TRUE(form.EditText->hasFocus());
+    EXPECT_TRUE(form.EditText->text().isEmpty()) << "the placeholder stays under the typing";
+    QTest::keyClicks(form.EditText, QStringLiteral("   "));
+    QTest::keyClick(form.EditText, Qt::Key_Return);
+    EXPECT_TRUE(form.isVisible()) << "blanks applied";
+    QTest::keyClick(form.EditText, Qt::Key_Tab);
+    EXPECT_EQ(form.EditText->text(), CAPTION_PARTIC_WRITE_TEXT);
+    EXPECT_FALSE(form.ButtonSave->isEnabled());
+
+    QTest::mouseClick(form.EditText, Qt::LeftButton);
+    EXPECT_TRUE(form.EditText->text().isEmpty());
+    QTest::keyClicks(form.EditText, QStringLiteral("Sun"));
+    QTest::mouseClick(form.ButtonTextBold, Qt::LeftButton);
+    ASSERT_TRUE(form.CheckBoxSpacing->isChecked());
+    EXPECT_TRUE(wctest::waitFor([&] { return !form.Image32Preview->pixmap().isNull(); }));
+    EXPECT_TRUE(form.ImagePenIcon->isHidden());
+    QTest::mouseClick(form.EditText, Qt::LeftButton);
+    QTest::keyClick(form.EditText, Qt::Key_Return);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(form.SaveParamsToString(), QStringLiteral("*TEXTMASK*Sun||||Arial||||1001"));
+
+    TFormParticlesText other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other, wctest::waitBoundMs()));
+    QTest::mouseClick(other.EditText, Qt::LeftButton);
+    QTest::keyClicks(other.EditText, QStringLiteral("Moon"));
+    other.ButtonCancel->setFocus();
+    QTest::keyClick(other.ButtonCancel, Qt::Key_Return);
+    EXPECT_FALSE(other.isVisible());
+    EXPECT_EQ(other.result(), QDialog::Rejected) << "Enter on Cancel applied the text";
+}
+
 // The dialog at its least and usual size, in English and German: its parts
 // lie apart (the wrapped note under the preview) and every caption fits.
 TEST(ParticlesTextScreens, TheDialogWithItsLetters) {
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(language);
         for (const bool smallest : {true, false}) {
             const QString where =

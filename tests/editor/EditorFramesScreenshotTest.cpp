@@ -297,4 +297,8 @@ TEST_F(ContentEditorsScreenshot, InGerman) {
     shootAll(2, "de");
 }
 
+TEST_F(ContentEditorsScreenshot, InFrench) {
+    shootAll(1, "fr");
+}
+
 } // namespace

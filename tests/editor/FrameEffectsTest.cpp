@@ -11,6 +11,7 @@
 #include "CutBar.h"
 #include "DlgFireParams.h"
 #include "DlgInput.h"
+#include "DlgParticlesText.h"
 #include "DlgSnowParams.h"
 #include "EffectEdits.h"
 #include "FrameParticles.h"
@@ -22,10 +23,12 @@
 #include "ProgramFolder.h"
 #include "QzSpinEdit.h"
 #include "ScreenGrab.h"
+#include "SharedValues.h"
 #include "TextFit.h"
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 #include "VeyParticlesPresets.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QTest>
@@ -398,6 +402,52 @@ TEST_F(EffectFrames, TheExtraParametersAreOneUndoStepWhenApplied) {
     EXPECT_EQ(records(), before + 1);
 }
 
+// "Ввести текст..." clicked: the text typed in its dialog and confirmed by
+// Enter becomes the layer's emitter, one undo step; the dialog opens again
+// on that text, and Esc leaves the layer as it is.
+TEST_F(EffectFrames, AGlowTextTypedInItsDialogBecomesTheEmitter) {
+    darkSlide();
+    open();
+    TVeyLayerParticles* glow = addGlow();
+    ASSERT_NE(glow, nullptr);
+    const auto mask = [&] {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return glow->mMaskPath;
+    };
+    const int before = records();
+    QString opened;
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& text = dynamic_cast<TFormParticlesText&>(Dialog);
+        text.show();
+        text.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&text, wctest::waitBoundMs()));
+        opened = text.EditText->text();
+        QTest::mouseClick(text.EditText, Qt::LeftButton);
+        text.EditText->selectAll();
+        QTest::keyClicks(text.EditText, QStringLiteral("Sun"));
+        QTest::keyClick(text.EditText, Qt::Key_Return);
+        return text.result();
+    };
+    editor->IsModified = false;
+    QTest::mouseClick(FormParticles->ButtonSelectText, Qt::LeftButton);
+    EXPECT_TRUE(mask().startsWith(QLatin1String("*TEXTMASK*Sun||||"))) << mask().toStdString();
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(editor->IsModified);
+
+    FormParticles->RunModal = [&](QDialog& Dialog) {
+        auto& text = dynamic_cast<TFormParticlesText&>(Dialog);
+        text.show();
+        opened = text.EditText->text();
+        QTest::keyClick(&text, Qt::Key_Escape);
+        return text.result();
+    };
+    const QString sun = mask();
+    QTest::mouseClick(FormParticles->ButtonSelectText, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringLiteral("Sun"));
+    EXPECT_EQ(mask(), sun);
+    EXPECT_EQ(records(), before + 1);
+}
+
 TEST_F(EffectFrames, AnotherTextureIsOneUndoStep) {
     darkSlide();
     open();
@@ -554,6 +604,177 @@ TEST_F(EffectFrames, CancellingTheSnowDialogPutsThePreviewedValuesBackWithoutUnd
     EXPECT_EQ(records(), before + 1);
 }
 
+// The knob turned by the mouse, the size slider by an arrow key and the
+// count slider by small wheel steps all reach the layer; the hint's lesson
+// button opens its page, its close button hides it, and it stays hidden in
+// the next frame.
+TEST_F(EffectFrames, SnowKnobSlidersAndHintByMouseAndKeys) {
+    darkSlide();
+    WriteSharedBool(QStringLiteral("FrameSnow_Hint"), true);
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    TSnowLayerParams read;
+    // The knob points at the pointer: below its centre is 180, the wind 0;
+    // right of it 90, the wind -90.
+    TVeyKnob* knob = FrameSnow->KnobWindAngle;
+    const int before = records();
+    QTest::mouseClick(knob, Qt::LeftButton, {}, QPoint(knob->width() / 2, knob->height() - 2));
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditWindAngle), 180);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.WindAngle, 0);
+    EXPECT_EQ(records(), before + 1);
+    QTest::mouseClick(knob, Qt::LeftButton, {}, QPoint(knob->width() - 2, knob->height() / 2));
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditWindAngle), 90);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.WindAngle, -90);
+
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+    const int size = FrameSnow->TrackBarSize->value();
+    FrameSnow->TrackBarSize->setFocus();
+    QTest::keyClick(FrameSnow->TrackBarSize, size < 100 ? Qt::Key_Right : Qt::Key_Left);
+    const int sized = size < 100 ? size + 1 : size - 1;
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditSize), sized);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Size, sized);
+
+    // Small steps add up to one: three of a fifth of a notch each.
+    QSlider* bar = FrameSnow->TrackBarCount;
+    const int count = bar->value();
+    for (int i = 0; i < 3; ++i) {
+        const QPointF at(bar->rect().center());
+        QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 15), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &wheel);
+    }
+    EXPECT_EQ(std::abs(bar->value() - count), 1);
+    EXPECT_EQ(EffectEditValue(FrameSnow->EditCount), bar->value());
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, bar->value());
+
+    // With the site's address the hint offers the lesson on slide effects.
+    const auto links = CurrentWebLinks();
+    const auto shell = EditorShellOpen();
+    const auto restore = qScopeGuard([&] {
+        SetWebLinks(*links);
+        EditorShellOpen() = shell;
+    });
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    QStringList opened;
+    EditorShellOpen() = [&](const QString& Url) { opened << Url; };
+    FreeFrameSnow();
+    CreateFrameSnow(editor.get());
+    QTest::mouseClick(FrameSnow->ButtonVideoSnow, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{WebLink(TWebLink::EffectsSlide)});
+    EXPECT_FALSE(opened.value(0).isEmpty());
+
+    ASSERT_FALSE(FrameSnow->PanelHint->isHidden());
+    QTest::mouseClick(FrameSnow->ButtonHintSnowClose, Qt::LeftButton);
+    EXPECT_TRUE(FrameSnow->PanelHint->isHidden());
+    FreeFrameSnow();
+    CreateFrameSnow(editor.get());
+    EXPECT_TRUE(FrameSnow->PanelHint->isHidden()) << "the closed hint came back";
+    // Stored shown again as the frame goes, for the tests after this one.
+    FrameSnow->PanelHint->show();
+}
+
+// The snow dialog worked from the keyboard and the mouse: the chances
+// balance as typed, the motion kind and the preview box are clicked (the
+// box kept for the next time), a swinging angle takes its sign, a first
+// value of a pair typed above the second gives way to it when left by Tab. Enter on the
+// focused Cancel cancels; Enter in an edit applies what was just typed.
+TEST_F(EffectFrames, SnowDialogByKeysAndClicks) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    TSnowLayerParams opened;
+    opened.LoadFromLayer(snow);
+    ASSERT_EQ(opened.Chance1, 33);
+    ASSERT_EQ(opened.Chance3, 34);
+    ASSERT_EQ(opened.AmplitudeMax, 20);
+    const int before = records();
+    const auto shown = [](TFormSnowParams& Params) {
+        Params.show();
+        Params.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&Params, wctest::waitBoundMs()));
+    };
+    const auto typeOver = [](TsQzSpinEdit* Edit, const QString& Text) {
+        Edit->Edit()->setFocus();
+        Edit->Edit()->selectAll();
+        QTest::keyClicks(Edit->Edit(), Text);
+    };
+    const auto chances = [](TFormSnowParams& Params) {
+        return QStringList{Params.EditChance[0]->Text(), Params.EditChance[1]->Text(),
+                           Params.EditChance[2]->Text()};
+    };
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        shown(params);
+        typeOver(params.EditChance[0], QStringLiteral("60"));
+        EXPECT_EQ(chances(params), QStringList({"60%", "33%", "7%"}));
+        typeOver(params.EditChance[2], QStringLiteral("50"));
+        EXPECT_EQ(chances(params), QStringList({"17%", "33%", "50%"}));
+        QTest::mouseClick(params.RadioAngle, Qt::LeftButton);
+        EXPECT_TRUE(params.RadioAngle->isChecked());
+        EXPECT_FALSE(params.PanelSwinging->isHidden());
+        EXPECT_TRUE(params.PanelSpinning->isHidden());
+        // The preview box ticked again asks for a preview without undo step;
+        // left unticked, the next dialog opens so.
+        EXPECT_TRUE(params.CheckBoxPreview->isChecked());
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
+        FrameSnow->TimerUpdateSnow->stop();
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
+        EXPECT_TRUE(FrameSnow->TimerUpdateSnow->isActive());
+        EXPECT_EQ(FrameSnow->UpdateTag(), 1);
+        QTest::mouseClick(params.CheckBoxPreview, Qt::LeftButton);
+        params.ButtonCancel->setFocus();
+        QTest::keyClick(params.ButtonCancel, Qt::Key_Return);
+        EXPECT_FALSE(params.isVisible());
+        return params.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSnowParams, Qt::LeftButton);
+    TSnowLayerParams read;
+    read.LoadFromLayer(snow);
+    EXPECT_TRUE(read.EqualsParams(&opened)) << "Enter on Cancel applied the dialog";
+    EXPECT_FALSE(read.VibrEnabled);
+    ASSERT_TRUE(waitFor([&] { return !FrameSnow->TimerUpdateSnow->isActive(); }));
+    EXPECT_EQ(records(), before);
+
+    FrameSnow->RunModal = [&](QDialog& Dialog) {
+        auto& params = dynamic_cast<TFormSnowParams&>(Dialog);
+        shown(params);
+        EXPECT_FALSE(params.CheckBoxPreview->isChecked());
+        // Swinging, whose angles take a sign ("-" alone waits for digits).
+        QTest::mouseClick(params.RadioAngle, Qt::LeftButton);
+        typeOver(params.EditAngle1, QStringLiteral("-"));
+        EXPECT_EQ(params.EditAngle1->Text().remove(QChar(0x00B0)), QStringLiteral("-"));
+        QTest::keyClicks(params.EditAngle1->Edit(), QStringLiteral("45"));
+        QTest::keyClick(params.EditAngle1->Edit(), Qt::Key_Tab);
+        typeOver(params.EditAmplitude1, QStringLiteral("90"));
+        QTest::keyClick(params.EditAmplitude1->Edit(), Qt::Key_Tab);
+        EXPECT_EQ(params.EditAmplitude1->Text(), QStringLiteral("20%"));
+        typeOver(params.EditPeriod1, QStringLiteral("15"));
+        QTest::keyClick(params.EditPeriod1->Edit(), Qt::Key_Return);
+        EXPECT_FALSE(params.isVisible());
+        return params.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSnowParams, Qt::LeftButton);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.AmplitudeMin, 20);
+    EXPECT_EQ(read.AmplitudeMax, 20);
+    EXPECT_EQ(read.PeriodMin, 15);
+    EXPECT_TRUE(read.VibrEnabled);
+    EXPECT_EQ(read.VibrAngleMin, -45);
+    EXPECT_EQ(records(), before + 1);
+}
+
 TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
     darkSlide();
     open();
@@ -577,6 +798,146 @@ TEST_F(EffectFrames, SnowPresetsSavedUnderAnExistingNameAsk) {
     EXPECT_GE(FrameSnow->ComboBoxParams->findText(QStringLiteral("Mine")), 0);
     EXPECT_TRUE(
         QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
+}
+
+// The frame's own controls as a user works them: the preset and texture
+// lists by their keys, the preset buttons by the mouse and the input box by
+// typing and Enter.
+TEST_F(EffectFrames, SnowPresetsAndTexturesByKeysAndClicks) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    TSnowGroup& group = *FrameSnow->GroupSnow[0];
+    ASSERT_GT(group.ParamsPresets.size(), 2u);
+    QComboBox* presets = FrameSnow->ComboBoxParams;
+    const auto layerIs = [&](const TSnowLayerParams* Preset) {
+        TSnowLayerParams read;
+        read.LoadFromLayer(snow);
+        return read.EqualsParams(Preset);
+    };
+    editor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get(), wctest::waitBoundMs()));
+    presets->setFocus();
+    int before = records();
+    QTest::keyClick(presets, Qt::Key_Home);
+    EXPECT_EQ(presets->currentIndex(), 0);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[0].get()));
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(FrameSnow->ButtonDeleteParams->isEnabled());
+    QTest::keyClick(presets, Qt::Key_Down);
+    EXPECT_EQ(presets->currentIndex(), 1);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[1].get()));
+    EXPECT_EQ(records(), before + 2);
+    // The last entry stands for the values as they are: nothing applied.
+    QTest::keyClick(presets, Qt::Key_End);
+    EXPECT_EQ(presets->currentIndex(), presets->count() - 1);
+    EXPECT_TRUE(layerIs(group.ParamsPresets[1].get()));
+    EXPECT_EQ(records(), before + 2);
+    EXPECT_FALSE(FrameSnow->ButtonDeleteParams->isEnabled());
+
+    // "−" asks; No keeps the preset, Yes removes it into the user's file.
+    QTest::keyClick(presets, Qt::Key_Home);
+    const size_t count = group.ParamsPresets.size();
+    const QString first = group.ParamsPresets[0]->Name;
+    answers << IDNO << IDYES;
+    QTest::mouseClick(FrameSnow->ButtonDeleteParams, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{MSG_QUE_DEL_SNOW_PARAMS});
+    EXPECT_EQ(group.ParamsPresets.size(), count);
+    QTest::mouseClick(FrameSnow->ButtonDeleteParams, Qt::LeftButton);
+    EXPECT_EQ(group.ParamsPresets.size(), count - 1);
+    EXPECT_NE(group.ParamsPresets[0]->Name, first);
+    EXPECT_TRUE(
+        QFileInfo::exists(AppDataManager->AppDirectory + SnowGroupFolder(0) + QStringLiteral("Params.data")));
+
+    // "+" with a name typed over the offered one and Enter: the shown values
+    // under that name, picked in the list at once.
+    FrameSnow->RunModal = [](QDialog& Dialog) {
+        auto& input = dynamic_cast<TFormInput&>(Dialog);
+        input.show();
+        input.Edit->selectAll();
+        QTest::keyClicks(input.Edit, QStringLiteral("Drift"));
+        QTest::keyClick(input.Edit, Qt::Key_Return);
+        return input.result();
+    };
+    QTest::mouseClick(FrameSnow->ButtonSaveParams, Qt::LeftButton);
+    ASSERT_EQ(group.ParamsPresets.size(), count);
+    EXPECT_EQ(group.ParamsPresets.back()->Name, QStringLiteral("Drift"));
+    EXPECT_EQ(presets->currentText(), QStringLiteral("Drift"));
+
+    // In "Другие", clicked, the texture list's last entry by End: item 26
+    // goes with preset item 31, Up to item 25 with preset item 18; each one
+    // undo step.
+    QTest::mouseClick(FrameSnow->ButtonTypeLayer[3], Qt::LeftButton);
+    ASSERT_EQ(FrameSnow->GetActiveGroup(), 3);
+    TSnowGroup& other = *FrameSnow->GroupSnow[3];
+    ASSERT_EQ(FrameSnow->ComboBoxImages->count(), 27);
+    ASSERT_GT(other.ParamsPresets.size(), 31u);
+    FrameSnow->ComboBoxImages->setFocus();
+    before = records();
+    QTest::keyClick(FrameSnow->ComboBoxImages, Qt::Key_End);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/27.png")));
+    EXPECT_EQ(presets->currentIndex(), 31);
+    EXPECT_TRUE(layerIs(other.ParamsPresets[31].get()));
+    EXPECT_EQ(records(), before + 1);
+    QTest::keyClick(FrameSnow->ComboBoxImages, Qt::Key_Up);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/26.png")));
+    EXPECT_EQ(presets->currentIndex(), 18);
+    EXPECT_TRUE(layerIs(other.ParamsPresets[18].get()));
+    EXPECT_EQ(records(), before + 2);
+    // The group the layer is in, clicked again: nothing changes.
+    QTest::mouseClick(FrameSnow->ButtonTypeLayer[3], Qt::LeftButton);
+    EXPECT_TRUE(SnowLayerTextureFile(snow, 1).endsWith(QLatin1String("Category 4/26.png")));
+    EXPECT_EQ(records(), before + 2);
+}
+
+// Values typed and left at once with Tab reach the layer: a speed that gives
+// way to its partner, a count held to its least, and a partial entry left as
+// typed while the user is still typing.
+TEST_F(EffectFrames, SnowValuesTypedAndLeftWithTab) {
+    darkSlide();
+    open();
+    TVeyLayerSnow* snow = addSnow();
+    ASSERT_NE(snow, nullptr);
+    const auto typeOver = [&](TsQzSpinEdit* Edit, const QString& Text) {
+        focus(Edit);
+        Edit->Edit()->selectAll();
+        QTest::keyClicks(Edit->Edit(), Text);
+    };
+    TSnowLayerParams read;
+    typeOver(FrameSnow->EditSpeedMax, QStringLiteral("20"));
+    QTest::keyClick(FrameSnow->EditSpeedMax->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMax, 20);
+    // The minimum typed above the maximum gives way to it.
+    typeOver(FrameSnow->EditSpeedMin, QStringLiteral("50"));
+    ASSERT_TRUE(FrameSnow->TimerUpdateSnow->isActive());
+    QTest::keyClick(FrameSnow->EditSpeedMin->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMin, 20);
+    EXPECT_EQ(read.SpeedMax, 20);
+    EXPECT_EQ(FrameSnow->EditSpeedMin->Text(), QStringLiteral("20%"));
+    // The maximum typed below the minimum, left by Tab: the minimum's value.
+    typeOver(FrameSnow->EditSpeedMin, QStringLiteral("10"));
+    QTest::keyClick(FrameSnow->EditSpeedMin->Edit(), Qt::Key_Tab);
+    typeOver(FrameSnow->EditSpeedMax, QStringLiteral("5"));
+    QTest::keyClick(FrameSnow->EditSpeedMax->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.SpeedMin, 10);
+    EXPECT_EQ(read.SpeedMax, 10);
+
+    // "5" on its way to "50" stays as typed; a lone "5" left is 10.
+    typeOver(FrameSnow->EditCount, QStringLiteral("5"));
+    EXPECT_EQ(FrameSnow->EditCount->Text(), QStringLiteral("5"));
+    QTest::keyClicks(FrameSnow->EditCount->Edit(), QStringLiteral("0"));
+    QTest::keyClick(FrameSnow->EditCount->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, 50);
+    typeOver(FrameSnow->EditCount, QStringLiteral("5"));
+    QTest::keyClick(FrameSnow->EditCount->Edit(), Qt::Key_Tab);
+    read.LoadFromLayer(snow);
+    EXPECT_EQ(read.Count, 10);
+    EXPECT_EQ(FrameSnow->EditCount->Text(), QStringLiteral("10"));
 }
 
 // ---- as the user sees them --------------------------------------------------------
