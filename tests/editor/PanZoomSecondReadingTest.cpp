@@ -1,8 +1,8 @@
 // The pan-and-zoom editor read a second time and driven as a user drives it:
 // a frame dragged with the mouse past the photo's edge, a corner handle
 // dragged past the top, the duration typed and applied at once with Enter (in
-// English and German), the speed curve chosen with the arrow keys, and a
-// preset chosen with the arrow keys.
+// English and German), the speed curve chosen with the arrow keys, a
+// preset chosen with the arrow keys, and the window's remembered settings.
 #include "DlgPanZoomEditor.h"
 
 #include "EffectsAndCropData.h"
@@ -10,7 +10,9 @@
 #include "LanguageScope.h"
 #include "PanZoomFrames.h"
 #include "QzSpinEdit.h"
+#include "Registry.h"
 #include "ScreenGrab.h"
+#include "SharedSettingsKey.h"
 #include "Slide.h"
 #include "SlideAnimation.h"
 #include "SlideContainer.h"
@@ -18,6 +20,7 @@
 #include "TestSupport.h"
 #include "VeyOpenGLLayers.h"
 #include "Waiting.h"
+#include "WebLinks.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -154,7 +157,9 @@ TEST_F(PanZoomSecondReading, PresetsChosenWithTheArrowKeysAndEscCancels) {
     wctest::whenModalShown([&](QWidget* w) {
         auto* e = qobject_cast<TFormPanZoomEditor*>(w);
         if (!e) return false;
-        e->SendTrackingEvent = [&](const QString& Event, const QString& Value) { events << Event + ':' + Value; };
+        e->SendTrackingEvent = [&](const QString& Event, const QString& Value) {
+            events << Event + ':' + Value;
+        };
         EXPECT_GT(e->BrowserPresets->count(), 1);
         const TFloatRect before = e->StartFrame();
         e->BrowserPresets->setFocus();
@@ -170,6 +175,49 @@ TEST_F(PanZoomSecondReading, PresetsChosenWithTheArrowKeysAndEscCancels) {
     EXPECT_EQ(events, QStringList{QStringLiteral("EdPanZoom:Cancel")});
     EXPECT_DOUBLE_EQ(slide->mTimeLength, 4.0);
     EXPECT_EQ(photo->mKeyFrames.Count(), 1);
+}
+
+// The window remembers itself: closed at 900 x 600 it opens again at that
+// size; closed maximized it opens maximized; once its tutorial panel was
+// closed with its button the panel stays away.
+TEST_F(PanZoomSecondReading, SizeStateAndTheClosedTutorialAreRemembered) {
+    const TWebLinks links = *CurrentWebLinks();
+    SetWebLinks(DefaultWebLinks(QStringLiteral("http://127.0.0.1/")));
+    const auto forget = [] {
+        TRegistry reg;
+        if (!OpenSharedSettingsKey(&reg)) return;
+        for (const char* suffix : {"WS", "W", "H", "PV"})
+            reg.DeleteValue(QStringLiteral("FormPanZoomEditor") + QLatin1String(suffix));
+    };
+    forget();
+    {
+        auto e = shown();
+        EXPECT_TRUE(e->PanelVideo->isVisible()) << "the tutorial is offered at first";
+        e->resize(900, 600);
+        ASSERT_TRUE(wctest::waitFor([&] { return e->size() == QSize(900, 600); }));
+        QTest::mouseClick(e->ButtonCloseVideo, Qt::LeftButton);
+        EXPECT_FALSE(e->PanelVideo->isVisible());
+    }
+    {
+        TRegistry reg;
+        ASSERT_TRUE(OpenSharedSettingsKey(&reg));
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("FormPanZoomEditorWS")), 0);
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("FormPanZoomEditorW")), 900);
+        EXPECT_EQ(reg.ReadInteger(QStringLiteral("FormPanZoomEditorH")), 600);
+        EXPECT_TRUE(reg.ValueExists(QStringLiteral("FormPanZoomEditorPV")));
+    }
+    {
+        TFormPanZoomEditor e(nullptr);
+        EXPECT_EQ(e.size(), QSize(900, 600));
+        EXPECT_TRUE(e.PanelVideo->isHidden()) << "closed once, the tutorial stays away";
+        e.setWindowState(Qt::WindowMaximized);
+    }
+    {
+        TFormPanZoomEditor e(nullptr);
+        EXPECT_TRUE(e.windowState() & Qt::WindowMaximized);
+    }
+    forget();
+    SetWebLinks(links);
 }
 
 } // namespace
