@@ -1,13 +1,15 @@
 // The editor's deferred writes and small commands read a second time and
 // driven as a user drives them, in English and German: the slide and
 // transition lengths typed and left at once, the "+" buttons' time menu, the
-// four mask arrows and the mask zoom on the Animation page.
+// four mask arrows and the mask zoom on the Animation page, and moving a
+// layer down.
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
 #include "EffectsAndCropData.h"
 #include "KeyFrames.h"
 #include "LanguageScope.h"
+#include "LayerFactories.h"
 #include "QzSpinEdit.h"
 
 #include <QApplication>
@@ -137,15 +139,16 @@ TEST_F(EditorDeferredSecondReading, MaskArrowsAndZoomClickedMoveTheKeyFramesMask
         QPushButton* Button;
         double X, Y;
     };
-    for (const Step& s : {Step{p.ButtonMask1, 0.5, 0.45}, Step{p.ButtonMask3, 0.45, 0.45},
-                          Step{p.ButtonMask2, 0.45, 0.5}, Step{p.ButtonMask4, 0.5, 0.5},
-                          Step{p.ButtonMask4, 0.55, 0.5}}) {
+    for (const Step& s :
+         {Step{p.ButtonMask1, 0.5, 0.45}, Step{p.ButtonMask3, 0.45, 0.45}, Step{p.ButtonMask2, 0.45, 0.5},
+          Step{p.ButtonMask4, 0.5, 0.5}, Step{p.ButtonMask4, 0.55, 0.5}}) {
         SCOPED_TRACE(qPrintable(s.Button->toolTip()));
         QTest::mouseClick(s.Button, Qt::LeftButton);
         EXPECT_TRUE(waitFor([&] {
             return std::abs(mask(KeyFrameValueMaskPosX) - s.X) < 1e-9 &&
                    std::abs(mask(KeyFrameValueMaskPosY) - s.Y) < 1e-9;
-        })) << mask(KeyFrameValueMaskPosX) << ' ' << mask(KeyFrameValueMaskPosY);
+        })) << mask(KeyFrameValueMaskPosX)
+            << ' ' << mask(KeyFrameValueMaskPosY);
     }
     const int before = records();
     QTest::mouseClick(p.ButtonMaskZoom1, Qt::LeftButton);
@@ -155,6 +158,29 @@ TEST_F(EditorDeferredSecondReading, MaskArrowsAndZoomClickedMoveTheKeyFramesMask
     QTest::mouseClick(p.ButtonMaskZoom2, Qt::LeftButton);
     EXPECT_NEAR(mask(KeyFrameValueMaskScaleX), 1.0, 1e-9);
     EXPECT_EQ(records(), before + 2);
+}
+
+// "Переместить ниже" clicked moves the selected layer one step back, as one
+// undo step.
+TEST_F(EditorDeferredSecondReading, MoveDownClickedMovesTheLayerOneStepBack) {
+    TSlide* slide = slideWithBackground(4.0);
+    TLayer *lower = nullptr, *upper = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        lower = AddRectangleLayer(slide, nullptr);
+        upper = AddEllipseLayer(slide, nullptr);
+    }
+    TFormEditor& e = openActive();
+    ASSERT_TRUE(clickLayerRow(upper));
+    ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == upper; }));
+    QPushButton* down = e.KeyFrameArea.ButtonMoveBottom;
+    ASSERT_TRUE(waitFor([&] { return down->isVisible() && down->isEnabled(); }));
+    ASSERT_LT(slide->IndexOf(lower), slide->IndexOf(upper));
+    const int before = records();
+    QTest::mouseClick(down, Qt::LeftButton);
+    EXPECT_LT(slide->IndexOf(upper), slide->IndexOf(lower));
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_TRUE(e.IsModified);
 }
 
 } // namespace

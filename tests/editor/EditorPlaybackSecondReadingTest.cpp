@@ -1,11 +1,15 @@
 // The slide editor's own player read a second time and driven with the mouse
 // as a user drives it: the position bar taken while playing (paused while
 // held, the preview at the bar's time, playing again on release) and while
-// paused, Play at the bar's end and Stop while playing.
+// paused, Play at the bar's end and Stop while playing; undo, redo and the
+// stop frame by their buttons.
 #include "EditorTestSupport.h"
 
+#include "ActionsHistorySlide.h"
 #include "ImageButton.h"
+#include "LayerFactories.h"
 #include "PosBar.h"
+#include "QzSpinEdit.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -36,7 +40,9 @@ protected:
     }
     // Seconds of Length that one pixel of the bar stands for (a press lands
     // on a whole pixel).
-    static double pixel(TPosbar& Bar, double Length) { return Length / std::max(1, Bar.TrackLength()) + 1e-6; }
+    static double pixel(TPosbar& Bar, double Length) {
+        return Length / std::max(1, Bar.TrackLength()) + 1e-6;
+    }
 };
 
 // A 4 s slide: a quarter of the bar is 1 s, half 2 s, three quarters 3 s.
@@ -96,6 +102,58 @@ TEST_F(EditorPlaybackSecondReading, PlayAtTheBarsEndRestartsAndStopRewinds) {
     EXPECT_FALSE(e.ButtonPlay->Down());
     EXPECT_EQ(bar.Position(), 0);
     EXPECT_NEAR(clockTime(), 0.0, 1e-6);
+}
+
+// "Отменить" and "Повторить" clicked take one step back and forth and give
+// the focus to the preview (so Space plays again); "Сохранить стоп-кадр"
+// clicked while playing pauses first and saves the frame then shown.
+TEST_F(EditorPlaybackSecondReading, UndoRedoAndTheStopFrameByTheirButtons) {
+    TSlide* slide = slideWithBackground(4.0);
+    TLayer* shape = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        shape = AddRectangleLayer(slide, nullptr);
+    }
+    TFormEditor& e = openActive();
+    const int layers = slide->Count();
+    e.HistoryManager->AddRecord();
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        slide->DeleteLayer(shape);
+    }
+    ASSERT_EQ(e.GetCurrentSlide()->Count(), layers - 1);
+    e.EditDurationSlide->Edit()->setFocus();
+    ASSERT_TRUE(waitFor([&] { return e.EditDurationSlide->Edit()->hasFocus(); }));
+    // Offered once the tick has seen the step.
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        return e.ButtonUndo->isEnabled();
+    }));
+    QTest::mouseClick(e.ButtonUndo, Qt::LeftButton);
+    EXPECT_EQ(e.GetCurrentSlide()->Count(), layers) << "the deleted layer is back";
+    EXPECT_TRUE(waitFor([&] { return e.PanelPlayer->hasFocus(); }));
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        return e.ButtonRedo->isEnabled();
+    }));
+    QTest::mouseClick(e.ButtonRedo, Qt::LeftButton);
+    EXPECT_EQ(e.GetCurrentSlide()->Count(), layers - 1) << "and gone again";
+    EXPECT_TRUE(waitFor([&] { return e.PanelPlayer->hasFocus(); }));
+    EXPECT_GE(host.calls(QStringLiteral("FillVolumeMapAll")).size(), 2);
+
+    bool playingWhenSaved = true;
+    int saves = 0;
+    host.SaveFrame = [&](TRenderThread*) {
+        ++saves;
+        playingWhenSaved = e.IsPlaying();
+    };
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    ASSERT_TRUE(e.IsPlaying());
+    QTest::mouseClick(e.ButtonSaveFrame, Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+    EXPECT_FALSE(playingWhenSaved) << "paused before the frame is taken";
+    EXPECT_FALSE(e.ButtonPlay->Down());
+    host.SaveFrame = nullptr;
 }
 
 } // namespace
