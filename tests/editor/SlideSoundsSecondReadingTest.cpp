@@ -3,10 +3,12 @@
 // the thumb the way they point (loud at the top), the slide sound's button and
 // panel pop its menu up just below the button, the start mode chosen with the
 // arrow keys, and the start seconds typed with the language's decimal comma,
-// or rolled with small wheel steps, then left at once.
+// or rolled with small wheel steps, then left at once; a wheel burst on a bar
+// is one undo step, and opening the start list pauses the preview.
 #include "EditorTestSupport.h"
 
 #include "ActionsHistorySlide.h"
+#include "ActionsTrackingVey.h"
 #include "ImageButton.h"
 #include "LanguageScope.h"
 #include "SlideAudio.h"
@@ -38,6 +40,20 @@ protected:
         return e;
     }
     TSlide* slide() const { return SlideContainer->GetItems(0); }
+    // Fresh sound settings with a 4 s sound of the slide's own, shown on the
+    // page (a file that exists is a sound to the page).
+    void giveTheSlideASound() {
+        const QString any = dir.file(QStringLiteral("any.wav"));
+        QFile(any).open(QIODevice::WriteOnly);
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            slide()->AudioParams = std::make_unique<TSlideAudio>();
+            slide()->AudioParams->SlideTrack = std::make_unique<TMusicTrack>(nullptr);
+            slide()->AudioParams->SlideTrack->FileName = any;
+            slide()->AudioParams->SlideTrack->CutEnd = 4000;
+        }
+        editor->AudioToComponents();
+    }
     int records() const { return editor->HistoryManager->Count(); }
     // Small wheel steps (a fine wheel or a touch pad) over Target: Steps of
     // 15 units, upwards when Steps is positive.
@@ -105,7 +121,8 @@ TEST_F(SlideSoundsSecondReading, TheSlideSoundsMenuPopsUpBelowItsButton) {
         ++dialogs;
         return QString();
     };
-    const QPoint below = e.ButtonOpenAudio1->mapToGlobal(e.ButtonOpenAudio1->rect().bottomLeft()) + QPoint(0, 2);
+    const QPoint below =
+        e.ButtonOpenAudio1->mapToGlobal(e.ButtonOpenAudio1->rect().bottomLeft()) + QPoint(0, 2);
     for (QWidget* target : std::initializer_list<QWidget*>{e.ButtonOpenAudio1, e.PanelAudio1}) {
         SCOPED_TRACE(qPrintable(target->objectName()));
         // The panel's own area, away from the name and time (those trim).
@@ -142,17 +159,7 @@ TEST_F(SlideSoundsSecondReading, StartModeByArrowsAndSecondsTypedOrRolledThenLef
         SCOPED_TRACE(c.Typed);
         wctest::LanguageScope scope(c.Language);
         TFormEditor& e = openSounds();
-        {
-            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
-            slide()->AudioParams = std::make_unique<TSlideAudio>();
-            slide()->AudioParams->SlideTrack = std::make_unique<TMusicTrack>(nullptr);
-            // A file that exists is a sound to the page.
-            const QString any = dir.file(QStringLiteral("any.wav"));
-            QFile(any).open(QIODevice::WriteOnly);
-            slide()->AudioParams->SlideTrack->FileName = any;
-            slide()->AudioParams->SlideTrack->CutEnd = 4000;
-        }
-        e.AudioToComponents();
+        giveTheSlideASound();
         QComboBox* mode = e.ComboBoxAudioStart;
         ASSERT_TRUE(mode->isEnabled());
         mode->setFocus();
@@ -181,6 +188,30 @@ TEST_F(SlideSoundsSecondReading, StartModeByArrowsAndSecondsTypedOrRolledThenLef
         EXPECT_TRUE(e.IsModified);
         editor.reset();
     }
+}
+
+// Three notches rolled in small steps on a volume bar are one burst: the
+// volume change is reported, the slide gets one undo step. Opening the
+// start mode's list pauses a playing preview.
+TEST_F(SlideSoundsSecondReading, AWheelBurstIsOneStepAndTheStartListPausesThePreview) {
+    TFormEditor& e = openSounds();
+    QSlider* bar = e.TrackBarAudioVolume[1];
+    const int before = records(), value = bar->value();
+    ActionsTracking->EditorFeaturesList.clear();
+    wheel(bar, -24);
+    EXPECT_GT(bar->value(), value) << "rolled down, quieter";
+    EXPECT_TRUE(ActionsTracking->EditorFeaturesList.contains(QStringLiteral("ChangeAudioVolume")));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateAudio->isActive(); }));
+    EXPECT_EQ(records(), before + 1) << "one burst, one step";
+    EXPECT_EQ(slide()->AudioParams->RecordsVolume, 100 - bar->value());
+
+    giveTheSlideASound();
+    ASSERT_TRUE(e.ComboBoxAudioStart->isEnabled());
+    QTest::mouseClick(e.ButtonPlay, Qt::LeftButton);
+    ASSERT_TRUE(e.IsPlaying());
+    QTest::mouseClick(e.ComboBoxAudioStart, Qt::LeftButton);
+    EXPECT_FALSE(e.IsPlaying()) << "the list opened, the preview paused";
+    e.ComboBoxAudioStart->hidePopup();
 }
 
 } // namespace
