@@ -482,6 +482,37 @@ TEST_F(AnimPhotoEntries, SecondReadingTheFramesButtonsActOnTheLivingPhoto) {
     EXPECT_EQ(records(), base + 5);
 }
 
+// "Заменить" with its dialog cancelled changes nothing; "Редактор
+// анимации" applied is one undo step and marks the slide changed.
+TEST_F(AnimPhotoEntries, SecondReadingReplaceCancelledAndTheEditorApplied) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    script(applyWith(photo(QStringLiteral("a.png"), Qt::darkCyan)));
+    e.AddArea.ItemAddAnimImage->trigger();
+    auto* living = dynamic_cast<TVeyLayerAnimatedImage*>(slide->GetCurrentLayer());
+    ASSERT_NE(living, nullptr);
+    ASSERT_TRUE(waitFor([] { return FormLayerAnimPhoto != nullptr && FormLayerAnimPhoto->isVisible(); }));
+    const QString file = living->GetImageFileName();
+    const int base = records();
+    e.IsModified = false;
+    int dialogs = 0;
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+        ++dialogs;
+        return QStringList{};
+    };
+    QTest::mouseClick(FormLayerAnimPhoto->ButtonReplace, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(living->GetImageFileName(), file);
+    EXPECT_EQ(records(), base);
+    EXPECT_FALSE(e.IsModified);
+
+    script(applyWith(QString()));
+    QTest::mouseClick(FormLayerAnimPhoto->ButtonEditAnimation, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(records(), base + 1);
+    EXPECT_TRUE(e.IsModified);
+}
+
 // The frame as a picture in English and German, at the editor's minimum and
 // its default size: captions fit, nothing Cyrillic under English.
 TEST_F(AnimPhotoEntries, SecondReadingTheFrameInEnglishAndGermanAtBothSizes) {
