@@ -177,6 +177,23 @@ TEST_F(PanZoomSecondReading, PresetsChosenWithTheArrowKeysAndEscCancels) {
     EXPECT_EQ(photo->mKeyFrames.Count(), 1);
 }
 
+// A click on the preset already chosen, after the frames were moved, puts
+// them back where that preset puts them.
+TEST_F(PanZoomSecondReading, ThePresetClickedAgainPutsTheFramesBack) {
+    auto e = shown();
+    ASSERT_GT(e->BrowserPresets->count(), 0);
+    const QPoint at = e->BrowserPresets->visualItemRect(e->BrowserPresets->item(0)).center();
+    QTest::mouseClick(e->BrowserPresets->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(e->BrowserPresets->currentRow(), 0);
+    const TFloatRect start = e->StartFrame(), end = e->EndFrame();
+    const TFloatRect moved = FloatRect(0, 0, 320, 180);
+    e->SetFrames(moved, moved);
+    ASSERT_NE(e->StartFrame(), start);
+    QTest::mouseClick(e->BrowserPresets->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(e->StartFrame(), start);
+    EXPECT_EQ(e->EndFrame(), end);
+}
+
 // The window remembers itself: closed at 900 x 600 it opens again at that
 // size; closed maximized it opens maximized; once its tutorial panel was
 // closed with its button the panel stays away.
