@@ -124,9 +124,11 @@ void TFormEditor::TrackBarChangePosMoving(int32_t Position) {
 }
 
 void TFormEditor::TrackBarChangePosBegin(TPosbar* Sender, TMovingState State, int64_t Position) {
-    (void)Sender, (void)State, (void)Position;
     PlayOnTrackBar = IsPlaying();
     if (PlayOnTrackBar) ButtonPlayClick(TrackBar);
+    // A press puts the thumb where it lands: the held preview shows that
+    // instant at once, not only after the pointer moves.
+    if (State == msProgress) TrackBarChangePosMoving(Sender, State, Position);
 }
 
 void TFormEditor::TrackBarChangePosEnd(TPosbar* Sender, TMovingState State, int64_t Position) {

@@ -170,9 +170,12 @@ void TFormEditor::createAudioPage() {
             kfRow(PanelAudioVolume, (QByteArray("PanelAudioVolume") + char('1' + i)).constData(), false);
         TrackBarAudioVolume[i] = new QSlider(Qt::Vertical, column);
         TrackBarAudioVolume[i]->setObjectName(QLatin1String(bars[i]));
-        // 0 at the top: the position is 100 less the volume.
+        // 0 at the top: the position is 100 less the volume. The keys and
+        // the wheel follow the picture: Up and a wheel rolled up move the
+        // thumb up, so the sound gets louder.
         TrackBarAudioVolume[i]->setRange(0, 100);
         TrackBarAudioVolume[i]->setInvertedAppearance(true);
+        TrackBarAudioVolume[i]->setInvertedControls(true);
         TrackBarAudioVolume[i]->setFixedHeight(110);
         column->layout()->addWidget(TrackBarAudioVolume[i]);
         column->layout()->setAlignment(TrackBarAudioVolume[i], Qt::AlignHCenter);

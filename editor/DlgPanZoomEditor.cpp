@@ -301,6 +301,10 @@ TFormPanZoomEditor::TFormPanZoomEditor(QWidget* Owner) : QDialog(Owner) {
     connect(ItemSavePreset, &QAction::triggered, this, [this] { SavePreset(); });
     connect(ButtonClearPos, &QToolButton::clicked, this, [this] { ResetFrames(); });
     connect(BrowserPresets, &QListWidget::currentRowChanged, this, [this](int row) { SelectPreset(row); });
+    // A click on the preset already chosen loads it again: the frames moved
+    // by hand since go back to it (loading is the same however often).
+    connect(BrowserPresets, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { SelectPreset(BrowserPresets->row(item)); });
     connect(BrowserPresets, &QListWidget::itemDoubleClicked, this, [this] { ButtonApply->click(); });
     connect(ComboBoxAnimation, &QComboBox::currentIndexChanged, this, [this] { modified(); });
     connect(EditDurationSlide, &TsBaseSpinEdit::ValueEdited, this, [this] { modified(); });

@@ -15,13 +15,16 @@
 #include "FrameAnimPhotoLayers.h"
 #include "InterfaceTextsList.h"
 #include "KeyFrames.h"
+#include "LanguageScope.h"
 #include "LayerClasses.h"
 #include "LayerFactories.h"
 #include "ScreenGrab.h"
 #include "TImage32.h"
+#include "TextFit.h"
 #include "VeyMessageDialog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -414,6 +417,136 @@ TEST_F(AnimPhotoEntries, TheEffectRunnerIsRegisteredWithTheEditor) {
     EXPECT_EQ(AnimPhotoEffectRunner()(nullptr, slide, nullptr, QString()), 2);
     UnregisterSlideEditor();
     EXPECT_FALSE(bool(AnimPhotoEffectRunner()));
+}
+
+// ---- a second reading of the frame, through its controls ----------------------------------
+
+// The frame's picture buttons clicked with a living photo selected act on it
+// as the editor's own do (zoom in 1.08 times, a quarter turn clockwise,
+// delete after the question), each one undo step; the thumbnail's hint names
+// the file shown, and choosing another layer empties thumbnail and hint.
+TEST_F(AnimPhotoEntries, SecondReadingTheFramesButtonsActOnTheLivingPhoto) {
+    TSlide* slide = slideWithBackground();
+    TLayer* shape = nullptr;
+    {
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        shape = AddRectangleLayer(slide, nullptr);
+    }
+    const QString a = photo(QStringLiteral("a.png"), Qt::darkCyan);
+    TFormEditor& e = open();
+    e.resize(1100, 760);
+    script(applyWith(a));
+    e.AddArea.ItemAddAnimImage->trigger();
+    auto* living = dynamic_cast<TVeyLayerAnimatedImage*>(slide->GetCurrentLayer());
+    ASSERT_NE(living, nullptr);
+    ASSERT_TRUE(waitFor([] { return FormLayerAnimPhoto != nullptr && FormLayerAnimPhoto->isVisible(); }));
+    TFormLayerAnimPhoto& f = *FormLayerAnimPhoto;
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        return !f.Image32Texture->Bitmap().Empty();
+    }));
+    EXPECT_EQ(QFileInfo(f.Image32Texture->toolTip()).fileName(), QStringLiteral("a.png"))
+        << "the hint names the picture shown";
+
+    TKeyFrame* k = living->mKeyFrames.GetCurrent();
+    ASSERT_NE(k, nullptr);
+    const double scale = k->KeyFrameValue[KeyFrameValueScaleX];
+    const int base = records();
+    QTest::mouseClick(f.ButtonZoomIn, Qt::LeftButton);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], scale * 1.08, 1e-9);
+    QTest::mouseClick(f.ButtonZoomOut, Qt::LeftButton);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], scale, 1e-9);
+    const double angle = k->KeyFrameValue[KeyFrameValueAngleOXY];
+    QTest::mouseClick(f.ButtonRotate2, Qt::LeftButton);
+    EXPECT_NEAR(std::abs(k->KeyFrameValue[KeyFrameValueAngleOXY] - angle), 90, 1e-9);
+    QTest::mouseClick(f.ButtonRotate1, Qt::LeftButton);
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueAngleOXY], angle, 1e-9);
+    EXPECT_EQ(records(), base + 4) << "one step a click";
+
+    // Another layer chosen: the frame forgets the picture.
+    ASSERT_TRUE(clickLayerRow(shape));
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        return f.Image32Texture->Bitmap().Empty() && f.Image32Texture->toolTip().isEmpty();
+    }));
+    ASSERT_TRUE(clickLayerRow(living));
+    ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == living; }));
+
+    // Delete asks; No keeps the layer, Yes takes it away as one step.
+    const int layers = int(slide->Layers().size());
+    answers << IDNO << IDYES;
+    QTest::mouseClick(f.ButtonDelete, Qt::LeftButton);
+    EXPECT_EQ(int(slide->Layers().size()), layers);
+    QTest::mouseClick(f.ButtonDelete, Qt::LeftButton);
+    EXPECT_EQ(int(slide->Layers().size()), layers - 1);
+    EXPECT_EQ(records(), base + 5);
+}
+
+// "Заменить" with its dialog cancelled changes nothing; "Редактор
+// анимации" applied is one undo step and marks the slide changed.
+TEST_F(AnimPhotoEntries, SecondReadingReplaceCancelledAndTheEditorApplied) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = open();
+    script(applyWith(photo(QStringLiteral("a.png"), Qt::darkCyan)));
+    e.AddArea.ItemAddAnimImage->trigger();
+    auto* living = dynamic_cast<TVeyLayerAnimatedImage*>(slide->GetCurrentLayer());
+    ASSERT_NE(living, nullptr);
+    ASSERT_TRUE(waitFor([] { return FormLayerAnimPhoto != nullptr && FormLayerAnimPhoto->isVisible(); }));
+    const QString file = living->GetImageFileName();
+    const int base = records();
+    e.IsModified = false;
+    int dialogs = 0;
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+        ++dialogs;
+        return QStringList{};
+    };
+    QTest::mouseClick(FormLayerAnimPhoto->ButtonReplace, Qt::LeftButton);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(living->GetImageFileName(), file);
+    EXPECT_EQ(records(), base);
+    EXPECT_FALSE(e.IsModified);
+
+    script(applyWith(QString()));
+    QTest::mouseClick(FormLayerAnimPhoto->ButtonEditAnimation, Qt::LeftButton);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(records(), base + 1);
+    EXPECT_TRUE(e.IsModified);
+}
+
+// The frame as a picture in English and German, at the editor's minimum and
+// its default size: captions fit, nothing Cyrillic under English.
+TEST_F(AnimPhotoEntries, SecondReadingTheFrameInEnglishAndGermanAtBothSizes) {
+    slideWithBackground();
+    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}}) {
+        SCOPED_TRACE(code);
+        wctest::LanguageScope scope(language);
+        for (const bool minimum : {true, false}) {
+            TFormEditor& e = open();
+            if (minimum) e.resize(e.minimumSize());
+            script(applyWith(photo(QStringLiteral("a.png"), Qt::darkCyan)));
+            e.AddArea.ItemAddAnimImage->trigger();
+            ASSERT_TRUE(waitFor([] { return FormLayerAnimPhoto && FormLayerAnimPhoto->isVisible(); }));
+            TFormLayerAnimPhoto& f = *FormLayerAnimPhoto;
+            const QRect frame(f.mapTo(&e, QPoint(0, 0)), f.size());
+            const QImage shot = wctest::grabWhen(e, [&](const QImage& s) {
+                e.TimerOpenGLTimer();
+                return !f.Image32Texture->Bitmap().Empty() && distinctColours(s, frame) > 20;
+            });
+            wctest::saveScreenshot(
+                shot.copy(frame),
+                QStringLiteral("anim-photo-layer-frame-%1-%2")
+                    .arg(QLatin1String(code), minimum ? QStringLiteral("min") : QStringLiteral("default")));
+            for (QAbstractButton* b : f.findChildren<QAbstractButton*>()) {
+                if (!b->isVisible() || b->text().isEmpty()) continue;
+                EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width())
+                    << b->objectName().toStdString() << " clips " << b->text().toStdString();
+            }
+            if (language == 0) {
+                EXPECT_EQ(wctest::cyrillicTexts(&f), QStringList()) << "Cyrillic under English";
+            }
+            editor.reset();
+        }
+    }
 }
 
 } // namespace

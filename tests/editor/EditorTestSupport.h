@@ -29,6 +29,7 @@
 #include "Waiting.h"
 #include "WebLinks.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -203,6 +204,19 @@ protected:
                 << "no frame reached the panel";
         }
         return *editor;
+    }
+
+    // A new editor shown at a size where every page fits and made the active
+    // window, so that keys and focus reach its controls as a user's do.
+    TFormEditor& openActive() {
+        TFormEditor& e = open(false);
+        e.resize(1100, 760);
+        e.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&e, wctest::waitBoundMs()));
+        e.activateWindow();
+        QApplication::setActiveWindow(&e);
+        EXPECT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+        return e;
     }
 
     // One more frame reaches the panel (of a preview that draws by itself).

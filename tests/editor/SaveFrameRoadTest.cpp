@@ -14,6 +14,7 @@
 #include "ScreenGrab.h"
 #include "TThumbnailGrid.h"
 #include "TestSupport.h"
+#include "Waiting.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -33,6 +34,7 @@ namespace {
 
 using editorsavetest::answerNameDialog;
 using editorsavetest::TransitionRoad;
+using wctest::waitFor;
 
 class SaveFrameRoad : public TransitionRoad {
 protected:

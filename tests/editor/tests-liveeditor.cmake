@@ -7,7 +7,8 @@ wc_add_test(AnimPhotoEditorTest.cpp GUI LIBS wc_editor)
 wc_add_xvfb_run(AnimPhotoEditorTest FILTER AnimPhotoEditorTest.TheDemoThumbnailUnderThePointer*)
 wc_add_test(AnimPhotoEntriesTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(AnimPhotoEntriesTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
-wc_add_xvfb_run(AnimPhotoEntriesTest FILTER AnimPhotoEntries.TheLayerFrameAsAScreenshot)
+wc_add_xvfb_run(AnimPhotoEntriesTest FILTER
+                AnimPhotoEntries.TheLayerFrameAsAScreenshot:AnimPhotoEntries.SecondReadingTheFrameInEnglishAndGermanAtBothSizes)
 wc_add_test(AnimPhotoPreviewGLTest.cpp GUI LIBS wc_editor LABELS gl)
 # The shaders, the brush and the anchor marker are made at build time; the
 # mesh needs libVeilmotion.so in the program folder.
