@@ -191,6 +191,27 @@ void restart(QTimer* Timer) {
     Timer->start();
 }
 
+// The character a key press types into a field, null for none. Tab and
+// Shift+Tab move the focus and Enter and Esc go to the window: they carry a
+// control character but are not typing, and the fields' key filters must
+// never swallow them (Tab would no longer leave the field).
+QChar typedCharacter(const QEvent* E) {
+    if (E->type() != QEvent::KeyPress) return {};
+    const auto* key = static_cast<const QKeyEvent*>(E);
+    switch (key->key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return {};
+    default:
+        break;
+    }
+    const QString text = key->text();
+    return text.size() == 1 ? text.at(0) : QChar();
+}
+
 } // namespace
 
 bool TEditorKeyFrameArea::windowLoading() const {
@@ -237,10 +258,8 @@ void TEditorKeyFrameArea::ConnectPropertyControls() {
         auto* spin = W.findChild<TsBaseSpinEdit*>(QLatin1String(name));
         if (!once(spin, "kfKeys")) continue;
         kfFilter(spin->Edit(), [this, spin](QObject*, QEvent* e) {
-            if (e->type() != QEvent::KeyPress) return false;
-            const QString text = static_cast<QKeyEvent*>(e)->text();
-            if (text.size() != 1) return false;
-            QChar key = text.at(0);
+            QChar key = typedCharacter(e);
+            if (key.isNull()) return false;
             EditCameraRotateYKeyPress(spin, key);
             return key.isNull();
         });
@@ -250,10 +269,8 @@ void TEditorKeyFrameArea::ConnectPropertyControls() {
         if (!once(box, "kfKeys")) continue;
         kfFilter(box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box,
                  [this, box](QObject*, QEvent* e) {
-                     if (e->type() != QEvent::KeyPress) return false;
-                     const QString text = static_cast<QKeyEvent*>(e)->text();
-                     if (text.size() != 1) return false;
-                     QChar key = text.at(0);
+                     QChar key = typedCharacter(e);
+                     if (key.isNull()) return false;
                      ComboBoxTextSizeKeyPress(box, key);
                      return key.isNull();
                  });

@@ -5,6 +5,7 @@
 #include "WavePaint.h"
 
 #include <QCursor>
+#include <QMouseEvent>
 
 #include <cmath>
 
@@ -287,6 +288,15 @@ void TWavePaintBoxForTracks::MouseUp(TMouseButton, TShiftState, int, int) {
     FFirstMouseMove = false;
     FLastSoundMarkerIndex = FLastSoundMarkerTrack = -1;
     if (changed && OnChangeTracks) OnChangeTracks(this);
+}
+
+void TWavePaintBoxForTracks::mouseDoubleClickEvent(QMouseEvent* e) {
+    // A double click acts where it is made: its point becomes the last
+    // mouse-down point the owner's double-click handler reads, also when the
+    // view never saw the press before it (that press went to a menu or to
+    // another window, or the double click came alone).
+    FLastMouseDown = QPoint(int(std::floor(e->position().x())), int(std::floor(e->position().y())));
+    TCustomPaintBox32::mouseDoubleClickEvent(e);
 }
 
 void TWavePaintBoxForTracks::leaveEvent(QEvent* e) {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <vector>
 
+class QMouseEvent;
 class TVolumeMapControl;
 
 struct TWavePaintBoxTrackInfo {
@@ -71,6 +72,7 @@ protected:
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
     void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
 
 private:

@@ -1,10 +1,12 @@
 // The living-photo editor window offscreen with the real model and the real
-// curve library: refusals without paths, the picture (double click, a
+// curve library, driven through its controls: paths and freeze strokes
+// dragged on the view, refusals without paths, the picture (double click, a
 // picture larger than the monitor), the speed's undo grouping and mapping,
 // the close questions, a failed generation, the window values and the demo
 // photos (with the mend that a demo which cannot be shown touches nothing).
 #include "DlgAnimPhotoEditor.h"
 
+#include "AnimPhotoMouse.h"
 #include "AnimPhotoPreview.h"
 #include "AnimPhotoTestSupport.h"
 #include "InterfaceTextsList.h"
@@ -87,18 +89,13 @@ protected:
     }
     TFormAnimPhotoEditor& openWithPicture() {
         open();
-        EXPECT_TRUE(form->LoadImageToEditor(picture));
-        form->ToolButtonClick(form->ButtonToolVector);
-        form->FormResize();
+        EXPECT_TRUE(choosePicture(*form, picture));
         return *form;
     }
     void drawPath(double Y = 0.5) { drawPathAcross(*form, Y); }
     void addAnchor() {
-        const TRect r = form->Image32Editor->GetBitmapRect();
-        form->ToolButtonClick(form->ButtonToolAnchor);
-        const QPoint p((r.Left + r.Right) / 2, r.Top + 10);
-        form->ImageMouseDown(Qt::LeftButton, p.x(), p.y(), false);
-        form->ImageMouseUp(p.x(), p.y());
+        const QRect r = shownPicture(*form->Image32Editor);
+        clickAnchors(*form, {QPoint(r.center().x(), r.top() + 10)});
     }
     // A demo folder made here: picture, both data files from a small model,
     // optionally mask and speed.
@@ -312,20 +309,69 @@ TEST_F(AnimPhotoEditorTest, TheDeleteHintIsShownTwiceAndDeletingAPathAsksFirst) 
     const int paths = int(form->AnimationLayer->VectorPointsArrayIds.size());
     ASSERT_EQ(paths, 1);
     for (int k = 0; k < 3; ++k)
-        form->ToolButtonClick(form->ButtonDeleteObjects);
+        QTest::mouseClick(form->ButtonDeleteObjects, Qt::LeftButton);
     EXPECT_EQ(asked.count(MSG_INF_ANIM_DEL_OBJECTS), 2);
     asked.clear();
-    const TRect r = form->Image32Editor->GetBitmapRect();
-    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    const QPoint middle = shownPicture(*form->Image32Editor).center();
     answers = {IDNO};
-    form->ImageMouseDown(Qt::LeftButton, x, y, false);
+    clickAt(form->Image32Editor, middle);
     EXPECT_EQ(asked, QStringList{MSG_QUE_DEL_ANIM_VECTOR});
     EXPECT_EQ(form->AnimationLayer->VectorPointsArrayIds.size(), 1u);
     answers = {IDYES};
-    form->ImageMouseDown(Qt::LeftButton, x, y, false);
+    clickAt(form->Image32Editor, middle);
     EXPECT_TRUE(form->AnimationLayer->IsEmpty());
     // Nothing left to delete: the path tool takes over.
     EXPECT_TRUE(form->ButtonToolVector->isChecked());
+}
+
+// The pointer on the view: a path follows the drag from where it was pressed
+// and skips steps under four pixels, the release ends it as one undo step;
+// a freeze stroke paints the mask under the pointer and nowhere else.
+TEST_F(AnimPhotoEditorTest, DraggingOnThePictureDrawsPathsAndFreezeStrokesWhereThePointerGoes) {
+    openWithPicture();
+    QTest::mouseClick(form->ButtonToolVector, Qt::LeftButton);
+    const QRect r = shownPicture(*form->Image32Editor);
+    TAnimationViewLayer& l = *form->AnimationLayer;
+    const QPoint start(r.left() + r.width() / 4, r.top() + r.height() / 2);
+    QTest::mousePress(form->Image32Editor, Qt::LeftButton, {}, start);
+    ASSERT_TRUE(l.IsPainting());
+    ASSERT_EQ(l.CurrentVector.size(), 1u);
+    // The picture (240 x 160) is shown scaled: the point is the picture pixel
+    // pressed, as a fraction of the picture.
+    EXPECT_NEAR(l.CurrentVector[0].x, double(start.x() - r.left()) / r.width(), 1.0 / 240);
+    EXPECT_NEAR(l.CurrentVector[0].y, double(start.y() - r.top()) / r.height(), 1.0 / 160);
+    QTest::mouseMove(form->Image32Editor, start + QPoint(3, -3));
+    QTest::mouseMove(form->Image32Editor, start + QPoint(-2, 3));
+    EXPECT_EQ(l.CurrentVector.size(), 1u) << "moves under four pixels add nothing";
+    std::vector<QPoint> on;
+    for (int k = 1; k <= 10; ++k)
+        on.push_back(start + QPoint(k * r.width() / 20, k % 2));
+    for (const QPoint& p : on)
+        QTest::mouseMove(form->Image32Editor, p);
+    EXPECT_EQ(l.CurrentVector.size(), 11u);
+    QTest::mouseRelease(form->Image32Editor, Qt::LeftButton, {}, on.back());
+    EXPECT_FALSE(l.IsPainting());
+    EXPECT_EQ(l.VectorPointsArrayIds.size(), 1u);
+    EXPECT_EQ(form->HistoryManager->CountItems(), 1);
+    EXPECT_TRUE(form->ButtonDeleteObjects->isEnabled());
+
+    // A freeze stroke along the top quarter.
+    QTest::mouseClick(form->ButtonToolFreez, Qt::LeftButton);
+    ASSERT_TRUE(form->ButtonToolFreez->isChecked());
+    const int y = r.top() + r.height() / 4;
+    dragThrough(form->Image32Editor,
+                {QPoint(r.left() + r.width() / 5, y), QPoint(r.left() + r.width() / 2, y),
+                 QPoint(r.left() + 4 * r.width() / 5, y)});
+    EXPECT_FALSE(l.IsPainting());
+    EXPECT_TRUE(l.IsModifiedFreez);
+    ASSERT_EQ(l.FreezBitmap.Width(), 240);
+    const auto alpha = [&](double X, double Y) {
+        return l.FreezBitmap.Pixel(int(X * 240), int(Y * 160)) >> 24;
+    };
+    for (double x : {0.25, 0.5, 0.75})
+        EXPECT_GT(alpha(x, 0.25), 200u) << "painted under the pointer at " << x;
+    EXPECT_EQ(alpha(0.5, 0.75), 0u) << "and nowhere else";
+    EXPECT_EQ(form->HistoryManager->CountItems(), 2);
 }
 
 // ---- demo photos ----

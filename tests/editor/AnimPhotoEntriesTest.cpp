@@ -8,6 +8,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
+#include "AnimPhotoMouse.h"
 #include "AnimPhotoTestSupport.h"
 #include "DlgAnimPhotoEditor.h"
 #include "EditorLauncher.h"
@@ -75,7 +76,7 @@ protected:
     std::function<int(TFormAnimPhotoEditor&)> applyWith(const QString& Picture) {
         return [Picture](TFormAnimPhotoEditor& Form) {
             if (!Picture.isEmpty()) {
-                EXPECT_TRUE(Form.LoadImageToEditor(Picture));
+                EXPECT_TRUE(animphoto_test::choosePicture(Form, Picture));
             }
             drawPath(Form);
             return Form.ButtonSaveClick() ? int(QDialog::Accepted) : 2;
@@ -127,7 +128,7 @@ TEST_F(AnimPhotoEntries, TheAddedLivingPhotoFlowsInTheEditorsPlayback) {
     const QString file = dir.file(QStringLiteral("stripes.png"));
     ASSERT_TRUE(stripes.save(file));
     script([this, file](TFormAnimPhotoEditor& Form) {
-        EXPECT_TRUE(Form.LoadImageToEditor(file));
+        EXPECT_TRUE(animphoto_test::choosePicture(Form, file));
         drawPath(Form);
         Form.ShowRestoredSpeed(300);
         return Form.ButtonSaveClick() ? int(QDialog::Accepted) : 2;

@@ -5,6 +5,7 @@
 // that cannot be made (the editor says so and drawing goes on).
 #include "AnimPhotoPreview.h"
 
+#include "AnimPhotoMouse.h"
 #include "AnimPhotoTestSupport.h"
 #include "DlgAnimPhotoEditor.h"
 #include "GLContext.h"
@@ -222,9 +223,7 @@ TEST(AnimPhotoPreviewNoContext, PlaySaysThePreviewIsUnavailableAndDrawingGoesOn)
     };
     form.show();
     ASSERT_TRUE(waitFor([&] { return form.Image32Editor->width() > 100; }));
-    ASSERT_TRUE(form.LoadImageToEditor(picture));
-    form.ToolButtonClick(form.ButtonToolVector);
-    form.FormResize();
+    ASSERT_TRUE(animphoto_test::choosePicture(form, picture));
     animphoto_test::drawPathAcross(form, 0.3);
     form.ButtonPlayClick(); // returns once creation has given up
     EXPECT_EQ(asked, QStringList{MSG_ERR_ANIM_PREVIEW});

@@ -8,6 +8,7 @@
 #include "SharedValues.h"
 #include "VeyFFPlayer.h"
 
+#include "AnimPhotoMouse.h"
 #include "AnimPhotoPreview.h"
 #include "AnimPhotoTestSupport.h"
 #include "InterfaceTextsList.h"
@@ -62,17 +63,14 @@ TEST_P(AnimPhotoScreenshot, PathsAnchorsTheDemoStripAndThePreviewPlaying) {
     const QString size = minimum ? QStringLiteral("minimum") : QStringLiteral("default");
     form.show();
     ASSERT_TRUE(waitFor([&] { return form.Image32Editor->width() > 100; }));
-    ASSERT_TRUE(form.LoadImageToEditor(file));
-    form.FormResize();
+    ASSERT_TRUE(animphoto_test::choosePicture(form, file));
     animphoto_test::drawPathAcross(form, 0.55);
     animphoto_test::drawPathAcross(form, 0.8);
-    const TRect r = form.Image32Editor->GetBitmapRect();
-    form.ToolButtonClick(form.ButtonToolAnchor);
-    for (int k = 1; k <= 3; ++k) {
-        const int x = r.Left + (r.Right - r.Left) * k / 4, y = r.Top + (r.Bottom - r.Top) / 3;
-        form.ImageMouseDown(Qt::LeftButton, x, y, false);
-        form.ImageMouseUp(x, y);
-    }
+    const QRect r = animphoto_test::shownPicture(*form.Image32Editor);
+    std::vector<QPoint> anchors;
+    for (int k = 1; k <= 3; ++k)
+        anchors.emplace_back(r.left() + r.width() * k / 4, r.top() + r.height() / 3);
+    animphoto_test::clickAnchors(form, anchors);
     ASSERT_EQ(form.AnimationLayer->AnchorPoints.size(), 3u);
     ASSERT_EQ(form.AnimationLayer->VectorPointsArrayIds.size(), 2u);
 
@@ -100,8 +98,7 @@ TEST_P(AnimPhotoScreenshot, PathsAnchorsTheDemoStripAndThePreviewPlaying) {
     if (form.Preview->ContextState() != TAnimPhotoPreview::TContextState::Ready)
         GTEST_SKIP() << "no EGL here";
     ASSERT_TRUE(form.IsPreviewPlaying());
-    const QRect shown(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
-    EXPECT_EQ(form.PanelOpenGL->geometry(), shown);
+    EXPECT_EQ(form.PanelOpenGL->geometry(), r);
     const QRect panel = inWindow(form.PanelOpenGL, &form);
     shot = wctest::grabWhen(form, [&](const QImage& s) {
         return !form.PanelOpenGL->Frame().isNull() && distinctColours(s, panel) > 20;
@@ -111,7 +108,7 @@ TEST_P(AnimPhotoScreenshot, PathsAnchorsTheDemoStripAndThePreviewPlaying) {
     EXPECT_EQ(form.ButtonPlay->text(), CAPTION_ANIM_EDITOR_STOP);
     // The panel shows frames of the picture's size.
     const QImage frame = form.PanelOpenGL->Frame();
-    ASSERT_EQ(frame.size(), shown.size());
+    ASSERT_EQ(frame.size(), r.size());
 }
 
 // The tutorial window (one size: it is not resizable) with its clip playing.

@@ -97,19 +97,6 @@ public:
     int SpeedShows = 0;
 };
 
-// A stroke with the path tool across the displayed picture of a living-photo
-// editor window, at height Y (a fraction of the picture), through its mouse
-// pipeline.
-template <class TEditorWindow> void drawPathAcross(TEditorWindow& Form, double Y = 0.5) {
-    const TRect r = Form.Image32Editor->GetBitmapRect();
-    const int w = r.Right - r.Left, y = r.Top + int((r.Bottom - r.Top) * Y);
-    Form.ToolButtonClick(Form.ButtonToolVector);
-    Form.ImageMouseDown(Qt::LeftButton, r.Left + w / 5, y, false);
-    for (int k = 1; k <= 12; ++k)
-        Form.ImageMouseMove(r.Left + w / 5 + k * (3 * w / 5) / 12, y + k % 2);
-    Form.ImageMouseUp(r.Left + 4 * w / 5, y);
-}
-
 inline void ensureTempFolder() {
     if (!TempManager) InitTempManager();
 }

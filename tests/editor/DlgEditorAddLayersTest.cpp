@@ -45,13 +45,16 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStackedWidget>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <set>
 
@@ -92,6 +95,32 @@ protected:
     }
     QStringList galleryAsked;
 };
+
+// Waits until a user could point at W at At (its centre when null): its
+// window exposed, W laid out and shown, and W (or a child of it) the widget
+// under that point. A frame just made is laid out some time later on a busy
+// machine; a click before that lands nowhere. The point, or null when the
+// wait ran out.
+QPoint pointable(QWidget* W, QPoint At = QPoint()) {
+    QPoint at;
+    const bool ready = waitFor([&] {
+        if (!W->isVisible() || W->width() <= 0 || W->height() <= 0) return false;
+        const QWindow* handle = W->window()->windowHandle();
+        if (!handle || !handle->isExposed()) return false;
+        at = At.isNull() ? W->rect().center() : At;
+        QWidget* under = W->window()->childAt(W->mapTo(W->window(), at));
+        return under && (under == W || W->isAncestorOf(under));
+    });
+    EXPECT_TRUE(ready) << qPrintable(W->objectName()) << " is never there to be pointed at";
+    return ready ? at : QPoint();
+}
+
+bool clickWhenShown(QWidget* W, QPoint At = QPoint()) {
+    const QPoint at = pointable(W, At);
+    if (at.isNull()) return false;
+    QTest::mouseClick(W, Qt::LeftButton, {}, at);
+    return true;
+}
 
 // ---- the add menus ----------------------------------------------------------------------------
 
@@ -567,10 +596,13 @@ TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOne
         int SlideLayers = 0;
         QStringList Texts;
         bool SameFrame = false, OnItsPage = false;
+        std::vector<double> Scale, Angle;
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
         ASSERT_NE(e, nullptr);
+        // However the checks below end, the editor is closed.
+        const auto close = qScopeGuard([e] { e->ButtonCancel->click(); });
         TSlide* slide = e->GetCurrentSlide();
         ASSERT_NE(slide, nullptr);
         EXPECT_EQ(FormLayerSlide, nullptr);
@@ -590,8 +622,34 @@ TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOne
             seen.Texts << QStringLiteral("%1 %2")
                               .arg(layer->mCurrentSlide ? 'A' : 'B')
                               .arg(FormLayerSlide->LabelLayerSlideNum->text());
+            if (FormLayerSlide != first || !seen.Scale.empty()) continue;
+            // The frame's own buttons, clicked once each is there to be
+            // clicked: zoom, a quarter turn, then back to the default; each
+            // step waited for.
+            QTabBar* tabs = e->PageControl->tabBar();
+            ASSERT_TRUE(clickWhenShown(tabs, tabs->tabRect(e->PageControl->indexOf(e->PageLayer)).center()));
+            TKeyFrame* k = layer->mKeyFrames.GetItems(0);
+            ASSERT_NE(k, nullptr);
+            // A placement still pending would overwrite the steps when drawn.
+            ASSERT_TRUE(waitFor([&] {
+                e->RenderThread->renderOneFrameAndWait();
+                std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+                return !k->IsFoundNewPosition;
+            }));
+            const auto scale = [k] { return k->KeyFrameValue[KeyFrameValueScaleX]; };
+            const auto angle = [k] { return k->KeyFrameValue[KeyFrameValueAngleOXY]; };
+            const double scale0 = scale(), angle0 = angle();
+            const std::pair<QAbstractButton*, std::function<bool()>> steps[] = {
+                {FormLayerSlide->ButtonSlideZoomIn, [&] { return scale() != scale0; }},
+                {FormLayerSlide->ButtonRotateSlide2, [&] { return angle() != angle0; }},
+                {FormLayerSlide->ButtonResetScale, [&] { return scale() == 1 && angle() == 0; }}};
+            for (const auto& [button, done] : steps) {
+                ASSERT_TRUE(clickWhenShown(button));
+                EXPECT_TRUE(waitFor(done)) << qPrintable(button->objectName());
+                seen.Scale.push_back(scale());
+                seen.Angle.push_back(angle());
+            }
         }
-        e->ButtonCancel->click();
     });
     EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
     UnregisterSlideEditor();
@@ -601,6 +659,11 @@ TEST_F(AddLayers, DefaultTransitionsSlideLayersTellWhichSlideTheyStandForWithOne
         << "the outgoing slide is the first, the incoming the second";
     EXPECT_TRUE(seen.SameFrame) << "made once";
     EXPECT_TRUE(seen.OnItsPage);
+    ASSERT_EQ(seen.Scale.size(), 3u);
+    EXPECT_NEAR(seen.Scale[0], 1.08, 1e-9) << "zoomed in by one step from the default";
+    EXPECT_NEAR(seen.Angle[1], 90, 1e-9) << "a quarter turn clockwise";
+    EXPECT_NEAR(seen.Scale[2], 1, 1e-9);
+    EXPECT_NEAR(seen.Angle[2], 0, 1e-9) << "back to the default position";
     EXPECT_EQ(FormLayerSlide, nullptr) << "freed when the editor hides";
 }
 
@@ -622,11 +685,24 @@ TEST_F(AddLayers, GlowHelpCloseAddsNothingAndItsLinkAddsALightLeak) {
     EXPECT_TRUE(galleryAsked.isEmpty());
     EXPECT_EQ(FormHelpRenderMode, nullptr);
 
-    e.AddArea.RunModal = [&](QDialog& Box) {
-        static_cast<TFormHelpRenderMode&>(Box).LabelLink->linkActivated(QStringLiteral("#"));
-        return Box.result();
-    };
+    // The box shown as the program shows it; its link clicked where it is
+    // drawn (the first letters of "Посмотреть..."), once the box is there.
+    e.AddArea.RunModal = [](QDialog& Box) { return Box.exec(); };
+    int clicks = 0;
+    wctest::whenModalShown([&](QWidget* Box) {
+        auto* help = qobject_cast<TFormHelpRenderMode*>(Box);
+        if (!help) return false;
+        QLabel* link = help->LabelLink;
+        const QPoint at(link->contentsRect().left() +
+                            link->fontMetrics().horizontalAdvance(QStringLiteral("По")),
+                        link->contentsRect().center().y());
+        if (pointable(link, at).isNull()) return false;
+        ++clicks;
+        QTest::mouseClick(link, Qt::LeftButton, {}, at);
+        return true;
+    });
     e.AddArea.ButtonHelpRenderMode[4]->click();
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(galleryAsked, QStringList{QStringLiteral("Images\\Sunlight|")});
     ASSERT_EQ(layers(slide), before + 1);
     EXPECT_NE(dynamic_cast<TVeyLayerSunlight*>(slide->GetCurrentLayer()), nullptr);
@@ -662,6 +738,32 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     FormLayerSunlight->ButtonReplace->click();
     EXPECT_EQ(records(), recordsBefore + 1);
     EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), other);
+    // A double click on the picture opens the gallery as the button does.
+    const QString third = picture(QStringLiteral("third.png"), Qt::magenta);
+    gallery(third);
+    const QPoint onPicture = pointable(FormLayerSunlight->Image32Texture);
+    ASSERT_FALSE(onPicture.isNull());
+    QTest::mouseDClick(FormLayerSunlight->Image32Texture, Qt::LeftButton, {}, onPicture);
+    QTest::mouseRelease(FormLayerSunlight->Image32Texture, Qt::LeftButton, {}, onPicture);
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + other);
+    EXPECT_TRUE(waitFor([&] { return FormLayerSunlight->Image32Texture->toolTip() == third; }));
+    EXPECT_EQ(records(), recordsBefore + 2);
+    // The frame's zoom button zooms the leak by one step. A new picture is
+    // placed to cover the slide when the render thread first draws it: the
+    // step is counted from there.
+    TKeyFrame* k = slide->GetCurrentLayer()->mKeyFrames.GetItems(0);
+    const auto placed = [&] {
+        e.RenderThread->renderOneFrameAndWait();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return !k->IsFoundNewPosition;
+    };
+    ASSERT_TRUE(waitFor(placed)) << "the leak is never placed";
+    const double scale = k->KeyFrameValue[KeyFrameValueScaleX];
+    ASSERT_TRUE(clickWhenShown(FormLayerSunlight->ButtonZoomIn));
+    EXPECT_TRUE(waitFor([&] {
+        return std::abs(k->KeyFrameValue[KeyFrameValueScaleX] - scale * 1.08) < 1e-9;
+    })) << k->KeyFrameValue[KeyFrameValueScaleX]
+        << " after " << scale;
 
     // A confirmed file that yields no layer: nothing added, still modified.
     gallery(dir.file(QStringLiteral("gone.png")));

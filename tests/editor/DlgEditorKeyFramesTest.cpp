@@ -350,11 +350,35 @@ TEST_F(EditorKeyFrames, EditsAreDebouncedAndBetweenKeyFramesAsk) {
     ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
     EXPECT_DOUBLE_EQ(photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAlpha], 0.5);
     EXPECT_EQ(e.HistoryManager->Count(), records + 1) << "one snapshot for the burst";
-    // Retyping ("-" alone) schedules nothing.
-    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("-"));
+    // A minus typed over the degree edit's value: "-" alone stays as typed
+    // and schedules nothing; "-40" left at once with Tab is stored. "-" alone
+    // left at once gives back the value it replaced.
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    QLineEdit* rotate = e.KeyFrameArea.EditRotate->Edit();
+    const auto angle = [&] { return photo->mKeyFrames.GetCurrent()->KeyFrameValue[KeyFrameValueAngleOXY]; };
+    rotate->setFocus();
+    ASSERT_TRUE(waitFor([&] { return rotate->hasFocus(); }));
+    rotate->selectAll();
+    QTest::keyClicks(rotate, QStringLiteral("-"));
+    EXPECT_EQ(rotate->text(), QStringLiteral("-°"));
     EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
-    e.KeyFrameArea.EditRotate->SetText(QStringLiteral("-5"));
+    QTest::keyClicks(rotate, QStringLiteral("40"));
+    EXPECT_EQ(rotate->text(), QStringLiteral("-40°"));
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive());
+    QTest::keyClick(rotate, Qt::Key_Tab);
+    EXPECT_FALSE(rotate->hasFocus()) << "Tab leaves the field";
+    EXPECT_EQ(rotate->text(), QStringLiteral("-40°"));
+    ASSERT_TRUE(waitFor([&] { return !e.TimerUpdateKeyFrame->isActive(); }));
+    EXPECT_DOUBLE_EQ(angle(), -40);
+    rotate->setFocus();
+    ASSERT_TRUE(waitFor([&] { return rotate->hasFocus(); }));
+    rotate->selectAll();
+    QTest::keyClicks(rotate, QStringLiteral("-"));
+    QTest::keyClick(rotate, Qt::Key_Tab);
+    EXPECT_FALSE(rotate->hasFocus()) << "Tab leaves the field";
+    EXPECT_EQ(rotate->text(), QStringLiteral("-40°"));
+    EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
+    EXPECT_DOUBLE_EQ(angle(), -40);
     e.KeyFrameArea.EditRotate->SetText(QStringLiteral("0"));
     // Position in per cent of the half screen.
     e.KeyFrameArea.EditPosLayerX->Edit()->setText(QStringLiteral("50"));

@@ -401,6 +401,31 @@ TEST_F(SlideSoundPanel, APointOnTheSlideSoundIsCopiedBackWithOneRecord) {
     EXPECT_EQ(second->AudioParams->SlideTrack->VolumeMapControl.Count(), points + 1);
     EXPECT_EQ(e.HistoryManager->Count(), before + 1);
     EXPECT_TRUE(e.IsModified);
+
+    // A double click on the volume line adds a point where it is made. With
+    // its one point at 100 % the line runs (height / 2 - 4) above and below
+    // the centre, that is 4 pixels from the top; the 3-s sound starts with
+    // the slide, whose 5 s span the view's width.
+    TWavePaintBoxForTracks* view = p.WavePaintBox;
+    ASSERT_TRUE(editortest::waitFor([&] {
+        const auto& shown = view->VisibleTracks();
+        return !shown.empty() && !shown[0].VolumeLineTopPoints.empty();
+    })) << "the line of the new point is never drawn";
+    const TVolumeMapControl& map = second->AudioParams->SlideTrack->VolumeMapControl;
+    ASSERT_EQ(map.GetPoint(0).Volume, 100);
+    const int x = view->width() / 2;
+    // Off the line (on the centre) nothing is added.
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(x, view->height() / 2));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(x, view->height() / 2));
+    EXPECT_EQ(map.Count(), points + 1);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, QPoint(x, 4));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(x, 4));
+    ASSERT_EQ(map.Count(), points + 2) << "a double click on the line adds a point";
+    const double msPerPixel = 5000.0 / view->width();
+    EXPECT_NEAR(double(map.GetPoint(map.Count() - 1).Time), x * msPerPixel, 2 * msPerPixel)
+        << "at the time under the pointer";
+    EXPECT_EQ(map.GetPoint(map.Count() - 1).Volume, 100);
+    EXPECT_EQ(e.HistoryManager->Count(), before + 2);
     // "Скрыть" hides the panel.
     QTest::mouseClick(p.ButtonClose, Qt::LeftButton);
     EXPECT_TRUE(editortest::waitFor([&] { return !p.isVisible(); }));
