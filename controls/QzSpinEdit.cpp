@@ -331,7 +331,10 @@ bool TsQzDecimalSpinEdit::KeyPress(QChar c) {
     if (isEnter(c)) return false;
     if (!(c.isDigit() || c == QLatin1Char('-') || c == sep || isControl(c))) return false;
     if (c == sep) {
-        const QString text = Text();
+        // The number's own separator counts, not a point of the unit after
+        // it (" sec." would bar "2.5" from ever being typed).
+        QString text = Text();
+        if (!FAddChar.isEmpty() && text.endsWith(FAddChar)) text.chop(FAddChar.size());
         if (fDecimalPlaces <= 0 || text.contains(sep)) return false;
         const int sign = std::max(text.indexOf(QLatin1Char('+')), text.indexOf(QLatin1Char('-')));
         if (sign >= 0 && mEdit->cursorPosition() <= sign) return false;
