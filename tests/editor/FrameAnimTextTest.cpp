@@ -358,14 +358,7 @@ TEST_F(AnimTextFrame, TheTimeFieldsInTheInterfaceLanguage) {
         TFormEditor& e = *editor;
         const QSize defaultSize = e.size();
         for (const QSize& size : {e.minimumSize(), defaultSize}) {
-            e.resize(size);
-            // The pages reach the window's right edge once laid out anew;
-            // painted then, as the new layout reaches the screen later.
-            ASSERT_TRUE(waitFor([&] {
-                const int right = e.PageControl->mapTo(&e, QPoint(e.PageControl->width(), 0)).x();
-                return e.size() == size && right <= e.width() && right >= e.width() - 12;
-            }));
-            e.repaint();
+            ASSERT_TRUE(editortest::resizedAndPainted(e, size));
             const QRect frame(f.mapTo(&e, QPoint(0, 0)), f.size());
             const QImage shot = wctest::grabWhen(e, [&](const QImage& S) {
                 return S.size() == e.size() && f.EditAnimDuration->isVisible() &&
