@@ -75,8 +75,15 @@ TEST(CropVideo, AGivenFrameKeepsItsRectangleUnderTheProportionUntilChosenAgain) 
         asOpened = f.Crop->Frame();
         held = f.Crop->Proportional();
         autoCrop = f.CheckBoxAutoCrop->isChecked();
-        pick(f.ComboBoxProportions, cp4x3);
-        f.ButtonSave->click();
+        // "1:1" and back to "4:3" with the arrow keys, then Enter in the
+        // view, which the choice gave the keyboard.
+        f.activateWindow();
+        f.ComboBoxProportions->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return f.ComboBoxProportions->hasFocus(); }));
+        QTest::keyClick(f.ComboBoxProportions, Qt::Key_Up);
+        QTest::keyClick(f.ComboBoxProportions, Qt::Key_Down);
+        ASSERT_TRUE(wctest::waitFor([&] { return f.Image32->hasFocus(); }));
+        QTest::keyClick(f.Image32, Qt::Key_Return);
     });
     EXPECT_EQ(ShowCropVideoDialog(clip, true, rect, 0, proportion, index), IDOK);
     EXPECT_FALSE(savedAtFirst);
@@ -235,6 +242,99 @@ TEST_F(CropPhoto, TheWizardHintShowsForTheFirstThreeCropsAndStillCounts) {
     } fade[] = {{0, 0}, {400, 128}, {800, 255}, {5000, 255}, {7200, 255}, {7600, 128}, {8000, 0}, {9000, 0}};
     for (const auto& f : fade)
         EXPECT_EQ(WizardCropHintOpacity(f.Ms), f.Opacity) << f.Ms;
+}
+
+// The window as a user works it: a proportion chosen with the arrow keys
+// (the frame becomes it and the view takes the keyboard), the frame dragged
+// past the picture's corner stops there at its size, "Сбросить
+// кадрирование" clicked frees it; the hint goes at a click.
+TEST_F(CropPhoto, KeysAndTheMouseOnTheListTheFrameAndTheReset) {
+    TFormCropPhoto form;
+    form.resize(900, 700);
+    ASSERT_TRUE(form.LoadBitmap(square, FloatRect(-1, -1, -1, -1), 0));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    form.FitPicture();
+    form.ComboBoxProportions->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return form.ComboBoxProportions->hasFocus(); }));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(form.ComboBoxProportions, Qt::Key_Down);
+    EXPECT_EQ(form.ComboBoxProportions->currentIndex(), cp16x9);
+    EXPECT_EQ(form.Crop->Frame(), FloatRect(40, 241.25f, 960, 758.75f));
+    EXPECT_TRUE(wctest::waitFor([&] { return form.Image32->hasFocus(); })) << "the view takes the keyboard";
+    form.ComboBoxProportions->setFocus();
+    QTest::keyClick(form.ComboBoxProportions, Qt::Key_Up);
+    QTest::keyClick(form.ComboBoxProportions, Qt::Key_Up);
+    ASSERT_EQ(form.ComboBoxProportions->currentIndex(), cp1x1);
+    ASSERT_EQ(form.Crop->Frame(), FloatRect(40, 40, 960, 960));
+
+    // Moved by its middle 200 left and 100 up: both edges stop at 0, the
+    // size is kept.
+    TImage32& view = *form.Image32;
+    auto at = [&](float x, float y) {
+        const TFloatPoint p = view.BitmapToControl(FloatPoint(x, y));
+        return QPoint(int(std::lround(p.X)), int(std::lround(p.Y)));
+    };
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(500, 500));
+    for (const QPoint to : {at(400, 450), at(300, 400)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(300, 400));
+    const TFloatRect moved = form.Crop->Frame();
+    EXPECT_EQ(moved.Left, 0);
+    EXPECT_EQ(moved.Top, 0);
+    EXPECT_NEAR(moved.Width(), 920, 1) << "the size kept";
+    EXPECT_NEAR(moved.Height(), 920, 1);
+
+    QTest::mouseClick(form.LabelCropClear, Qt::LeftButton);
+    EXPECT_EQ(form.ComboBoxProportions->currentIndex(), cpFree);
+    EXPECT_FALSE(form.Crop->Proportional());
+    EXPECT_EQ(form.Crop->Frame(), FloatRect(0, 0, 1000, 1000));
+    if (!form.PanelVideo->isHidden()) {
+        QTest::mouseClick(form.ButtonCloseVideo, Qt::LeftButton);
+        EXPECT_TRUE(form.PanelVideo->isHidden());
+    }
+
+    WriteSharedInteger(QStringLiteral("ShowHintWizardCrop"), 0);
+    FreeWizardCropHint();
+    ASSERT_TRUE(ShowWizardCropHint());
+    QWidget* hint = WizardCropHint();
+    ASSERT_TRUE(hint && hint->isVisible());
+    QTest::mouseClick(hint, Qt::LeftButton);
+    EXPECT_TRUE(wctest::waitFor([&] { return !WizardCropHint() || !WizardCropHint()->isVisible(); }))
+        << "a click closes the hint";
+    FreeWizardCropHint();
+}
+
+// Enter applies the frame, from the view or a focused Apply; Esc and Enter
+// on a focused Cancel leave it.
+TEST_F(CropPhoto, EnterAppliesEscAndEnterOnCancelLeave) {
+    const struct {
+        const char* How;
+        int Result;
+    } cases[] = {{"Enter in the view", IDOK}, {"Esc", IDCANCEL}, {"Enter on Cancel", IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        TFormCropPhoto form;
+        ASSERT_TRUE(form.LoadBitmap(square, FloatRect(0.5f, 0, 1, 0.25f), 0));
+        whenShown<TFormCropPhoto>([&](TFormCropPhoto& f) {
+            f.activateWindow();
+            QWidget* target =
+                std::string(c.How) == "Enter on Cancel" ? static_cast<QWidget*>(f.ButtonCancel) : f.Image32;
+            target->setFocus();
+            if (!wctest::waitFor([&] { return target->hasFocus(); })) {
+                ADD_FAILURE() << "no focus";
+                return f.reject();
+            }
+            QTest::keyClick(target, std::string(c.How) == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        EXPECT_EQ(form.exec(), c.Result);
+        EXPECT_EQ(form.ALayerLocation,
+                  c.Result == IDOK ? FloatRect(0.5f, 0, 1, 0.25f) : FloatRect(0, 0, 1, 1));
+    }
 }
 
 // ---- screenshots --------------------------------------------------------------------------
