@@ -392,9 +392,18 @@ TEST(AfterCutVideoNote, TickedOnceItNeverShowsAgainAndAnswersCancel) {
 TEST(After3dTextNote, KeepsItsBoxAndWidensForSpanish) {
     WriteSharedBool(QStringLiteral("NoShow3DTextWarning"), false);
     {
+        // Ticked with the mouse, closed with Enter.
         TFormAfter3dText note;
         EXPECT_FALSE(note.CheckBoxNoShow->isChecked());
-        note.CheckBoxNoShow->setChecked(true);
+        whenShown<TFormAfter3dText>([](TFormAfter3dText& f) {
+            QTest::mouseClick(f.CheckBoxNoShow, Qt::LeftButton, {},
+                              QPoint(6, f.CheckBoxNoShow->height() / 2));
+            f.activateWindow();
+            f.CheckBoxNoShow->setFocus();
+            QTest::keyClick(f.CheckBoxNoShow, Qt::Key_Return);
+        });
+        EXPECT_EQ(note.exec(), IDOK);
+        EXPECT_TRUE(note.CheckBoxNoShow->isChecked());
     }
     const int before = LangIndex;
     LangIndex = 6;
