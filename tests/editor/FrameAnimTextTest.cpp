@@ -20,6 +20,7 @@
 #include "VeyAppDataUtils.h"
 #include "VeyMessageDialog.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -30,10 +31,12 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSlider>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -260,7 +263,8 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
 // clicked; "Задать время" chosen by the keyboard shows its field, and a
 // time typed there is kept when left at once with Tab; a size typed and left
 // scales the key frame; a press on a swatch takes the colour dialog's
-// answer; the gradient radio button clicked shows its colours.
+// answer; the gradient radio button clicked shows its colours; a texture's
+// size turned with small wheel steps; the zoom buttons scale the key frame.
 TEST_F(AnimTextFrame, ButtonsListsAndFieldsDrivenByTheMouseAndTheKeys) {
     TVeyLayerAnimText* t = openWithText();
     ASSERT_NE(FormAnimText, nullptr);
@@ -319,7 +323,8 @@ TEST_F(AnimTextFrame, ButtonsListsAndFieldsDrivenByTheMouseAndTheKeys) {
     EXPECT_EQ(snapshots(), beforeColour + 1);
 
     // The gradient: its colours and list show; the kind by the keyboard.
-    QTest::mouseClick(f.RadioButtonAnimText2, Qt::LeftButton);
+    QTest::mouseClick(f.RadioButtonAnimText2, Qt::LeftButton, {},
+                      QPoint(6, f.RadioButtonAnimText2->height() / 2));
     EXPECT_TRUE(f.RadioButtonAnimText2->isChecked());
     EXPECT_FALSE(f.RadioButtonAnimText1->isChecked());
     EXPECT_FALSE(f.ShapeAnimTextGradient1->isHidden());
@@ -331,6 +336,38 @@ TEST_F(AnimTextFrame, ButtonsListsAndFieldsDrivenByTheMouseAndTheKeys) {
     ASSERT_TRUE(waitFor([&] { return !f.TimerUpdateAnimText->isActive(); }));
     EXPECT_EQ(t->BackgroundData->BackgroundType, btGradient);
     EXPECT_EQ(t->BackgroundData->GradientType, kind + 1);
+
+    // A texture chosen, its size turned with small wheel steps: the steps
+    // of one notch add up to a change, written after the pause.
+    editor->AddArea.ChooseFromGallery = [&](const QString&, const QString&, bool, bool) {
+        return picture(QStringLiteral("stone.png"), Qt::gray);
+    };
+    // On its circle: the row is wider than the caption.
+    QTest::mouseClick(f.RadioButtonAnimText3, Qt::LeftButton, {},
+                      QPoint(6, f.RadioButtonAnimText3->height() / 2));
+    ASSERT_EQ(t->BackgroundData->BackgroundType, btTexture);
+    QSlider* textureSize = f.TrackBarAnimTextTextureSize;
+    ASSERT_FALSE(textureSize->isHidden());
+    const int sizeBefore = textureSize->value();
+    const QPoint middle = textureSize->rect().center();
+    for (int i = 0; i < 8; ++i) {
+        QWheelEvent wheel(middle, textureSize->mapToGlobal(middle), QPoint(), QPoint(0, -15), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(textureSize, &wheel);
+    }
+    EXPECT_NE(textureSize->value(), sizeBefore);
+    ASSERT_TRUE(waitFor([&] { return !f.TimerUpdateAnimText->isActive(); }));
+    EXPECT_EQ(t->BackgroundData->TextureSize, textureSize->value());
+
+    // The zoom buttons scale the current key frame, and the size box follows.
+    const double beforeZoom = scaleY(t);
+    QTest::mouseClick(f.ButtonAnimTextZoom1, Qt::LeftButton);
+    EXPECT_NEAR(scaleY(t), beforeZoom * 1.08, 1e-6);
+    EXPECT_TRUE(waitFor([&] {
+        return f.ComboBoxAnimTextSize->currentText() == QString::number(std::lround(60 * scaleY(t) / 3));
+    }));
+    QTest::mouseClick(f.ButtonAnimTextZoom2, Qt::LeftButton);
+    EXPECT_LT(scaleY(t), beforeZoom * 1.08);
 }
 
 // The time fields in the interface language: "Задать время" chosen shows
