@@ -92,6 +92,15 @@ void drawAnimRowIcons(QPainter& p, const QRect& Row) {
     p.restore();
 }
 
+// The keyboard's row, outlined.
+void drawKeyboardRow(QPainter* p, const QStyleOptionViewItem& Option) {
+    if (!(Option.state & QStyle::State_HasFocus)) return;
+    p->save();
+    p->setPen(QPen(Option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+    p->drawRect(Option.rect.adjusted(1, 1, -2, -2));
+    p->restore();
+}
+
 // Draws the entry rows and the add row of one list; the add row's button
 // remembers where it was drawn, so clicks find it.
 class TAnimListDelegate : public QStyledItemDelegate {
@@ -117,21 +126,13 @@ public:
             if (over) button.state |= QStyle::State_MouseOver;
             if (over && FForm->ListBoxAnimMouseDown) button.state |= QStyle::State_Sunken;
             // The keyboard's row: Enter adds.
-            if (Option.state & QStyle::State_HasFocus) button.state |= QStyle::State_HasFocus;
             QWidget* w = FForm->ListOf(FKeyFrame);
             w->style()->drawControl(QStyle::CE_PushButton, &button, p, w);
+            drawKeyboardRow(p, Option); // Enter adds
             return;
         }
         if (Option.state & QStyle::State_Selected) p->fillRect(r, Option.palette.alternateBase());
-        // The keyboard's row: Enter edits it, Delete removes it.
-        if (Option.state & QStyle::State_HasFocus) {
-            QStyleOptionFocusRect focus;
-            focus.rect = r.adjusted(1, 1, -1, -1);
-            focus.palette = Option.palette;
-            focus.state = QStyle::State_HasFocus;
-            QWidget* w = FForm->ListOf(FKeyFrame);
-            w->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, p, w);
-        }
+        drawKeyboardRow(p, Option); // Enter edits, Delete removes
         const auto v = Index.data(kAnimMinMaxRole).value<QVector<int>>();
         const TAnimTextMinMax entry{v.value(0), v.value(1), v.value(2)};
         p->setPen(Option.palette.color(QPalette::Text));

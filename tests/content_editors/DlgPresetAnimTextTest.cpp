@@ -530,13 +530,16 @@ TEST_F(PresetAnimText, Screens) {
         form.ListBoxAnim1->setCurrentRow(1);
         for (const QSize size : {form.minimumSizeHint(), QSize(520, 480)}) {
             form.resize(size);
+            // Active first: the keyboard's move to the list then shows.
             form.show();
             form.activateWindow();
-            form.ListBoxAnim1->setFocus();
-            // Drawn: this size, and the add row's button placed in the list.
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+            form.ListBoxAnim1->setFocus(Qt::TabFocusReason);
+            // Drawn: this size, the add row's button placed in the list, the
+            // keyboard on the list.
             const auto drawn = [&](const QImage& shot) {
                 return shot.size() == form.size() && coarsePresetColours(shot) >= 6 && shownWhole(shot) &&
-                       !form.LastAddButtonRect1.isEmpty();
+                       !form.LastAddButtonRect1.isEmpty() && form.ListBoxAnim1->hasFocus();
             };
             const QImage shot = wctest::grabWhen(form, drawn);
             wctest::saveScreenshot(shot, QStringLiteral("anim-text-preset") + QLatin1String(code) +
