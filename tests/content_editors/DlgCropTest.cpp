@@ -14,6 +14,7 @@
 #include "VeyFFPlayer.h"
 #include "VeyMessageDialog.h"
 #include "VideoPreviewBar.h"
+#include "WebLinks.h"
 
 #include "CropTestSupport.h"
 #include "Waiting.h"
@@ -21,11 +22,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -309,6 +313,55 @@ TEST_F(CropPhoto, KeysAndTheMouseOnTheListTheFrameAndTheReset) {
     FreeWizardCropHint();
 }
 
+namespace {
+
+// Takes the web pages the program opens, in place of the desktop's browser.
+class TPagesOpened : public QObject {
+    Q_OBJECT
+public:
+    TPagesOpened() {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~TPagesOpened() override {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QStringList Urls;
+
+public slots:
+    void open(const QUrl& Url) { Urls << Url.toString(); }
+};
+
+} // namespace
+
+// The tutorial panel, offered where the site has a lesson: its button opens
+// the lesson on cropping, its close button hides it, and it stays hidden the
+// next time the window opens.
+TEST_F(CropPhoto, TheTutorialPanelOpensTheLessonAndStaysClosed) {
+    TPagesOpened pages;
+    SetWebLinks(DefaultWebLinks(QStringLiteral("https://site.test/")));
+    const auto noSite = qScopeGuard([] {
+        SetWebLinks(DefaultWebLinks(QString()));
+        WriteSharedBool(QStringLiteral("FormCrop_Video"), true);
+    });
+    WriteSharedBool(QStringLiteral("FormCrop_Video"), true);
+    {
+        TFormCropPhoto form;
+        ASSERT_TRUE(form.LoadBitmap(square, FloatRect(-1, -1, -1, -1), 0));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        ASSERT_TRUE(form.PanelVideo->isVisible());
+        QTest::mouseClick(form.ButtonVideo, Qt::LeftButton);
+        ASSERT_EQ(pages.Urls.size(), 1);
+        EXPECT_EQ(pages.Urls[0], WebLink(TWebLink::CropPhotosVideo));
+        QTest::mouseClick(form.ButtonCloseVideo, Qt::LeftButton);
+        EXPECT_TRUE(form.PanelVideo->isHidden());
+    }
+    TFormCropPhoto again;
+    EXPECT_TRUE(again.PanelVideo->isHidden()) << "closed once, closed for good";
+}
+
 // Enter applies the frame, from the view or a focused Apply; Esc and Enter
 // on a focused Cancel leave it.
 TEST_F(CropPhoto, EnterAppliesEscAndEnterOnCancelLeave) {
@@ -490,3 +543,5 @@ TEST(CropScreens, TheNotesAndTheHint) {
     EXPECT_TRUE(lightText(shot)) << "the white text";
     EXPECT_LT(qGray(shot.pixel(background)), 90) << "on the dark background";
 }
+
+#include "DlgCropTest.moc"
