@@ -147,10 +147,12 @@ TEST_F(AnimTextFrame, TextureWithoutAFileAsksAndACancelWritesNothing) {
         ++asked;
         return QString();
     };
+    ASSERT_NO_FATAL_FAILURE(showFrame());
     const int before = snapshots();
     const auto kind = t->BackgroundData->BackgroundType;
     ASSERT_NE(kind, btTexture);
-    FormAnimText->RadioButtonAnimText3->click();
+    QRadioButton* texture = FormAnimText->RadioButtonAnimText3;
+    QTest::mouseClick(texture, Qt::LeftButton, {}, QPoint(6, texture->height() / 2));
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(FormAnimText->RadioButtonAnimText3->isChecked());
     EXPECT_FALSE(FormAnimText->TimerUpdateAnimText->isActive());
@@ -160,7 +162,7 @@ TEST_F(AnimTextFrame, TextureWithoutAFileAsksAndACancelWritesNothing) {
     editor->AddArea.ChooseFromGallery = [&](const QString&, const QString&, bool, bool) {
         return picture(QStringLiteral("stone.png"), Qt::gray);
     };
-    FormAnimText->ButtonAnimTextTextureClick();
+    QTest::mouseClick(FormAnimText->ButtonAnimTextTexture, Qt::LeftButton);
     EXPECT_EQ(snapshots(), before + 1);
     EXPECT_EQ(t->BackgroundData->BackgroundType, btTexture);
     EXPECT_TRUE(t->BackgroundData->TextureFile.endsWith(QLatin1String("stone.png")));
@@ -185,17 +187,38 @@ TEST_F(AnimTextFrame, AHandEditedPresetShowsTheUserParametersNote) {
     EXPECT_FALSE(FormAnimText->Image32PreviewPreset->pixmap().isNull());
 }
 
+// "Выбрать анимацию для текста" clicked: the wizard's animation page;
+// cancelled it changes nothing, an animation chosen there is the layer's
+// with one record and the frame shows its picture.
 TEST_F(AnimTextFrame, TheWizardButtonGivesAnotherAnimation) {
-    openWithText();
+    TVeyLayerAnimText* t = openWithText();
     ASSERT_NE(FormAnimText, nullptr);
     const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
-    AnimTextWizardAnswer() = [](TFormAnimTextWizard& w) {
+    int runs = 0;
+    AnimTextWizardAnswer() = [&](TFormAnimTextWizard& w) {
+        ++runs;
         EXPECT_FALSE(w.StylesInRun());
         return 2;
     };
+    ASSERT_NO_FATAL_FAILURE(showFrame());
     const int before = snapshots();
-    FormAnimText->ButtonEditPresetClick();
+    QTest::mouseClick(FormAnimText->ButtonEditPreset, Qt::LeftButton);
+    EXPECT_EQ(runs, 1);
     EXPECT_EQ(snapshots(), before) << "cancelled";
+    EXPECT_TRUE(t->Preset->FileNamePreset.isEmpty());
+
+    QString chosen;
+    AnimTextWizardAnswer() = [&](TFormAnimTextWizard& w) {
+        if (w.BrowserAnimations->Count() == 0) return 2;
+        w.BrowserAnimations->SetSelectedIndex(w.BrowserAnimations->Count() - 1);
+        chosen = w.SelectedAnimation();
+        return 1;
+    };
+    QTest::mouseClick(FormAnimText->ButtonEditPreset, Qt::LeftButton);
+    ASSERT_FALSE(chosen.isEmpty()) << "no shipped animation";
+    EXPECT_EQ(snapshots(), before + 1);
+    EXPECT_EQ(t->Preset->FileNamePreset, chosen);
+    EXPECT_TRUE(FormAnimText->LabelUserParams->isHidden()) << "the animation's picture, not the note";
 }
 
 // The frame's style buttons are the editor's text-style commands: the
