@@ -233,6 +233,7 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
     });
     TVeyLayerAnimText* t = openWithText();
     ASSERT_NE(FormAnimText, nullptr);
+    ASSERT_NO_FATAL_FAILURE(showFrame());
     EXPECT_TRUE(FormAnimText->ButtonAnimTextStyles->isEnabled());
     EXPECT_TRUE(FormAnimText->ButtonAnimTextStylesSave->isEnabled());
     const auto forget = qScopeGuard([] { AnimTextWizardAnswer() = nullptr; });
@@ -245,7 +246,7 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
         return 2;
     };
     const int before = snapshots();
-    FormAnimText->ButtonAnimTextStyles->click();
+    QTest::mouseClick(FormAnimText->ButtonAnimTextStyles, Qt::LeftButton);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(snapshots(), before);
     EXPECT_FALSE(t->mBold);
@@ -259,7 +260,7 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
         ADD_FAILURE() << "no shipped style Lemon";
         return 2;
     };
-    FormAnimText->ButtonAnimTextStyles->click();
+    QTest::mouseClick(FormAnimText->ButtonAnimTextStyles, Qt::LeftButton);
     EXPECT_EQ(snapshots(), before + 1);
     EXPECT_TRUE(t->mBold);
     EXPECT_TRUE(FormAnimText->ButtonAnimTextBold->isChecked()) << "the frame shows the new style";
@@ -269,7 +270,7 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
     const QString folder = AppDataManager->AppDirectory + QStringLiteral("Resources/TextStyles/Anim/User/");
     QDir(folder).removeRecursively();
     answers << IDYES << IDOK;
-    FormAnimText->ButtonAnimTextStylesSave->click();
+    QTest::mouseClick(FormAnimText->ButtonAnimTextStylesSave, Qt::LeftButton);
     EXPECT_TRUE(asked.contains(QStringLiteral("Стиль текста успешно сохранен.")));
     EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("UserStyle_1.txtst")));
     const QImage preview(folder + QStringLiteral("UserStyle_1.png"));
