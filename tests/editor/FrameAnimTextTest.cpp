@@ -284,7 +284,7 @@ TEST_F(AnimTextFrame, TheStyleButtonsRestyleThroughTheWizardAndSaveAUserStyle) {
 }
 
 // The frame's controls as a user works them: bold, italic and an alignment
-// clicked; "Задать время" chosen by the keyboard shows its field, and a
+// clicked; a font chosen by the keyboard; "Задать время" chosen by the keyboard shows its field, and a
 // time typed there is kept when left at once with Tab; a size typed and left
 // scales the key frame; a press on a swatch takes the colour dialog's
 // answer; the gradient radio button clicked shows its colours; a texture's
@@ -305,6 +305,13 @@ TEST_F(AnimTextFrame, ButtonsListsAndFieldsDrivenByTheMouseAndTheKeys) {
     EXPECT_GT(snapshots(), before);
     EXPECT_TRUE(f.ButtonAnimTextAlign3->isChecked());
     EXPECT_FALSE(f.ButtonAnimTextAlign2->isChecked()) << "one alignment at a time";
+
+    // Another font by the keyboard, left with Tab.
+    ASSERT_TRUE(focus(f.FontsBoxAnimText));
+    QTest::keyClick(f.FontsBoxAnimText, Qt::Key_Down);
+    const QString font = f.FontsBoxAnimText->currentText();
+    QTest::keyClick(f.FontsBoxAnimText, Qt::Key_Tab);
+    EXPECT_EQ(t->mFont, font);
 
     // The start: "Задать время" (the last item) by the keyboard, 2.5 s typed.
     ASSERT_TRUE(f.EditAnimStart->isHidden());
