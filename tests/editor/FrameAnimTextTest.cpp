@@ -2,7 +2,8 @@
 // typing waits for the last key and records once, a rename from the layer
 // list writes at once after the text typed before it, the size box scales the
 // current key frame, "Текстура" without a texture asks for one, a hand-edited
-// preset shows the user-parameters note.
+// preset shows the user-parameters note; every control driven with the mouse
+// and the keys; the time fields in the interface language.
 #include "LayerListTestSupport.h"
 
 #include "AnimTextLibrary.h"
