@@ -149,13 +149,11 @@ TFormAnimTextWizard::TFormAnimTextWizard(QWidget* Owner) : QDialog(Owner) {
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
     // Without a site address there is no lesson to open.
     ButtonVideo->setVisible(!WebLink(TWebLink::TextAnimationTutorial).isEmpty());
-    ButtonVideo->setAutoDefault(false);
     ButtonNext = new QPushButton(QStringLiteral("Далее"), this);
     ButtonNext->setObjectName(QStringLiteral("ButtonNext"));
     ButtonNext->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     TimerLoopGIF = new QTimer(this);
     TimerLoopGIF->setObjectName(QStringLiteral("TimerLoopGIF"));
     TimerLoopGIF->setInterval(4000);

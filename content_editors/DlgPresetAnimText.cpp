@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -91,6 +92,15 @@ void drawAnimRowIcons(QPainter& p, const QRect& Row) {
     p.restore();
 }
 
+// The keyboard's row, outlined.
+void drawKeyboardRow(QPainter* p, const QStyleOptionViewItem& Option) {
+    if (!(Option.state & QStyle::State_HasFocus)) return;
+    p->save();
+    p->setPen(QPen(Option.palette.color(QPalette::Highlight), 1, Qt::DotLine));
+    p->drawRect(Option.rect.adjusted(1, 1, -2, -2));
+    p->restore();
+}
+
 // Draws the entry rows and the add row of one list; the add row's button
 // remembers where it was drawn, so clicks find it.
 class TAnimListDelegate : public QStyledItemDelegate {
@@ -115,11 +125,14 @@ public:
             const bool over = b.contains(FForm->LastMousePos);
             if (over) button.state |= QStyle::State_MouseOver;
             if (over && FForm->ListBoxAnimMouseDown) button.state |= QStyle::State_Sunken;
+            // The keyboard's row: Enter adds.
             QWidget* w = FForm->ListOf(FKeyFrame);
             w->style()->drawControl(QStyle::CE_PushButton, &button, p, w);
+            drawKeyboardRow(p, Option); // Enter adds
             return;
         }
         if (Option.state & QStyle::State_Selected) p->fillRect(r, Option.palette.alternateBase());
+        drawKeyboardRow(p, Option); // Enter edits, Delete removes
         const auto v = Index.data(kAnimMinMaxRole).value<QVector<int>>();
         const TAnimTextMinMax entry{v.value(0), v.value(1), v.value(2)};
         p->setPen(Option.palette.color(QPalette::Text));
@@ -184,13 +197,10 @@ QString GetAnimTextParamName(int Idx) {
 // ---- one value ----
 
 bool TAnimValueEdit::KeyPress(QChar c) {
-    if (c == QLatin1Char('-')) {
-        if (Text().contains(QLatin1Char('-'))) return false;
-        return TsQzSpinEdit::KeyPress(c);
-    }
-    // Deleting stays possible; everything else but digits is dropped.
-    if (c == QLatin1Char('\b')) return TsQzSpinEdit::KeyPress(c);
-    if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    // Digits, deleting, and a minus where the text keeps none (one typed over
+    // a selected "-20" replaces it); everything else is dropped.
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!digit && c != QLatin1Char('-') && c != QLatin1Char('\b')) return false;
     return TsQzSpinEdit::KeyPress(c);
 }
 
@@ -214,7 +224,6 @@ TFormAnimTextAddAnim::TFormAnimTextAddAnim(QWidget* Owner) : QDialog(Owner) {
     ButtonAdd->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(LabelIdx, 0, 0);
@@ -379,7 +388,6 @@ TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
         auto* add = new QPushButton(QStringLiteral("Добавить анимацию"), list);
         add->setObjectName(k == 1 ? QStringLiteral("ButtonAddAnim1") : QStringLiteral("ButtonAddAnim2"));
         add->setProperty("Tag", k);
-        add->setAutoDefault(false);
         add->setMinimumHeight(40);
         auto* row = new QHBoxLayout;
         row->addWidget(label);
@@ -404,7 +412,6 @@ TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
     ButtonApply->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(LabelSymbolUpdate, 0, 0);
@@ -599,11 +606,36 @@ void TFormPresetAnimText::listMouse(int KeyFrame, QEvent* Event) {
     }
 }
 
+bool TFormPresetAnimText::listKey(int KeyFrame, QKeyEvent* Key) {
+    // Enter on a row does what a double click does, Delete what its cross
+    // does; neither reaches the window's Apply.
+    QListWidget* list = ListOf(KeyFrame);
+    const int row = list->currentRow();
+    if (row < 0) return false;
+    const int entry = EntryOfRow(list, row);
+    if (Key->key() == Qt::Key_Return || Key->key() == Qt::Key_Enter) {
+        if (entry >= 0)
+            EditAnim(KeyFrame, entry);
+        else
+            AddAnim(KeyFrame);
+    } else if (Key->key() == Qt::Key_Delete && entry >= 0) {
+        DeleteAnim(KeyFrame, entry);
+    } else {
+        return false;
+    }
+    // The rows were made anew: the keyboard stays on the same place.
+    if (list->count() > 0) list->setCurrentRow(std::min(row, list->count() - 1));
+    return true;
+}
+
 bool TFormPresetAnimText::eventFilter(QObject* Watched, QEvent* Event) {
     for (int k = 1; k <= 2; ++k) {
         QListWidget* list = ListOf(k);
         if (!list) continue;
         if (Watched == list && Event->type() == QEvent::Resize) centreAddButton(k);
+        if (Watched == list && Event->type() == QEvent::KeyPress &&
+            listKey(k, static_cast<QKeyEvent*>(Event)))
+            return true;
         if (Watched != list->viewport()) continue;
         switch (Event->type()) {
         case QEvent::MouseMove:

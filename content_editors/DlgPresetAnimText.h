@@ -15,6 +15,7 @@
 #include <memory>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -114,5 +115,6 @@ protected:
 
 private:
     void listMouse(int KeyFrame, QEvent* Event);
+    bool listKey(int KeyFrame, QKeyEvent* Key);
     void centreAddButton(int KeyFrame);
 };

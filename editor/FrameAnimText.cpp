@@ -10,6 +10,7 @@
 #include "DlgEditorKeyFramesUi.h"
 #include "DlgPresetAnimText.h"
 #include "FontsBox.h"
+#include "InterfaceTexts.h"
 #include "KeyFrames.h"
 #include "LayerPageValues.h"
 #include "Localization.h"
@@ -165,7 +166,8 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
         (*edit)->SetMaxValue(999);
         (*edit)->Increment = 0.5;
         (*edit)->SetDecimalPlaces(1);
-        (*edit)->SetAddChar(QStringLiteral(" сек.")); // a blank before the unit
+        // The interface language's unit, a blank before it.
+        (*edit)->SetAddChar(QLatin1Char(' ') + CAPTION_TL_TIME_SEC);
         (*edit)->setFixedWidth(90);
     }
     EditAnimStart->setObjectName(QStringLiteral("EditAnimStart"));

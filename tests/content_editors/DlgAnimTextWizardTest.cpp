@@ -6,6 +6,7 @@
 
 #include "AnimTextPreset.h"
 #include "LanguageScope.h"
+#include "MessageAnswer.h"
 #include "ParticlesTestSupport.h"
 #include "ScreenGrab.h"
 #include "Slide.h"
@@ -18,10 +19,12 @@
 #include <QBuffer>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QMovie>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -201,16 +204,125 @@ TEST_F(AnimTextWizard, AnotherAnimationPreselectsTheLayersAndAppliesOnOk) {
 
 namespace {
 
+// The wizard shown with the keyboard, as a user's click on it gives it.
+bool shownActive(TFormAnimTextWizard& Wizard) {
+    Wizard.show();
+    Wizard.activateWindow();
+    return QTest::qWaitForWindowActive(&Wizard, wctest::waitBoundMs());
+}
+
+// The middle of a thumbnail in its view's viewport.
+QPoint cellCentre(TThumbnailGrid* Grid, int Index) {
+    return Grid->ItemRect(Index).translated(0, -Grid->ViewY()).center();
+}
+
+} // namespace
+
+// The views as a user works them: a click selects, the pointer over an
+// animation plays its preview and over empty space stops it, a click on the
+// preview selects its thumbnail and a double click on it goes on; a right
+// click on a user style offers its deletion (none on a shipped one), Delete
+// asks first; a double click on a style closes with OK.
+TEST_F(AnimTextWizard, TheViewsAnswerTheMouseAndDelete) {
+    TFormAnimTextWizard wizard;
+    ASSERT_TRUE(shownActive(wizard));
+    TThumbnailGrid* animGrid = wizard.BrowserAnimations;
+    QWidget* view = animGrid->viewport();
+    QTest::mouseClick(view, Qt::LeftButton, {}, cellCentre(animGrid, 1));
+    EXPECT_EQ(animGrid->SelectedIndex(), 1);
+
+    QTest::mouseMove(view, cellCentre(animGrid, 0));
+    ASSERT_TRUE(wctest::waitFor([&] { return wizard.PanelPreviewGIF->isVisible(); })) << "Drop has a preview";
+    EXPECT_EQ(wizard.PreviewTag(), 0);
+    QTest::mouseMove(view, QPoint(view->width() - 3, view->height() - 3));
+    EXPECT_TRUE(wctest::waitFor([&] { return !wizard.PanelPreviewGIF->isVisible(); })) << "empty space";
+    QTest::mouseMove(view, cellCentre(animGrid, 0));
+    ASSERT_TRUE(wctest::waitFor([&] { return wizard.PanelPreviewGIF->isVisible(); }));
+    QTest::mouseClick(wizard.ImagePreviewGIF, Qt::LeftButton);
+    EXPECT_EQ(animGrid->SelectedIndex(), 0) << "the preview's thumbnail";
+    QTest::mouseDClick(wizard.ImagePreviewGIF, Qt::LeftButton);
+    ASSERT_EQ(wizard.PageControl->currentIndex(), 1) << "on to the styles";
+    EXPECT_FALSE(wizard.PanelPreviewGIF->isVisible());
+
+    TThumbnailGrid* styleGrid = wizard.BrowserStyles;
+    QWidget* styleView = styleGrid->viewport();
+    QTest::mouseClick(styleView, Qt::RightButton, {}, cellCentre(styleGrid, 0));
+    EXPECT_EQ(styleGrid->SelectedIndex(), 0);
+    EXPECT_FALSE(wizard.PopupMenuUserStyles->isVisible()) << "a shipped style is not deleted";
+    QTest::mouseClick(styleView, Qt::RightButton, {}, cellCentre(styleGrid, 1));
+    EXPECT_EQ(styleGrid->SelectedIndex(), 1);
+    ASSERT_TRUE(wctest::waitFor([&] { return wizard.PopupMenuUserStyles->isVisible(); }));
+    wizard.PopupMenuUserStyles->close();
+
+    styleGrid->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return styleGrid->hasFocus(); }));
+    wctest::answerMessage(mbNo);
+    QTest::keyClick(styleGrid, Qt::Key_Delete);
+    EXPECT_EQ(styleGrid->Count(), 2);
+    QString asked;
+    wctest::answerMessage(mbYes, &asked);
+    QTest::keyClick(styleGrid, Qt::Key_Delete);
+    EXPECT_EQ(asked, MSG_QUE_DEL_TEXT_STYLE);
+    EXPECT_EQ(styleGrid->Count(), 1);
+    EXPECT_FALSE(QFile::exists(user + QStringLiteral("Mine.txtst")));
+    EXPECT_TRUE(QFile::exists(styles + QStringLiteral("Shipped.txtst")));
+    QTest::mouseDClick(styleView, Qt::LeftButton, {}, cellCentre(styleGrid, 0));
+    EXPECT_EQ(wizard.result(), 1);
+    EXPECT_EQ(wizard.SelectedStyle(), styles + QStringLiteral("Shipped.png"));
+}
+
+// The keys and the tabs: Enter goes on from the view and closes with OK on
+// the last page; a click on the "Стили" tab shows its page and caption; Esc
+// and Enter on a focused Cancel cancel.
+TEST_F(AnimTextWizard, EnterEscAndTheTabs) {
+    for (const char* ending : {"Enter", "Esc", "Enter on Cancel"}) {
+        SCOPED_TRACE(ending);
+        const std::string how = ending;
+        TFormAnimTextWizard wizard;
+        ASSERT_TRUE(shownActive(wizard));
+        wizard.BrowserAnimations->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return wizard.BrowserAnimations->hasFocus(); }));
+        QTest::keyClick(wizard.BrowserAnimations, Qt::Key_Right);
+        EXPECT_EQ(wizard.BrowserAnimations->SelectedIndex(), 1);
+        QTest::keyClick(wizard.BrowserAnimations, Qt::Key_Return);
+        ASSERT_EQ(wizard.PageControl->currentIndex(), 1);
+        EXPECT_EQ(wizard.result(), 0) << "still open";
+        QTabBar* tabs = wizard.PageControl->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+        EXPECT_EQ(wizard.PageControl->currentIndex(), 0);
+        EXPECT_EQ(wizard.ButtonNext->text(), QStringLiteral("Выбрать стиль"));
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        EXPECT_EQ(wizard.ButtonNext->text(), QStringLiteral("Добавить на слайд"));
+        wizard.BrowserStyles->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return wizard.BrowserStyles->hasFocus(); }));
+        if (how == "Enter") {
+            QTest::keyClick(wizard.BrowserStyles, Qt::Key_Enter);
+        } else if (how == "Esc") {
+            QTest::keyClick(wizard.BrowserStyles, Qt::Key_Escape);
+        } else {
+            wizard.ButtonCancel->setFocus();
+            ASSERT_TRUE(wctest::waitFor([&] { return wizard.ButtonCancel->hasFocus(); }));
+            QTest::keyClick(wizard.ButtonCancel, Qt::Key_Return);
+        }
+        ASSERT_TRUE(wctest::waitFor([&] { return !wizard.isVisible(); }));
+        EXPECT_EQ(wizard.result(), how == "Enter" ? 1 : 0);
+        EXPECT_EQ(wizard.SelectedAnimation(), anims + QStringLiteral("Fly.png"));
+    }
+}
+
+namespace {
+
 int coarseWizardColours(const QImage& Shot) {
     return wctest::distinctColours(Shot, Shot.rect(), 6);
 }
 
 } // namespace
 
-// As a real window (under Xvfb): both pages at the minimum and the default
-// size, the first thumbnail of each page probed for its picture.
+// As a real window (under Xvfb), in English, German and French: both pages
+// at the minimum and the default size, the first thumbnail of each page
+// probed for its picture.
 TEST_F(AnimTextWizard, Screens) {
-    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}}) {
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}, std::pair{1, "-fr"}}) {
         const auto scope = wctest::BuiltProgramLanguage(index);
         TFormAnimTextWizard wizard;
         for (const QSize size : {wizard.minimumSizeHint(), QSize(720, 560)}) {

@@ -14,6 +14,7 @@
 #include "VeyFFPlayer.h"
 #include "VeyMessageDialog.h"
 #include "VideoPreviewBar.h"
+#include "WebLinks.h"
 
 #include "CropTestSupport.h"
 #include "Waiting.h"
@@ -21,11 +22,14 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -75,8 +79,15 @@ TEST(CropVideo, AGivenFrameKeepsItsRectangleUnderTheProportionUntilChosenAgain) 
         asOpened = f.Crop->Frame();
         held = f.Crop->Proportional();
         autoCrop = f.CheckBoxAutoCrop->isChecked();
-        pick(f.ComboBoxProportions, cp4x3);
-        f.ButtonSave->click();
+        // "1:1" and back to "4:3" with the arrow keys, then Enter in the
+        // view, which the choice gave the keyboard.
+        f.activateWindow();
+        f.ComboBoxProportions->setFocus();
+        ASSERT_TRUE(wctest::waitFor([&] { return f.ComboBoxProportions->hasFocus(); }));
+        QTest::keyClick(f.ComboBoxProportions, Qt::Key_Up);
+        QTest::keyClick(f.ComboBoxProportions, Qt::Key_Down);
+        ASSERT_TRUE(wctest::waitFor([&] { return f.Image32->hasFocus(); }));
+        QTest::keyClick(f.Image32, Qt::Key_Return);
     });
     EXPECT_EQ(ShowCropVideoDialog(clip, true, rect, 0, proportion, index), IDOK);
     EXPECT_FALSE(savedAtFirst);
@@ -237,6 +248,148 @@ TEST_F(CropPhoto, TheWizardHintShowsForTheFirstThreeCropsAndStillCounts) {
         EXPECT_EQ(WizardCropHintOpacity(f.Ms), f.Opacity) << f.Ms;
 }
 
+// The window as a user works it: a proportion chosen with the arrow keys
+// (the frame becomes it and the view takes the keyboard), the frame dragged
+// past the picture's corner stops there at its size, "Сбросить
+// кадрирование" clicked frees it; the hint goes at a click.
+TEST_F(CropPhoto, KeysAndTheMouseOnTheListTheFrameAndTheReset) {
+    TFormCropPhoto form;
+    form.resize(900, 700);
+    ASSERT_TRUE(form.LoadBitmap(square, FloatRect(-1, -1, -1, -1), 0));
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    form.FitPicture();
+    form.ComboBoxProportions->setFocus();
+    ASSERT_TRUE(wctest::waitFor([&] { return form.ComboBoxProportions->hasFocus(); }));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(form.ComboBoxProportions, Qt::Key_Down);
+    EXPECT_EQ(form.ComboBoxProportions->currentIndex(), cp16x9);
+    EXPECT_EQ(form.Crop->Frame(), FloatRect(40, 241.25f, 960, 758.75f));
+    EXPECT_TRUE(wctest::waitFor([&] { return form.Image32->hasFocus(); })) << "the view takes the keyboard";
+    form.ComboBoxProportions->setFocus();
+    QTest::keyClick(form.ComboBoxProportions, Qt::Key_Up);
+    QTest::keyClick(form.ComboBoxProportions, Qt::Key_Up);
+    ASSERT_EQ(form.ComboBoxProportions->currentIndex(), cp1x1);
+    ASSERT_EQ(form.Crop->Frame(), FloatRect(40, 40, 960, 960));
+
+    // Moved by its middle 200 left and 100 up: both edges stop at 0, the
+    // size is kept.
+    TImage32& view = *form.Image32;
+    auto at = [&](float x, float y) {
+        const TFloatPoint p = view.BitmapToControl(FloatPoint(x, y));
+        return QPoint(int(std::lround(p.X)), int(std::lround(p.Y)));
+    };
+    QTest::mousePress(&view, Qt::LeftButton, Qt::NoModifier, at(500, 500));
+    for (const QPoint to : {at(400, 450), at(300, 400)}) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), view.mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&view, &move);
+    }
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::NoModifier, at(300, 400));
+    const TFloatRect moved = form.Crop->Frame();
+    EXPECT_EQ(moved.Left, 0);
+    EXPECT_EQ(moved.Top, 0);
+    EXPECT_NEAR(moved.Width(), 920, 1) << "the size kept";
+    EXPECT_NEAR(moved.Height(), 920, 1);
+
+    QTest::mouseClick(form.LabelCropClear, Qt::LeftButton);
+    EXPECT_EQ(form.ComboBoxProportions->currentIndex(), cpFree);
+    EXPECT_FALSE(form.Crop->Proportional());
+    EXPECT_EQ(form.Crop->Frame(), FloatRect(0, 0, 1000, 1000));
+    if (!form.PanelVideo->isHidden()) {
+        QTest::mouseClick(form.ButtonCloseVideo, Qt::LeftButton);
+        EXPECT_TRUE(form.PanelVideo->isHidden());
+    }
+
+    WriteSharedInteger(QStringLiteral("ShowHintWizardCrop"), 0);
+    FreeWizardCropHint();
+    ASSERT_TRUE(ShowWizardCropHint());
+    QWidget* hint = WizardCropHint();
+    ASSERT_TRUE(hint && hint->isVisible());
+    QTest::mouseClick(hint, Qt::LeftButton);
+    EXPECT_TRUE(wctest::waitFor([&] { return !WizardCropHint() || !WizardCropHint()->isVisible(); }))
+        << "a click closes the hint";
+    FreeWizardCropHint();
+}
+
+namespace {
+
+// Takes the web pages the program opens, in place of the desktop's browser.
+class TPagesOpened : public QObject {
+    Q_OBJECT
+public:
+    TPagesOpened() {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~TPagesOpened() override {
+        for (const char* scheme : {"http", "https"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QStringList Urls;
+
+public slots:
+    void open(const QUrl& Url) { Urls << Url.toString(); }
+};
+
+} // namespace
+
+// The tutorial panel, offered where the site has a lesson: its button opens
+// the lesson on cropping, its close button hides it, and it stays hidden the
+// next time the window opens.
+TEST_F(CropPhoto, TheTutorialPanelOpensTheLessonAndStaysClosed) {
+    TPagesOpened pages;
+    SetWebLinks(DefaultWebLinks(QStringLiteral("https://site.test/")));
+    const auto noSite = qScopeGuard([] {
+        SetWebLinks(DefaultWebLinks(QString()));
+        WriteSharedBool(QStringLiteral("FormCrop_Video"), true);
+    });
+    WriteSharedBool(QStringLiteral("FormCrop_Video"), true);
+    {
+        TFormCropPhoto form;
+        ASSERT_TRUE(form.LoadBitmap(square, FloatRect(-1, -1, -1, -1), 0));
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form, wctest::waitBoundMs()));
+        ASSERT_TRUE(form.PanelVideo->isVisible());
+        QTest::mouseClick(form.ButtonVideo, Qt::LeftButton);
+        ASSERT_EQ(pages.Urls.size(), 1);
+        EXPECT_EQ(pages.Urls[0], WebLink(TWebLink::CropPhotosVideo));
+        QTest::mouseClick(form.ButtonCloseVideo, Qt::LeftButton);
+        EXPECT_TRUE(form.PanelVideo->isHidden());
+    }
+    TFormCropPhoto again;
+    EXPECT_TRUE(again.PanelVideo->isHidden()) << "closed once, closed for good";
+}
+
+// Enter applies the frame, from the view or a focused Apply; Esc and Enter
+// on a focused Cancel leave it.
+TEST_F(CropPhoto, EnterAppliesEscAndEnterOnCancelLeave) {
+    const struct {
+        const char* How;
+        int Result;
+    } cases[] = {{"Enter in the view", IDOK}, {"Esc", IDCANCEL}, {"Enter on Cancel", IDCANCEL}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.How);
+        TFormCropPhoto form;
+        ASSERT_TRUE(form.LoadBitmap(square, FloatRect(0.5f, 0, 1, 0.25f), 0));
+        whenShown<TFormCropPhoto>([&](TFormCropPhoto& f) {
+            f.activateWindow();
+            QWidget* target =
+                std::string(c.How) == "Enter on Cancel" ? static_cast<QWidget*>(f.ButtonCancel) : f.Image32;
+            target->setFocus();
+            if (!wctest::waitFor([&] { return target->hasFocus(); })) {
+                ADD_FAILURE() << "no focus";
+                return f.reject();
+            }
+            QTest::keyClick(target, std::string(c.How) == "Esc" ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        EXPECT_EQ(form.exec(), c.Result);
+        EXPECT_EQ(form.ALayerLocation,
+                  c.Result == IDOK ? FloatRect(0.5f, 0, 1, 0.25f) : FloatRect(0, 0, 1, 1));
+    }
+}
+
 // ---- screenshots --------------------------------------------------------------------------
 
 namespace {
@@ -390,3 +543,5 @@ TEST(CropScreens, TheNotesAndTheHint) {
     EXPECT_TRUE(lightText(shot)) << "the white text";
     EXPECT_LT(qGray(shot.pixel(background)), 90) << "on the dark background";
 }
+
+#include "DlgCropTest.moc"

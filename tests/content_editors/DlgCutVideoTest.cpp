@@ -18,6 +18,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +50,21 @@ namespace {
 
 class Trim : public ::testing::Test {
 protected:
+    // Types Text over the end edit's whole text, the window active; false
+    // (the window closed, the test failed) when the edit never takes the
+    // focus.
+    static bool typeEnd(TFormCutVideo& f, const QString& Text) {
+        f.activateWindow();
+        f.CutEndEdit->setFocus();
+        if (!wctest::waitFor([&] { return f.CutEndEdit->hasFocus(); })) {
+            ADD_FAILURE() << "the end edit never took the focus";
+            f.reject();
+            return false;
+        }
+        QTest::keyClick(f.CutEndEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.CutEndEdit, Text);
+        return true;
+    }
     wctest::TempDir dir;
     QString clip = croptest::makeClip(dir, QStringLiteral("clip.mp4"));
     // Runs the trim window on the clip with begin and end; act answers it.
@@ -163,14 +179,7 @@ TEST_F(Trim, ATypedEndSurvivesTheStartButtonPressedNext) {
     int64_t begin = 0, end = 0, barEndWhileTyping = -1;
     QString endShown;
     const int result = trim(begin, end, [&](TFormCutVideo& f) {
-        f.activateWindow();
-        f.CutEndEdit->setFocus();
-        if (!wctest::waitFor([&] { return f.CutEndEdit->hasFocus(); })) {
-            ADD_FAILURE() << "the end edit never took the focus";
-            return f.reject();
-        }
-        QTest::keyClick(f.CutEndEdit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(f.CutEndEdit, QStringLiteral("000002500"));
+        if (!typeEnd(f, QStringLiteral("000002500"))) return;
         barEndWhileTyping = f.ProgressBar->CutEnd();
         f.Player->Seek(1000000, true);
         QTest::mouseClick(f.CutBeginButton, Qt::LeftButton);
@@ -184,34 +193,147 @@ TEST_F(Trim, ATypedEndSurvivesTheStartButtonPressedNext) {
     EXPECT_NEAR(double(begin), 1e6, 1e5);
 }
 
-// A drag of the end handle while playing: the player pauses, the play
-// position follows the handle, and it plays on from there once released.
+// A drag of the end handle with the mouse while playing: the player
+// pauses, the play position follows the handle, and it plays on from there
+// once released.
 TEST_F(Trim, DraggingACutHandlePausesFollowsAndResumes) {
     int64_t begin = 0, end = 0;
     bool pausedInDrag = true, resumed = false, modified = false;
-    int64_t position = 0, seekedTo = 0;
+    int64_t position = 0, seekedTo = 0, barEnd = 0;
     const int result = trim(begin, end, [&](TFormCutVideo& f) {
         TPosbar* bar = f.ProgressBar;
-        f.Player->PlayPause();
-        ASSERT_TRUE(f.Player->Playing());
-        bar->OnChangePosBegin(bar, msRightCut, bar->Position());
+        if (!wctest::waitFor([&] { return bar->isVisible() && bar->width() > 100; })) {
+            ADD_FAILURE() << "the bar was never laid out";
+            return f.reject();
+        }
+        // The end handle hangs beside the track's end, where its picture
+        // falls once drawn: found with the pointer, before anything plays.
+        if (!QTest::qWaitForWindowExposed(&f, wctest::waitBoundMs())) {
+            ADD_FAILURE() << "the window never showed";
+            return f.reject();
+        }
+        bar->repaint();
+        QPoint grip(-1, -1);
+        const int from = bar->TrackStart() + int(bar->ValueToPixel(bar->CutEnd()));
+        for (int y = bar->height() - 1; y >= 0 && grip.x() < 0; --y)
+            for (int x = from; x < std::min(bar->width(), from + 12) && grip.x() < 0; ++x) {
+                QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(x, y));
+                if (bar->Moving() == msRightCut) grip = QPoint(x - from, y);
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(x, y));
+            }
+        if (grip.x() < 0 || bar->CutEnd() != bar->Max()) {
+            ADD_FAILURE() << "no end handle under the pointer";
+            return f.reject();
+        }
+        const auto at = [&](int64_t value) {
+            return QPoint(bar->TrackStart() + int(bar->ValueToPixel(value)) + grip.x(), grip.y());
+        };
+        QTest::mouseClick(f.Controls->PlayButton, Qt::LeftButton);
+        if (!f.Player->Playing()) {
+            ADD_FAILURE() << "the play button did not play";
+            return f.reject();
+        }
+        QTest::mousePress(bar, Qt::LeftButton, {}, at(bar->CutEnd()));
         pausedInDrag = !f.Player->Playing();
-        bar->SetCutEnd(2000000);
-        bar->OnChangePosMoving(bar, msRightCut, bar->Position());
+        for (const int64_t value : {2600000, 2300000, 2000000}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(at(value)), bar->mapToGlobal(QPointF(at(value))),
+                             Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bar, &move);
+        }
         position = bar->Position();
+        barEnd = bar->CutEnd();
         modified = f.CutModified();
-        bar->OnChangePosEnd(bar, msRightCut, bar->Position());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, at(2000000));
         seekedTo = f.Player->Time();
         resumed = f.Player->Playing();
-        f.ButtonSave->click();
+        QTest::mouseClick(f.ButtonSave, Qt::LeftButton);
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(pausedInDrag);
-    EXPECT_EQ(position, 2000000) << "the play position on the handle";
+    EXPECT_NEAR(double(barEnd), 2e6, 2e4) << "the handle followed the pointer";
+    EXPECT_EQ(position, barEnd) << "the play position on the handle";
     EXPECT_TRUE(modified);
-    EXPECT_NEAR(double(seekedTo), 2e6, 1e5);
+    EXPECT_NEAR(double(seekedTo), double(barEnd), 1e5);
     EXPECT_TRUE(resumed) << "it was playing before the drag";
-    EXPECT_EQ(end, 2000000);
+    EXPECT_EQ(end, barEnd);
+}
+
+// Times typed past the clip: an end past its length stops at the end, a
+// begin past that stops half a second before it; Enter in the field saves
+// both at once.
+TEST_F(Trim, TimesTypedPastTheClipStopAtItsBoundsAndEnterSaves) {
+    int64_t begin = 0, end = 0, duration = 0;
+    QString endShown, beginWhileTyping;
+    const int result = trim(begin, end, [&](TFormCutVideo& f) {
+        duration = f.Player->Duration();
+        if (!typeEnd(f, QStringLiteral("000009000"))) return;
+        QTest::keyClick(f.CutEndEdit, Qt::Key_Tab);
+        endShown = f.CutEndEdit->text();
+        f.CutBeginEdit->setFocus();
+        QTest::keyClick(f.CutBeginEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(f.CutBeginEdit, QStringLiteral("000008000"));
+        beginWhileTyping = f.CutBeginEdit->text();
+        QTest::keyClick(f.CutBeginEdit, Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK) << "Enter in the field saves";
+    EXPECT_EQ(endShown, CutTimeText(duration)) << "the clip's end";
+    EXPECT_EQ(beginWhileTyping, QStringLiteral("00:00:08.000")) << "left as typed until the field is left";
+    EXPECT_EQ(end, duration);
+    EXPECT_EQ(begin, duration - 500000) << "half a second before the end";
+}
+
+// Esc, and Enter on a focused "Отмена", cancel: a typed time goes nowhere.
+TEST_F(Trim, EscOrEnterOnCancelKeepsTheCutPoints) {
+    for (const bool esc : {true, false}) {
+        SCOPED_TRACE(esc ? "Esc" : "Enter on Cancel");
+        int64_t begin = 1000000, end = 2000000;
+        const int result = trim(begin, end, [&](TFormCutVideo& f) {
+            if (!typeEnd(f, QStringLiteral("000002500"))) return;
+            QWidget* target = f.CutEndEdit;
+            if (!esc) {
+                f.ButtonCancel1->setFocus();
+                target = f.ButtonCancel1;
+            }
+            QTest::keyClick(target, esc ? Qt::Key_Escape : Qt::Key_Return);
+        });
+        EXPECT_EQ(result, IDCANCEL);
+        EXPECT_EQ(begin, 1000000);
+        EXPECT_EQ(end, 2000000);
+    }
+}
+
+// The player's buttons pressed with the mouse: play and pause, the sound
+// on with its hint (as the pointer over it finds it, and after the click),
+// and stop back at the start.
+TEST_F(Trim, ThePlayerButtonsAnswerTheMouse) {
+    int64_t begin = 0, end = 0;
+    bool played = false, paused = false, stoppedAtStart = false;
+    QString hintMuted, hintSounding;
+    trim(begin, end, [&](TFormCutVideo& f) {
+        TVideoPreviewBar& c = *f.Controls;
+        f.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f, wctest::waitBoundMs()));
+        QTest::mouseMove(c.SoundButton);
+        hintMuted = c.SoundButton->toolTip();
+        QTest::mouseClick(c.PlayButton, Qt::LeftButton);
+        played = f.Player->Playing() && c.PlayButton->isChecked();
+        wctest::waitFor([&] { return f.Player->Time() > 300000; });
+        QTest::mouseClick(c.PlayButton, Qt::LeftButton);
+        paused = wctest::waitFor([&] { return !f.Player->Playing(); });
+        QTest::mouseClick(c.SoundButton, Qt::LeftButton);
+        hintSounding = c.SoundButton->toolTip();
+        EXPECT_FALSE(f.Player->Mute());
+        EXPECT_FALSE(c.SoundButton->isChecked());
+        QTest::mouseClick(c.ButtonStop, Qt::LeftButton);
+        stoppedAtStart = wctest::waitFor([&] { return f.Player->Time() < 100000 && !f.Player->Playing(); });
+        EXPECT_FALSE(c.PlayButton->isChecked());
+        QTest::mouseClick(f.ButtonCancel1, Qt::LeftButton);
+    });
+    EXPECT_TRUE(played);
+    EXPECT_TRUE(paused);
+    EXPECT_TRUE(stoppedAtStart);
+    EXPECT_EQ(hintMuted, QStringLiteral("Включить звук"));
+    EXPECT_EQ(hintSounding, QStringLiteral("Выключить звук"));
 }
 
 TEST_F(Trim, PreviewModePlaysAndItsAddButtonAnswers10) {
@@ -246,14 +368,17 @@ TEST(AfterCutVideoNote, TickedOnceItNeverShowsAgainAndAnswersCancel) {
     QString title;
     whenShown<TFormAfterCutVideo>([&](TFormAfterCutVideo& f) {
         title = f.LabelTitle->text();
-        f.ButtonOK->click();
+        QTest::mouseClick(f.ButtonOK, Qt::LeftButton);
     });
     EXPECT_EQ(ShowAfterCutVideoNote(false), IDOK);
     EXPECT_EQ(title, QStringLiteral("Длительность слайда больше видео"));
     whenShown<TFormAfterCutVideo>([&](TFormAfterCutVideo& f) {
         title = f.LabelTitle->text();
-        f.CheckBoxNoShow->setChecked(true);
-        f.ButtonCancel->click();
+        // Ticked with the mouse; Enter on the focused "Не менять длительность".
+        QTest::mouseClick(f.CheckBoxNoShow, Qt::LeftButton, {}, QPoint(6, f.CheckBoxNoShow->height() / 2));
+        f.activateWindow();
+        f.ButtonCancel->setFocus();
+        QTest::keyClick(f.ButtonCancel, Qt::Key_Return);
     });
     EXPECT_EQ(ShowAfterCutVideoNote(true), IDCANCEL);
     EXPECT_EQ(title, CAPTION_AFTER_REPLACE_VIDEO_2_1) << "the video is longer than the slide";
@@ -267,9 +392,18 @@ TEST(AfterCutVideoNote, TickedOnceItNeverShowsAgainAndAnswersCancel) {
 TEST(After3dTextNote, KeepsItsBoxAndWidensForSpanish) {
     WriteSharedBool(QStringLiteral("NoShow3DTextWarning"), false);
     {
+        // Ticked with the mouse, closed with Enter.
         TFormAfter3dText note;
         EXPECT_FALSE(note.CheckBoxNoShow->isChecked());
-        note.CheckBoxNoShow->setChecked(true);
+        whenShown<TFormAfter3dText>([](TFormAfter3dText& f) {
+            QTest::mouseClick(f.CheckBoxNoShow, Qt::LeftButton, {},
+                              QPoint(6, f.CheckBoxNoShow->height() / 2));
+            f.activateWindow();
+            f.CheckBoxNoShow->setFocus();
+            QTest::keyClick(f.CheckBoxNoShow, Qt::Key_Return);
+        });
+        EXPECT_EQ(note.exec(), IDOK);
+        EXPECT_TRUE(note.CheckBoxNoShow->isChecked());
     }
     const int before = LangIndex;
     LangIndex = 6;

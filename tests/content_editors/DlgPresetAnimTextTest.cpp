@@ -4,6 +4,7 @@
 // not hold; as real windows, screenshots of both dialogs.
 #include "DlgPresetAnimText.h"
 
+#include "LanguageScope.h"
 #include "ScreenGrab.h"
 #include "SlideContainer.h"
 #include "TestSupport.h"
@@ -299,6 +300,209 @@ TEST_F(PresetAnimText, AKeyFrameCountOfOneLeavesTheHidingEmpty) {
 
 namespace {
 
+// Shows Window and gives it the keyboard, as a user's click on it does.
+bool shownActive(QWidget& Window) {
+    Window.show();
+    Window.activateWindow();
+    return QTest::qWaitForWindowActive(&Window, wctest::waitBoundMs());
+}
+
+// The window back in front (a closed dialog may leave none active) and
+// Control with the keyboard.
+void focusOn(QWidget* Control) {
+    QWidget* window = Control->window();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window, wctest::waitBoundMs()));
+    Control->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(wctest::waitFor([&] { return Control->hasFocus(); }));
+}
+
+} // namespace
+
+// The rows as a user works them: the pointer turns to a hand over what a
+// click acts on; a double click on a row's name edits it; with the keyboard
+// on a row, Enter edits it and Delete asks before removing it; none of these
+// reach the window's Apply.
+TEST_F(PresetAnimText, HoverDoubleClickEnterAndDeleteOnTheRows) {
+    TVeyLayerAnimText layer;
+    layer.mText = "Hi";
+    layer.Preset->AnimTextKeyFrameBegin.Values = {{1, -100000, -100000}, {8, -90, 90}};
+    TFormPresetAnimText form;
+    form.SetLayer(&layer);
+    form.resize(520, 480);
+    ASSERT_TRUE(shownActive(form));
+    QListWidget* list = form.ListBoxAnim1;
+    QWidget* viewport = list->viewport();
+    ASSERT_TRUE(wctest::waitFor([&] { return !form.LastAddButtonRect1.isEmpty(); }));
+    const QRect first = list->visualItemRect(list->item(0));
+
+    struct {
+        QPoint At;
+        Qt::CursorShape Shape;
+    } hover[] = {{QPoint(viewport->width() - 33, first.center().y()), Qt::PointingHandCursor},
+                 {QPoint(10, first.center().y()), Qt::ArrowCursor},
+                 {form.LastAddButtonRect1.center(), Qt::PointingHandCursor},
+                 {QPoint(viewport->width() - 11, first.center().y()), Qt::PointingHandCursor}};
+    for (const auto& h : hover) {
+        QTest::mouseMove(viewport, h.At);
+        EXPECT_TRUE(wctest::waitFor([&] { return viewport->cursor().shape() == h.Shape; }))
+            << h.At.x() << "," << h.At.y();
+    }
+
+    // A double click on the first row's name: its dialog, switched to the right.
+    answerNextModal("ButtonAdd", [](QWidget* window) {
+        window->findChild<QComboBox*>(QStringLiteral("ComboBoxIdx"))->setCurrentIndex(1);
+    });
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, QPoint(10, first.center().y()));
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values[0], (TAnimTextMinMax{2, 100000, 100000}));
+
+    // The keyboard on the second row: Enter edits it, ...
+    focusOn(list);
+    list->setCurrentRow(0);
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentRow(), 1);
+    answerNextModal("ButtonAdd", [](QWidget* window) {
+        auto* edit = window->findChild<TAnimValueEdit*>(QStringLiteral("EditMaxValue"));
+        edit->SetValue(45);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values[1], (TAnimTextMinMax{8, -90, 45}));
+    EXPECT_EQ(form.result(), 0) << "Enter on the list did not apply";
+    EXPECT_TRUE(form.isVisible());
+    // ... Delete asks: "no" keeps it, "yes" removes it.
+    ASSERT_EQ(list->currentRow(), 1);
+    answerNextModal("No");
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values.size(), 2u);
+    answerNextModal("Yes");
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values, (std::vector<TAnimTextMinMax>{{2, 100000, 100000}}));
+    // Enter on the add row, now second: the add dialog.
+    ASSERT_EQ(TFormPresetAnimText::EntryOfRow(list, list->currentRow()), -1);
+    answerNextModal("ButtonAdd", [](QWidget* window) {
+        window->findChild<QComboBox*>(QStringLiteral("ComboBoxIdx"))
+            ->setCurrentText(GetAnimTextParamName(15));
+    });
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values.size(), 2u);
+    EXPECT_EQ(form.Preset->AnimTextKeyFrameBegin.Values[1].Idx, 15);
+    EXPECT_EQ(layer.Preset->AnimTextKeyFrameBegin.Values.size(), 2u) << "nothing applied yet";
+    EXPECT_EQ(layer.Preset->AnimTextKeyFrameBegin.Values[0].Idx, 1);
+}
+
+// The lists and the time edits by the keyboard, and the window's answers:
+// a duration typed and left with Tab is kept; Enter in a field applies what
+// was typed; Enter on a focused Cancel, and Esc, leave the layer alone.
+TEST_F(PresetAnimText, CombosAndTimesByTheKeyboardThenEnterOrEscOrCancel) {
+    for (const char* ending : {"Enter in the field", "Enter on Cancel", "Esc"}) {
+        SCOPED_TRACE(ending);
+        const std::string how = ending;
+        TVeyLayerAnimText layer;
+        layer.mText = "Hi";
+        TFormPresetAnimText form;
+        form.SetLayer(&layer);
+        ASSERT_TRUE(shownActive(form));
+        EXPECT_TRUE(form.ComboBoxNymSymbols->isHidden());
+        focusOn(form.ComboBoxSymbolUpdate);
+        QTest::keyClick(form.ComboBoxSymbolUpdate, Qt::Key_Down);
+        EXPECT_EQ(form.Preset->SymbolUpdate, 1);
+        EXPECT_FALSE(form.ComboBoxNymSymbols->isHidden()) << "letter groups: their choices show";
+        focusOn(form.ComboBoxNymSymbols);
+        QTest::keyClick(form.ComboBoxNymSymbols, Qt::Key_Down);
+        QTest::keyClick(form.ComboBoxNymSymbols, Qt::Key_Down);
+        EXPECT_EQ(form.Preset->NumSymbols, 3);
+
+        // The appearance's duration typed over and left with Tab.
+        QLineEdit* time1 = form.EditTime1->Edit();
+        focusOn(time1);
+        QTest::keyClick(time1, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(time1, QStringLiteral("2"));
+        EXPECT_EQ(time1->text(), QStringLiteral("2%")) << "not rewritten while typing";
+        QTest::keyClicks(time1, QStringLiteral("5"));
+        QTest::keyClick(time1, Qt::Key_Tab);
+        EXPECT_FALSE(time1->hasFocus());
+        EXPECT_EQ(time1->text(), QStringLiteral("25%"));
+        EXPECT_FLOAT_EQ(form.Preset->AnimTextKeyFrameBegin.Time, 0.25f);
+
+        // The hiding's duration typed, then the window answered.
+        form.PageControl->setCurrentIndex(1);
+        QLineEdit* time2 = form.EditTime2->Edit();
+        focusOn(time2);
+        QTest::keyClick(time2, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(time2, QStringLiteral("40"));
+        if (how == "Enter in the field") {
+            QTest::keyClick(time2, Qt::Key_Return);
+        } else if (how == "Esc") {
+            QTest::keyClick(time2, Qt::Key_Escape);
+        } else {
+            focusOn(form.ButtonCancel);
+            QTest::keyClick(form.ButtonCancel, Qt::Key_Return);
+        }
+        ASSERT_TRUE(wctest::waitFor([&] { return !form.isVisible(); }));
+        if (how == "Enter in the field") {
+            EXPECT_EQ(form.result(), QDialog::Accepted);
+            EXPECT_EQ(layer.Preset->SymbolUpdate, 1);
+            EXPECT_EQ(layer.Preset->NumSymbols, 3);
+            EXPECT_FLOAT_EQ(layer.Preset->AnimTextKeyFrameBegin.Time, 0.25f);
+            EXPECT_FLOAT_EQ(layer.Preset->AnimTextKeyFrameEnd.Time, 0.4f);
+        } else {
+            EXPECT_EQ(form.result(), QDialog::Rejected);
+            EXPECT_EQ(layer.Preset->SymbolUpdate, 0);
+            EXPECT_FLOAT_EQ(layer.Preset->AnimTextKeyFrameEnd.Time, 0.1f);
+        }
+    }
+}
+
+// The add dialog typed into: the kind chosen by the keyboard; a minimum
+// "-40" whose lone minus stays while typing, letters dropped from the
+// maximum, and Enter adds both; a minus typed over a selected negative value
+// replaces it; Enter on a focused Cancel cancels.
+TEST_F(PresetAnimText, TheAddDialogTypedIntoAndAnsweredByTheKeyboard) {
+    TFormAnimTextAddAnim add;
+    ASSERT_TRUE(add.SetAnimTextKeyFrame(TAnimTextKeyFrame()));
+    ASSERT_TRUE(shownActive(add));
+    focusOn(add.ComboBoxIdx);
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(add.ComboBoxIdx, Qt::Key_Down);
+    ASSERT_EQ(add.ComboBoxIdx->currentText(), GetAnimTextParamName(8));
+    EXPECT_FALSE(add.EditMinValue->isHidden());
+
+    QLineEdit* low = add.EditMinValue->Edit();
+    QLineEdit* high = add.EditMaxValue->Edit();
+    focusOn(low);
+    QTest::keyClick(low, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(low, QStringLiteral("-"));
+    EXPECT_TRUE(low->text().startsWith(QLatin1Char('-'))) << qPrintable(low->text());
+    QTest::keyClicks(low, QStringLiteral("4x0"));
+    QTest::keyClick(low, Qt::Key_Tab);
+    EXPECT_EQ(low->text(), QStringLiteral("-40°"));
+    focusOn(high);
+    QTest::keyClick(high, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(high, QStringLiteral("2.5,"));
+    EXPECT_EQ(high->text(), QStringLiteral("25°"));
+    QTest::keyClick(high, Qt::Key_Return);
+    ASSERT_TRUE(wctest::waitFor([&] { return !add.isVisible(); }));
+    EXPECT_EQ(add.result(), QDialog::Accepted);
+    EXPECT_EQ(add.GetAnimValue(), (TAnimTextMinMax{8, -40, 25}));
+
+    // Editing a negative range: "-60" typed over the selected "-20°".
+    ASSERT_TRUE(add.SetAnimTextMinMax({9, -20, 30}));
+    add.setResult(0);
+    ASSERT_TRUE(shownActive(add));
+    focusOn(low);
+    QTest::keyClick(low, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(low, QStringLiteral("-60"));
+    QTest::keyClick(low, Qt::Key_Tab);
+    EXPECT_EQ(low->text(), QStringLiteral("-60°"));
+    focusOn(add.ButtonCancel);
+    QTest::keyClick(add.ButtonCancel, Qt::Key_Return);
+    ASSERT_TRUE(wctest::waitFor([&] { return !add.isVisible(); }));
+    EXPECT_EQ(add.result(), QDialog::Rejected) << "Enter on Cancel cancels";
+    EXPECT_EQ(add.GetAnimValue(), (TAnimTextMinMax{9, -60, 30}));
+}
+
+namespace {
+
 // The window at its new size: its bottom-right corner is no longer the screen's black.
 bool shownWhole(const QImage& Shot) {
     return Shot.pixelColor(Shot.width() - 3, Shot.height() - 3) != QColor(Qt::black);
@@ -310,48 +514,61 @@ int coarsePresetColours(const QImage& Shot) {
 
 } // namespace
 
-// As real windows (under Xvfb): the preset editor with rows on its
-// appearance page and the add dialog, at the minimum and the default size.
+// As real windows (under Xvfb), in English, German and French: the preset
+// editor with rows on its appearance page, the keyboard on one of them, and
+// the add dialog, at the minimum and the default size.
 TEST_F(PresetAnimText, Screens) {
-    TVeyLayerAnimText layer;
-    layer.mText = "Hi";
-    layer.Preset->SymbolUpdate = 1;
-    layer.Preset->AnimTextKeyFrameBegin.Values = {{1, -100000, -100000}, {8, -90, 90}, {15, 20, 150}};
-    TFormPresetAnimText form;
-    form.SetLayer(&layer);
-    for (const QSize size : {form.minimumSizeHint(), QSize(520, 480)}) {
-        form.resize(size);
-        form.show();
-        // Drawn: this size, and the add row's button placed in the list.
-        const auto drawn = [&](const QImage& shot) {
-            return shot.size() == form.size() && coarsePresetColours(shot) >= 6 && shownWhole(shot) &&
-                   !form.LastAddButtonRect1.isEmpty();
-        };
-        const QImage shot = wctest::grabWhen(form, drawn);
-        wctest::saveScreenshot(shot, size.width() == 520 ? QStringLiteral("anim-text-preset")
-                                                         : QStringLiteral("anim-text-preset-min"));
-        EXPECT_TRUE(drawn(shot));
-        // The add row's button is drawn where clicks look for it.
-        const QPoint inButton = form.ListBoxAnim1->viewport()->mapTo(&form, form.LastAddButtonRect1.center());
-        const QColor list = shot.pixelColor(
-            form.ListBoxAnim1->viewport()->mapTo(&form, QPoint(form.ListBoxAnim1->viewport()->width() - 4,
-                                                               form.ListBoxAnim1->viewport()->height() - 4)));
-        EXPECT_NE(shot.pixelColor(inButton + QPoint(0, -8)), list) << "a button, not the list's background";
-    }
-    form.hide();
+    for (const auto& [index, code] : {std::pair{0, "-en"}, std::pair{2, "-de"}, std::pair{1, "-fr"}}) {
+        const auto scope = wctest::BuiltProgramLanguage(index);
+        TVeyLayerAnimText layer;
+        layer.mText = "Hi";
+        layer.Preset->SymbolUpdate = 1;
+        layer.Preset->AnimTextKeyFrameBegin.Values = {{1, -100000, -100000}, {8, -90, 90}, {15, 20, 150}};
+        TFormPresetAnimText form;
+        form.SetLayer(&layer);
+        // The keyboard on the second row, as Enter and Delete find it.
+        form.ListBoxAnim1->setCurrentRow(1);
+        for (const QSize size : {form.minimumSizeHint(), QSize(520, 480)}) {
+            form.resize(size);
+            // Active first: the keyboard's move to the list then shows.
+            form.show();
+            form.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+            form.ListBoxAnim1->setFocus(Qt::TabFocusReason);
+            // Drawn: this size, the add row's button placed in the list, the
+            // keyboard on the list.
+            const auto drawn = [&](const QImage& shot) {
+                return shot.size() == form.size() && coarsePresetColours(shot) >= 6 && shownWhole(shot) &&
+                       !form.LastAddButtonRect1.isEmpty() && form.ListBoxAnim1->hasFocus();
+            };
+            const QImage shot = wctest::grabWhen(form, drawn);
+            wctest::saveScreenshot(shot, QStringLiteral("anim-text-preset") + QLatin1String(code) +
+                                             (size.width() == 520 ? QString() : QStringLiteral("-min")));
+            EXPECT_TRUE(drawn(shot));
+            // The add row's button is drawn where clicks look for it.
+            const QPoint inButton =
+                form.ListBoxAnim1->viewport()->mapTo(&form, form.LastAddButtonRect1.center());
+            const QColor list = shot.pixelColor(form.ListBoxAnim1->viewport()->mapTo(
+                &form, QPoint(form.ListBoxAnim1->viewport()->width() - 4,
+                              form.ListBoxAnim1->viewport()->height() - 4)));
+            EXPECT_NE(shot.pixelColor(inButton + QPoint(0, -8)), list)
+                << "a button, not the list's background";
+        }
+        form.hide();
 
-    TFormAnimTextAddAnim add;
-    add.SetAnimTextKeyFrame(TAnimTextKeyFrame());
-    add.ComboBoxIdx->setCurrentText(GetAnimTextParamName(8));
-    for (const QSize size : {add.minimumSizeHint(), QSize(480, 160)}) {
-        add.resize(size);
-        add.show();
-        const auto drawn = [&](const QImage& shot) {
-            return shot.size() == add.size() && coarsePresetColours(shot) >= 5 && shownWhole(shot);
-        };
-        const QImage shot = wctest::grabWhen(add, drawn);
-        wctest::saveScreenshot(shot, size.width() == 480 ? QStringLiteral("anim-text-add")
-                                                         : QStringLiteral("anim-text-add-min"));
-        EXPECT_TRUE(drawn(shot));
+        TFormAnimTextAddAnim add;
+        add.SetAnimTextKeyFrame(TAnimTextKeyFrame());
+        add.ComboBoxIdx->setCurrentText(GetAnimTextParamName(8));
+        for (const QSize size : {add.minimumSizeHint(), QSize(480, 160)}) {
+            add.resize(size);
+            add.show();
+            const auto drawn = [&](const QImage& shot) {
+                return shot.size() == add.size() && coarsePresetColours(shot) >= 5 && shownWhole(shot);
+            };
+            const QImage shot = wctest::grabWhen(add, drawn);
+            wctest::saveScreenshot(shot, QStringLiteral("anim-text-add") + QLatin1String(code) +
+                                             (size.width() == 480 ? QString() : QStringLiteral("-min")));
+            EXPECT_TRUE(drawn(shot));
+        }
     }
 }

@@ -156,6 +156,14 @@ TEST_F(SpinEdits, LeavingTheFieldClampsAndTypingKeepsTheSuffix) {
     decimal->Edit()->selectAll();
     QTest::keyClicks(decimal->Edit(), QStringLiteral("3.5"));
     EXPECT_EQ(decimal->Text(), QStringLiteral("35"));
+    // With decimals it takes one, also where the unit holds a point.
+    const QString sep = TsBaseSpinEdit::DecimalSeparator();
+    decimal->SetDecimalPlaces(1);
+    decimal->SetAddChar(QStringLiteral(" sec") + sep);
+    decimal->Edit()->selectAll();
+    QTest::keyClicks(decimal->Edit(),
+                     QStringLiteral("2") + sep + QStringLiteral("5") + sep + QStringLiteral("7"));
+    EXPECT_EQ(decimal->Text(), QStringLiteral("2") + sep + QStringLiteral("57 sec") + sep);
 
     // Select all with the keys, then type: the shortcut is the field's own,
     // whatever character comes with Ctrl and the letter.

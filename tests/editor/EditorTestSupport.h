@@ -101,6 +101,19 @@ inline int distinctColours(const QImage& Image, const QRect& Rect) {
     return wctest::distinctColours(Image, Rect);
 }
 
+// The editor at Size, laid out anew (its pages reach the window's right
+// edge) and painted, since the new layout reaches the screen later; false
+// when the layout never came.
+inline bool resizedAndPainted(TFormEditor& Editor, QSize Size) {
+    Editor.resize(Size);
+    const bool laidOut = wctest::waitFor([&] {
+        const int right = Editor.PageControl->mapTo(&Editor, QPoint(Editor.PageControl->width(), 0)).x();
+        return Editor.size() == Size && right <= Editor.width() && right >= Editor.width() - 12;
+    });
+    Editor.repaint();
+    return laidOut;
+}
+
 // What every editor test needs of the document: its number format and the
 // application's layer classes. False when the suite runs outside CTest.
 // Collects the pages the editor would open in the browser, with the site's

@@ -240,15 +240,7 @@ TEST_F(FrameTypedAndLeft, TheFramesInThreeLanguagesAtBothSizes) {
             ASSERT_TRUE(clickLayerRow(layer));
             ASSERT_TRUE(waitFor([&] { return f.Frame() && f.Frame()->isVisible(); }));
             for (const QSize& size : {e.minimumSize(), defaultSize}) {
-                e.resize(size);
-                // The pages reach the window's right edge once laid out anew.
-                ASSERT_TRUE(waitFor([&] {
-                    const int right = e.PageControl->mapTo(&e, QPoint(e.PageControl->width(), 0)).x();
-                    return e.size() == size && right <= e.width() && right >= e.width() - 12;
-                }));
-                // The page switch and the new layout reach the screen later:
-                // painted now.
-                e.repaint();
+                ASSERT_TRUE(editortest::resizedAndPainted(e, size));
                 QWidget* frame = f.Frame();
                 const QRect area(frame->mapTo(&e, QPoint(0, 0)), frame->size());
                 const QImage shot = wctest::grabWhen(

@@ -16,11 +16,12 @@ target_include_directories(DlgEditorEffectsTest PRIVATE ${CMAKE_SOURCE_DIR}/test
 # The text items of the add menus (styles gallery, 3-D note, preview pixels).
 wc_add_test(DlgEditorAddTextTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(DlgEditorAddTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
-# The animated-text frame on its page, in a real editor; its screenshot also
+# The animated-text frame on its page, in a real editor; its screenshots also
 # as real X windows.
 wc_add_test(FrameAnimTextTest.cpp GUI LIBS wc_editor LABELS gl)
 target_include_directories(FrameAnimTextTest PRIVATE ${CMAKE_SOURCE_DIR}/tests/document)
-wc_add_xvfb_run(FrameAnimTextTest FILTER AnimTextFrame.TheFrameOnTheLayerPageAsAScreenshot)
+wc_add_xvfb_run(FrameAnimTextTest FILTER
+                AnimTextFrame.TheFrameOnTheLayerPageAsAScreenshot:AnimTextFrame.TheTimeFieldsInTheInterfaceLanguage)
 # Qt's own file dialog behind the add menu: in the interface language, opened
 # in the folder last used; its screenshots also as real X windows.
 wc_add_test(EditorFileDialogTest.cpp GUI LIBS wc_editor LABELS gl)
