@@ -6,7 +6,7 @@
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgGallery.h"
-#include "DoubleClickToButton.h"
+#include "DoubleClick.h"
 #include "HostWindowLink.h"
 #include "HoverButton.h"
 #include "InterfaceTexts.h"
@@ -392,8 +392,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         PointToComponents();
     });
     connect(BrowserStyles, &QListWidget::itemDoubleClicked, this, [this] { NextClick(); });
-    LabelPlaceholder->installEventFilter(new TDoubleClickToButton(this, ButtonLoadFile));
-    ImagePhoto->installEventFilter(new TDoubleClickToButton(this, ButtonSelectPhoto));
+    doubleClickClicks(LabelPlaceholder, ButtonLoadFile);
+    doubleClickClicks(ImagePhoto, ButtonSelectPhoto);
 
     Image32Map->OnMouseDown = [this](QMouseEvent* e, bool DoubleClick) {
         const QPoint pos = e->position().toPoint();

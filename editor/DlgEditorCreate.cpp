@@ -10,6 +10,7 @@
 #include "ControlArt.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgEditorKeyFramesUi.h"
+#include "DoubleClick.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "FrameWavePaintData.h"
@@ -514,20 +515,13 @@ void TFormEditor::connectWindowEvents() {
     connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     // A double click on a hint's text or its panel opens its lesson as "Смотреть" does.
-    const auto lessonOnDoubleClick = [](QWidget* Target, std::function<void()> Open) {
-        kfui::kfFilter(Target, [Open = std::move(Open)](QObject*, QEvent* E) {
-            if (E->type() != QEvent::MouseButtonDblClick) return false;
-            Open();
-            return true;
-        });
-    };
     for (QWidget* w :
          {static_cast<QWidget*>(PanelVideo), PanelVideo->findChild<QWidget*>(QStringLiteral("ImageInfo")),
           static_cast<QWidget*>(LabelVideo)})
-        lessonOnDoubleClick(w, [this] { ButtonVideoClick(); });
+        onDoubleClick(w, [this] { ButtonVideoClick(); });
     for (QWidget* w : {static_cast<QWidget*>(KeyFrameArea.PanelHintCamera),
                        static_cast<QWidget*>(KeyFrameArea.LabelHintCamera)})
-        lessonOnDoubleClick(w, [this] { ButtonVideoCameraClick(); });
+        onDoubleClick(w, [this] { ButtonVideoCameraClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
     // The camera mode's own switch of pages is no choice of the user's.
