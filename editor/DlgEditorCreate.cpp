@@ -557,11 +557,6 @@ void TFormEditor::FormCreate() {
     if (lang == 1 || lang == 2)
         ButtonListLayersView->setFixedWidth(int(std::lround(ButtonListLayersView->sizeHint().width() * 1.5)));
     FSlideIndexText = LabelIndexSlide->text();
-    {
-        const QString widest = LabelIndexSlide->text().replace(QStringLiteral("%d"), QStringLiteral("999"));
-        const int textWidth = LabelIndexSlide->fontMetrics().horizontalAdvance(widest);
-        PanelIndexSlide->setMinimumWidth(textWidth + PanelIndexSlide->width() - LabelIndexSlide->width());
-    }
     guards.set(false);
 
     // 3-4.
