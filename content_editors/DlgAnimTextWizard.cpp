@@ -1,4 +1,5 @@
 #include "DlgAnimTextWizard.h"
+#include "ButtonKeys.h"
 #include "StylePreviews.h"
 
 #include "ActionsHistorySlide.h"
@@ -94,6 +95,7 @@ QString TFormAnimTextWizard::DataFileOf(const QString& Picture, const char* Exte
 }
 
 TFormAnimTextWizard::TFormAnimTextWizard(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimTextWizard"));
     setWindowTitle(QStringLiteral("Анимированный текст"));
     PageControl = new QTabWidget(this);
@@ -149,13 +151,11 @@ TFormAnimTextWizard::TFormAnimTextWizard(QWidget* Owner) : QDialog(Owner) {
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
     // Without a site address there is no lesson to open.
     ButtonVideo->setVisible(!WebLink(TWebLink::TextAnimationTutorial).isEmpty());
-    ButtonVideo->setAutoDefault(false);
     ButtonNext = new QPushButton(QStringLiteral("Далее"), this);
     ButtonNext->setObjectName(QStringLiteral("ButtonNext"));
     ButtonNext->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     TimerLoopGIF = new QTimer(this);
     TimerLoopGIF->setObjectName(QStringLiteral("TimerLoopGIF"));
     TimerLoopGIF->setInterval(4000);

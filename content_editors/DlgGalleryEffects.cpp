@@ -73,7 +73,6 @@ TFormGalleryFire::TFormGalleryFire(QWidget* Owner) : TGalleryForm(Owner, QString
     LabelEmpty = emptyLabel(View);
     ButtonVideo = new QPushButton(QStringLiteral("Посмотреть видеоурок"), this);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
-    ButtonVideo->setAutoDefault(false);
     // The lesson lives on the maker's site: no site address, no button.
     ButtonVideo->setVisible(!WebLink(TWebLink::EffectsGlow).isEmpty());
     auto* note = new QLabel(
@@ -174,7 +173,6 @@ TFormGallerySnow::TFormGallerySnow(QWidget* Owner) : TGalleryForm(Owner, QString
         auto* b = new QPushButton(captions[i], this);
         b->setObjectName(QStringLiteral("ButtonTypeLayer%1").arg(i + 1));
         b->setCheckable(true);
-        b->setAutoDefault(false);
         groups->addButton(b, i);
         row->addWidget(b);
         ButtonTypeLayer[size_t(i)] = b;

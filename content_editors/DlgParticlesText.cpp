@@ -1,4 +1,5 @@
 #include "DlgParticlesText.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "FontsBox.h"
@@ -24,7 +25,6 @@ QPushButton* styleButton(QWidget* owner, const char* name, const QString& captio
     auto* b = new QPushButton(caption, owner);
     b->setObjectName(QLatin1String(name));
     b->setCheckable(true);
-    b->setAutoDefault(false);
     b->setFixedWidth(32);
     return b;
 }
@@ -44,6 +44,7 @@ QPixmap penIcon() {
 } // namespace
 
 TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormParticlesText"));
     setWindowTitle(QStringLiteral("Текст для эффекта свечения"));
     EditText = new QLineEdit(this);
@@ -84,7 +85,6 @@ TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
     ButtonSave->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     FitButtonsToCaptions({ButtonSave, ButtonCancel});
     TimerPreview = new QTimer(this);
     TimerPreview->setSingleShot(true);

@@ -1,4 +1,5 @@
 #include "DlgPresetAnimText.h"
+#include "ButtonKeys.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsSkins.h"
@@ -195,6 +196,7 @@ bool TAnimValueEdit::KeyPress(QChar c) {
 }
 
 TFormAnimTextAddAnim::TFormAnimTextAddAnim(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     InitAnimTextParamNames();
     setObjectName(QStringLiteral("FormAnimTextAddAnim"));
     setWindowTitle(QStringLiteral("Добавить анимацию"));
@@ -214,7 +216,6 @@ TFormAnimTextAddAnim::TFormAnimTextAddAnim(QWidget* Owner) : QDialog(Owner) {
     ButtonAdd->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(LabelIdx, 0, 0);
@@ -328,6 +329,7 @@ TAnimTextMinMax TFormAnimTextAddAnim::GetAnimValue() {
 
 TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
     : QDialog(Owner), Preset(std::make_unique<TAnimTextPreset>()) {
+    KeepButtonKeys(this);
     InitAnimTextParamNames();
     setObjectName(QStringLiteral("FormPresetAnimText"));
     setWindowTitle(QStringLiteral("Параметры"));
@@ -379,7 +381,6 @@ TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
         auto* add = new QPushButton(QStringLiteral("Добавить анимацию"), list);
         add->setObjectName(k == 1 ? QStringLiteral("ButtonAddAnim1") : QStringLiteral("ButtonAddAnim2"));
         add->setProperty("Tag", k);
-        add->setAutoDefault(false);
         add->setMinimumHeight(40);
         auto* row = new QHBoxLayout;
         row->addWidget(label);
@@ -404,7 +405,6 @@ TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
     ButtonApply->setDefault(true);
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* grid = new QGridLayout;
     grid->addWidget(LabelSymbolUpdate, 0, 0);

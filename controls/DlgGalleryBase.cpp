@@ -1,4 +1,5 @@
 #include "DlgGalleryBase.h"
+#include "ButtonKeys.h"
 
 #include "FormUtils.h"
 
@@ -102,6 +103,7 @@ void ShowGalleryTitle(QWidget& Gallery, const QString& Folder) {
 }
 
 TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(Name);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -113,7 +115,6 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
 
     ButtonOpenFile = new QPushButton(QStringLiteral("Выбрать другой файл"), this);
     ButtonOpenFile->setObjectName(QStringLiteral("ButtonOpenFile"));
-    ButtonOpenFile->setAutoDefault(false);
     ButtonOpenFile->setVisible(false);
     ButtonOk = new QPushButton(QStringLiteral("OK"), this);
     ButtonOk->setObjectName(QStringLiteral("ButtonOk"));
@@ -121,7 +122,6 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     ButtonOk->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
     FButtonRow = new QHBoxLayout;
     FButtonRow->addWidget(ButtonOpenFile);
     FButtonRow->addStretch(1);

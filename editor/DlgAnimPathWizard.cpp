@@ -1,5 +1,6 @@
 // The travel-map wizard.
 #include "DlgAnimPathWizard.h"
+#include "ButtonKeys.h"
 
 #include "ActionsHistorySlideShow.h"
 #include "ActionsSkins.h"
@@ -148,6 +149,7 @@ void TMapViewWidget::leaveEvent(QEvent*) {
 // ---- the wizard ---------------------------------------------------------------------------
 
 TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimPathWizard"));
     setWindowTitle(QStringLiteral("Создание карты путешествия"));
     auto* root = new QVBoxLayout(this);

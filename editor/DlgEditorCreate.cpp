@@ -1,6 +1,7 @@
 // The slide editor window: its controls, creation, modes, remembered
 // settings, the template-name check and destruction.
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "DlgEditor.h"
 
 #include "ActionsHistorySlide.h"
@@ -126,6 +127,7 @@ void TFormEditor::SetTag(QObject* Control, int Value) {
 }
 
 TFormEditor::TFormEditor(QWidget* Owner, THostWindowLink* aHost) : QDialog(Owner), Host(aHost) {
+    KeepButtonKeys(this);
     setObjectName(kFormName);
     FormEditor = this;
     MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
@@ -806,22 +808,16 @@ namespace {
 
 // The window sees its keys before the focused control does, as the editor's
 // play key needs: Space plays wherever the focus is, except in a field that
-// takes typing or on a button, which keep their own Space. It also keeps
-// every push button of the window, the frames made later included, from
-// becoming the default button: Enter in the layer list must not click the
-// first button of the tool bar.
+// takes typing or on a button, which keep their own Space. (Enter in the
+// layer list clicks no button: the window has no default one, see
+// KeepButtonKeys.)
 class TEditorKeyPreview : public QObject {
 public:
     explicit TEditorKeyPreview(TFormEditor* Editor) : QObject(Editor), E(Editor) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        const QEvent::Type type = Event->type();
-        if (type != QEvent::KeyPress && type != QEvent::Polish) return false;
+        if (Event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(Watched);
         if (!widget || widget->window() != E) return false;
-        if (type == QEvent::Polish) {
-            if (auto* button = qobject_cast<QPushButton*>(widget)) button->setAutoDefault(false);
-            return false;
-        }
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || !E->isActiveWindow())
             return false;

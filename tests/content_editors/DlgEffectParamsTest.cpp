@@ -2,6 +2,7 @@
 // fields does (balanced chances, ordered pairs on apply, the edit being typed
 // giving way), the values they show and store, the texture cells beside the
 // chances, Cancel putting the opening values back; also as real windows.
+#include "ButtonKeysCheck.h"
 #include "CutBar.h"
 #include "DlgFireParams.h"
 #include "DlgSnowParams.h"
@@ -283,6 +284,40 @@ TEST(SnowParamsDialog, ApplyRunsTheFramesApplyBeforeClosing) {
     form.ButtonApply->click();
     EXPECT_TRUE(applied);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// In each dialog Enter or Space on the Cancel the user tabbed to cancels,
+// and Enter in a value's field applies.
+TEST(EffectDialogs, EnterAndSpacePressTheFocusedButtonAndEnterElsewhereApplies) {
+    const auto check = [](auto& Dialog) {
+        EXPECT_EQ(wctest::clickedByKey(Dialog, Dialog.ButtonCancel, Qt::Key_Return),
+                  QStringList{"ButtonCancel"});
+        EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(wctest::clickedByKey(Dialog, Dialog.ButtonCancel, Qt::Key_Space),
+                  QStringList{"ButtonCancel"});
+        Dialog.show();
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : Dialog.template findChildren<QLineEdit*>())
+            if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(wctest::clickedByKey(Dialog, field, Qt::Key_Return), QStringList{"ButtonApply"});
+    };
+    {
+        SCOPED_TRACE("fire");
+        TFormFireParams form;
+        form.ParamsToComponents(fireChances(70, 20, 10));
+        check(form);
+    }
+    {
+        SCOPED_TRACE("fire colours");
+        TFormFireColors form;
+        check(form);
+    }
+    {
+        SCOPED_TRACE("snow");
+        TFormSnowParams form;
+        check(form);
+    }
 }
 
 TEST(EffectDialogScreens, EachDialogAtItsSmallestAndUsualSize) {
