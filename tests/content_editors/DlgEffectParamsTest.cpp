@@ -12,6 +12,7 @@
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "VeyParticlesPresets.h"
+#include "Wheel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -41,17 +41,6 @@ int shown(TsQzSpinEdit* Edit) {
 
 std::array<int, 3> chances(const std::array<TsQzSpinEdit*, 3>& Edits) {
     return {shown(Edits[0]), shown(Edits[1]), shown(Edits[2])};
-}
-
-// Count turns of the wheel of Delta each over Edit, as the window system
-// delivers them.
-void turnWheel(TsQzSpinEdit* Edit, int Delta, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        const QPointF at(Edit->rect().center());
-        QWheelEvent wheel(at, Edit->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Edit, &wheel);
-    }
 }
 
 // A strip of Cells square cells of side 16.
@@ -135,10 +124,10 @@ TEST(FireParamsDialog, TheReadOnlyThirdChanceIgnoresTheWheel) {
     TFireLayerParams params = fireChances(70, 20, 10);
     form.ParamsToComponents(params);
     ASSERT_TRUE(form.EditChance[2]->ReadOnly());
-    turnWheel(form.EditChance[2], 120, 2);
-    turnWheel(form.EditChance[2], 15, 8);
+    wctest::turnWheel(*form.EditChance[2], 120, 2);
+    wctest::turnWheel(*form.EditChance[2], 15, 8);
     EXPECT_EQ(chances(form.EditChance), (std::array<int, 3>{70, 20, 10}));
-    turnWheel(form.EditChance[0], -15, 8);
+    wctest::turnWheel(*form.EditChance[0], -15, 8);
     EXPECT_EQ(shown(form.EditChance[0]), 69);
 }
 
