@@ -1,4 +1,5 @@
 #include "CropDialogBase.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
@@ -35,6 +36,7 @@ QPushButton* cropButton(QWidget* parent, const char* name, const QString& text) 
 TCropDialogBase::TCropDialogBase(QWidget* Owner, const QString& FormName, const QString& PlacementPrefix,
                                  int ShadeAlpha, const QString& AutoCropText, TWebLink Tutorial)
     : QDialog(Owner), FPrefix(PlacementPrefix) {
+    KeepButtonKeys(this);
     setObjectName(FormName);
     setMinimumSize(640, 460);
     resize(900, 620);

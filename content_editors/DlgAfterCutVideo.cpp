@@ -1,4 +1,5 @@
 #include "DlgAfterCutVideo.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "DialogFit.h"
@@ -49,6 +50,7 @@ QCheckBox* noShowBox(QWidget* parent, const QString& setting) {
 } // namespace
 
 TFormAfterCutVideo::TFormAfterCutVideo(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterCutVideo"));
     setMinimumWidth(520);
     auto* column = new QVBoxLayout(this);
@@ -102,6 +104,7 @@ int ShowAfterCutVideoNote(bool Flag) {
 }
 
 TFormAfter3dText::TFormAfter3dText(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfter3dText"));
     setWindowTitle(QStringLiteral("Добавление слоя"));
     auto* column = new QVBoxLayout(this);

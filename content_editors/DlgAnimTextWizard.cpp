@@ -1,4 +1,5 @@
 #include "DlgAnimTextWizard.h"
+#include "ButtonKeys.h"
 #include "StylePreviews.h"
 
 #include "ActionsHistorySlide.h"
@@ -94,6 +95,7 @@ QString TFormAnimTextWizard::DataFileOf(const QString& Picture, const char* Exte
 }
 
 TFormAnimTextWizard::TFormAnimTextWizard(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimTextWizard"));
     setWindowTitle(QStringLiteral("Анимированный текст"));
     PageControl = new QTabWidget(this);

@@ -1,4 +1,5 @@
 #include "DlgCutVideo.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "ControlArt.h"
@@ -43,6 +44,7 @@ QLineEdit* cutTimeEdit(QWidget* parent, const char* name) {
 } // namespace
 
 TFormCutVideo::TFormCutVideo(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormCutVideo"));
     setMinimumSize(660, 420);
     resize(720, 560);

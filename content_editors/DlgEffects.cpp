@@ -1,4 +1,5 @@
 #include "DlgEffects.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
@@ -135,7 +136,6 @@ QLabel* effectsLabel(QWidget* Parent, const char* Name, const QString& Text) {
 QPushButton* effectsButton(QWidget* Parent, const char* Name, const QString& Text) {
     auto* b = new QPushButton(Text, Parent);
     b->setObjectName(QLatin1String(Name));
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -195,6 +195,7 @@ void ApplyPhotoEffectsPreview(const TBitmap32& Src, TBitmap32& Dst, TEffectsMana
 TFormEffects::TFormEffects(QWidget* Owner)
     : QDialog(Owner), EffectsManager(std::make_unique<TEffectsManager>()),
       EffectsQt(std::make_unique<TVeyQtEffects>()), CropBitmap(std::make_unique<TBitmap32>()) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormEffects"));
     setWindowTitle(QStringLiteral("Редактор фото"));
     setMinimumSize(820, 560);
@@ -280,7 +281,6 @@ TFormEffects::TFormEffects(QWidget* Owner)
     ButtonVideo->setVisible(!WebLink(TWebLink::FiltersPhotosVideo).isEmpty());
     ButtonSave = effectsButton(this, "ButtonSave", QStringLiteral("Применить"));
     ButtonSave->setDefault(true);
-    ButtonSave->setAutoDefault(true);
     ButtonCancel = effectsButton(this, "ButtonCancel", QStringLiteral("Отмена"));
     buttons->addWidget(ButtonCopyEffects);
     buttons->addWidget(ButtonClearEffects);

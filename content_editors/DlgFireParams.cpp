@@ -1,4 +1,5 @@
 #include "DlgFireParams.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "ControlArt.h"
@@ -87,6 +88,7 @@ constexpr TFireColourRow kFireColourRows[] = {
 // ---- extra parameters ---------------------------------------------------------------
 
 TFormFireParams::TFormFireParams(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFireParams"));
     setWindowTitle(QStringLiteral("Дополнительные параметры"));
     const QString percent = QStringLiteral("%");
@@ -151,7 +153,6 @@ TFormFireParams::TFormFireParams(QWidget* Owner) : QDialog(Owner) {
     ButtonApply = fireButton(this, "ButtonApply", QStringLiteral("Применить"));
     ButtonApply->setDefault(true);
     ButtonCancel = fireButton(this, "ButtonCancel", CAPTION_CANCEL);
-    ButtonCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
     buttons->addWidget(ButtonApply);
@@ -245,6 +246,7 @@ void TFormFireParams::FillTextures(const QString& TextureFile) {
 // ---- colours ----------------------------------------------------------------------
 
 TFormFireColors::TFormFireColors(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFireColors"));
     setWindowTitle(QStringLiteral("Цвет для свечения"));
     auto* grid = new QGridLayout;
@@ -283,7 +285,6 @@ TFormFireColors::TFormFireColors(QWidget* Owner) : QDialog(Owner) {
     ButtonApply = fireButton(this, "ButtonApply", QStringLiteral("Применить"));
     ButtonApply->setDefault(true);
     ButtonCancel = fireButton(this, "ButtonCancel", CAPTION_CANCEL);
-    ButtonCancel->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(CheckBoxView);
     buttons->addStretch(1);

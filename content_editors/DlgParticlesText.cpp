@@ -1,4 +1,5 @@
 #include "DlgParticlesText.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "FontsBox.h"
@@ -48,6 +49,7 @@ QPixmap penIcon() {
 } // namespace
 
 TFormParticlesText::TFormParticlesText(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormParticlesText"));
     setWindowTitle(QStringLiteral("Текст для эффекта свечения"));
     EditText = new QLineEdit(this);

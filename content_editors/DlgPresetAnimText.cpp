@@ -1,4 +1,5 @@
 #include "DlgPresetAnimText.h"
+#include "ButtonKeys.h"
 
 #include "ActionsHistorySlide.h"
 #include "ActionsSkins.h"
@@ -205,6 +206,7 @@ bool TAnimValueEdit::KeyPress(QChar c) {
 }
 
 TFormAnimTextAddAnim::TFormAnimTextAddAnim(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     InitAnimTextParamNames();
     setObjectName(QStringLiteral("FormAnimTextAddAnim"));
     setWindowTitle(QStringLiteral("Добавить анимацию"));
@@ -337,6 +339,7 @@ TAnimTextMinMax TFormAnimTextAddAnim::GetAnimValue() {
 
 TFormPresetAnimText::TFormPresetAnimText(QWidget* Owner)
     : QDialog(Owner), Preset(std::make_unique<TAnimTextPreset>()) {
+    KeepButtonKeys(this);
     InitAnimTextParamNames();
     setObjectName(QStringLiteral("FormPresetAnimText"));
     setWindowTitle(QStringLiteral("Параметры"));

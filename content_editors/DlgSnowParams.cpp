@@ -1,4 +1,5 @@
 #include "DlgSnowParams.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "EffectEdits.h"
@@ -74,6 +75,7 @@ private:
 } // namespace
 
 TFormSnowParams::TFormSnowParams(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormSnowParams"));
     setWindowTitle(QStringLiteral("Дополнительные параметры"));
     const QString percent = QStringLiteral("%"), degree = QString(QChar(0x00B0));

@@ -1,4 +1,5 @@
 #include "DlgFaders.h"
+#include "ButtonKeys.h"
 
 #include "Localization.h"
 #include "QzSpinEdit.h"
@@ -51,6 +52,7 @@ QLabel* makeLabel(QWidget* Parent, const char* Name, const char* Text) {
 } // namespace
 
 TFormFaders::TFormFaders(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFaders"));
     setWindowTitle(QStringLiteral("Громкость и эффекты"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -135,7 +137,6 @@ TFormFaders::TFormFaders(QWidget* Owner) : QDialog(Owner) {
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setMinimumSize(113, 37);
-    ButtonCancel->setAutoDefault(false);
     ButtonCancel->setProperty("SkinSection", QStringLiteral("BUTTON"));
     connect(ButtonSave, &QPushButton::clicked, this, [this] { done(1); });
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });

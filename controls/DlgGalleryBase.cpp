@@ -1,4 +1,5 @@
 #include "DlgGalleryBase.h"
+#include "ButtonKeys.h"
 
 #include "FormUtils.h"
 
@@ -102,6 +103,7 @@ void ShowGalleryTitle(QWidget& Gallery, const QString& Folder) {
 }
 
 TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(Name);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
@@ -120,8 +122,6 @@ TGalleryForm::TGalleryForm(QWidget* Owner, const QString& Name) : QDialog(Owner)
     ButtonOk->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    // A button with the focus presses itself on Enter (Cancel cancels); OK
-    // is the default wherever else the focus is.
     FButtonRow = new QHBoxLayout;
     FButtonRow->addWidget(ButtonOpenFile);
     FButtonRow->addStretch(1);

@@ -1,4 +1,5 @@
 #include "DlgGalleryFrames.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "CommonUtils.h"
@@ -88,6 +89,7 @@ QImage ThumbnailOf(const QString& File, const QSize& Size) {
 } // namespace
 
 TFormGalleryFrames::TFormGalleryFrames(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormGalleryFrames"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     SrcBitmap32.CreateResampler<TDraftResampler>();
@@ -198,7 +200,6 @@ void TFormGalleryFrames::BuildForm() {
     }
     ButtonOtherColor = new QPushButton(QStringLiteral("Другой цвет"), PanelColor);
     ButtonOtherColor->setObjectName(QStringLiteral("ButtonOtherColor"));
-    ButtonOtherColor->setAutoDefault(false);
     ButtonPickColor = new QToolButton(PanelColor);
     ButtonPickColor->setObjectName(QStringLiteral("ButtonPickColor"));
     ButtonPickColor->setToolTip(QStringLiteral("Выбрать цвет на изображении"));
@@ -214,7 +215,6 @@ void TFormGalleryFrames::BuildForm() {
     videoRow->setContentsMargins(0, 0, 0, 0);
     ButtonVideo = new QPushButton(QStringLiteral("Видеоурок: как сделать рамку"), PanelVideo);
     ButtonVideo->setObjectName(QStringLiteral("ButtonVideo"));
-    ButtonVideo->setAutoDefault(false);
     ButtonCloseVideo = new QToolButton(PanelVideo);
     ButtonCloseVideo->setObjectName(QStringLiteral("ButtonCloseVideo"));
     ButtonCloseVideo->setText(QStringLiteral("×"));
@@ -227,7 +227,6 @@ void TFormGalleryFrames::BuildForm() {
     ButtonApply->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel = new QPushButton(CAPTION_CANCEL, this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     auto* right = new QVBoxLayout;
     right->addWidget(ImagePreview, 1);

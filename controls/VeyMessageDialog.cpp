@@ -1,4 +1,5 @@
 #include "VeyMessageDialog.h"
+#include "ButtonKeys.h"
 
 #include "InterfaceTexts.h"
 #include "Numbers.h"
@@ -203,7 +204,9 @@ void SetMessageBoxMainForm(QWidget* Form) {
     gMainForm = Form;
 }
 
-TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent) {}
+TMessageForm::TMessageForm(QWidget* parent) : QDialog(parent) {
+    KeepButtonKeys(this);
+}
 
 void TMessageForm::reject() {
     done(IDCANCEL);
@@ -221,17 +224,9 @@ QString TMessageForm::ClipboardText() const {
 }
 
 void TMessageForm::keyPressEvent(QKeyEvent* event) {
+    // Enter presses the button the user tabbed to, whose frame shows the
+    // focus, or else the default button (KeepButtonKeys).
     const int key = event->key();
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && event->modifiers() == Qt::NoModifier) {
-        // The button the user tabbed to, whose frame shows the focus, is the
-        // one Enter presses; the default button otherwise.
-        auto* focused = qobject_cast<QPushButton*>(focusWidget());
-        if (focused && focused->parent() == this)
-            focused->click();
-        else if (DefaultButton)
-            DefaultButton->click();
-        return;
-    }
     if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         if (CancelButton) CancelButton->click(); // without one, Esc does nothing
         return;
@@ -327,7 +322,6 @@ TMessageForm* BuildMessageForm(const QString& Text, TMsgDlgType DlgType, TMsgDlg
         if (!(Buttons & BtnSet(btn))) continue;
         auto* button = new QPushButton(ButtonCaptionOf(btn), form);
         button->setObjectName(ButtonNameOf(btn));
-        button->setAutoDefault(false);
         button->setGeometry(x, y, bw, bh);
         const int result = ModalResultOf(btn);
         // Help keeps the dialog open, as its modal result is none.

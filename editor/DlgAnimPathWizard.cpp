@@ -1,12 +1,13 @@
 // The travel-map wizard.
 #include "DlgAnimPathWizard.h"
+#include "ButtonKeys.h"
 
 #include "ActionsHistorySlideShow.h"
 #include "ActionsSkins.h"
 #include "ActionsTrackingVey.h"
 #include "CommonUtils.h"
 #include "DlgGallery.h"
-#include "DoubleClickToButton.h"
+#include "DoubleClick.h"
 #include "HostWindowLink.h"
 #include "HoverButton.h"
 #include "InterfaceTexts.h"
@@ -148,6 +149,7 @@ void TMapViewWidget::leaveEvent(QEvent*) {
 // ---- the wizard ---------------------------------------------------------------------------
 
 TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimPathWizard"));
     setWindowTitle(QStringLiteral("Создание карты путешествия"));
     auto* root = new QVBoxLayout(this);
@@ -392,8 +394,8 @@ TFormAnimPathWizard::TFormAnimPathWizard(QWidget* Owner) : QDialog(Owner) {
         PointToComponents();
     });
     connect(BrowserStyles, &QListWidget::itemDoubleClicked, this, [this] { NextClick(); });
-    LabelPlaceholder->installEventFilter(new TDoubleClickToButton(this, ButtonLoadFile));
-    ImagePhoto->installEventFilter(new TDoubleClickToButton(this, ButtonSelectPhoto));
+    doubleClickClicks(LabelPlaceholder, ButtonLoadFile);
+    doubleClickClicks(ImagePhoto, ButtonSelectPhoto);
 
     Image32Map->OnMouseDown = [this](QMouseEvent* e, bool DoubleClick) {
         const QPoint pos = e->position().toPoint();

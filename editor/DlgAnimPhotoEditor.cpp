@@ -1,4 +1,5 @@
 #include "DlgAnimPhotoEditor.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "AnimPhotoPreview.h"
@@ -106,6 +107,7 @@ double AnimPercentToLayerSpeed(int Percent) {
 }
 
 TFormAnimPhotoEditor::TFormAnimPhotoEditor(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimPhotoEditor"));
     setWindowTitle(QStringLiteral("Оживление фотографий"));
     MessageBox = [](const QString& Text, int Flags) { return ShowMessageBox(Text, Flags); };

@@ -1,4 +1,5 @@
 #include "DlgAnimPhotoEditorVideo.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "Localization.h"
@@ -33,6 +34,7 @@ std::function<int(TFormAnimPhotoEditorVideo& Form)>& AnimPhotoVideoRunner() {
 
 TFormAnimPhotoEditorVideo::TFormAnimPhotoEditorVideo(QWidget* Owner)
     : QDialog(Owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAnimPhotoEditorVideo"));
     setWindowTitle(QStringLiteral("Как оживить фотографию? Узнайте за минуту..."));
     auto* root = new QVBoxLayout(this);

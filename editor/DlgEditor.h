@@ -458,6 +458,8 @@ public:
     // The tool bar's captions and the bottom bar follow the window's size
     // (the tick, every fifth, and the preview's release call it).
     void FormPaint();
+    // Shows the slide counter where the bottom bar has room for it.
+    void fitSlideIndex();
 
 private:
     // Builds the window's own controls (the tabs, the preview with its tool

@@ -1,6 +1,7 @@
 // The slide editor window: its controls, creation, modes, remembered
 // settings, the template-name check and destruction.
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "DlgEditor.h"
 
 #include "ActionsHistorySlide.h"
@@ -10,6 +11,7 @@
 #include "ControlArt.h"
 #include "DlgAfterCutVideo.h"
 #include "DlgEditorKeyFramesUi.h"
+#include "DoubleClick.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "FrameWavePaintData.h"
@@ -125,6 +127,7 @@ void TFormEditor::SetTag(QObject* Control, int Value) {
 }
 
 TFormEditor::TFormEditor(QWidget* Owner, THostWindowLink* aHost) : QDialog(Owner), Host(aHost) {
+    KeepButtonKeys(this);
     setObjectName(kFormName);
     FormEditor = this;
     MessageBox = [](const QString& text, int flags) { return ShowMessageBox(text, flags); };
@@ -514,20 +517,13 @@ void TFormEditor::connectWindowEvents() {
     connect(ButtonVideoCamera, &QPushButton::clicked, this, [this] { ButtonVideoCameraClick(); });
     connect(ButtonCloseVideo, &QPushButton::clicked, this, [this] { ButtonCloseVideoClick(); });
     // A double click on a hint's text or its panel opens its lesson as "Смотреть" does.
-    const auto lessonOnDoubleClick = [](QWidget* Target, std::function<void()> Open) {
-        kfui::kfFilter(Target, [Open = std::move(Open)](QObject*, QEvent* E) {
-            if (E->type() != QEvent::MouseButtonDblClick) return false;
-            Open();
-            return true;
-        });
-    };
     for (QWidget* w :
          {static_cast<QWidget*>(PanelVideo), PanelVideo->findChild<QWidget*>(QStringLiteral("ImageInfo")),
           static_cast<QWidget*>(LabelVideo)})
-        lessonOnDoubleClick(w, [this] { ButtonVideoClick(); });
+        onDoubleClick(w, [this] { ButtonVideoClick(); });
     for (QWidget* w : {static_cast<QWidget*>(KeyFrameArea.PanelHintCamera),
                        static_cast<QWidget*>(KeyFrameArea.LabelHintCamera)})
-        lessonOnDoubleClick(w, [this] { ButtonVideoCameraClick(); });
+        onDoubleClick(w, [this] { ButtonVideoCameraClick(); });
     connect(ButtonSetVolume, &QPushButton::clicked, this, [this] { ButtonSetVolumeClick(); });
     PanelPlayer->OnPaint = [this] { FormPaint(); };
     // The camera mode's own switch of pages is no choice of the user's.
@@ -563,11 +559,6 @@ void TFormEditor::FormCreate() {
     if (lang == 1 || lang == 2)
         ButtonListLayersView->setFixedWidth(int(std::lround(ButtonListLayersView->sizeHint().width() * 1.5)));
     FSlideIndexText = LabelIndexSlide->text();
-    {
-        const QString widest = LabelIndexSlide->text().replace(QStringLiteral("%d"), QStringLiteral("999"));
-        const int textWidth = LabelIndexSlide->fontMetrics().horizontalAdvance(widest);
-        PanelIndexSlide->setMinimumWidth(textWidth + PanelIndexSlide->width() - LabelIndexSlide->width());
-    }
     guards.set(false);
 
     // 3-4.
@@ -817,22 +808,16 @@ namespace {
 
 // The window sees its keys before the focused control does, as the editor's
 // play key needs: Space plays wherever the focus is, except in a field that
-// takes typing or on a button, which keep their own Space. It also keeps
-// every push button of the window, the frames made later included, from
-// becoming the default button: Enter in the layer list must not click the
-// first button of the tool bar.
+// takes typing or on a button, which keep their own Space. (Enter in the
+// layer list clicks no button: the window has no default one, see
+// KeepButtonKeys.)
 class TEditorKeyPreview : public QObject {
 public:
     explicit TEditorKeyPreview(TFormEditor* Editor) : QObject(Editor), E(Editor) {}
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        const QEvent::Type type = Event->type();
-        if (type != QEvent::KeyPress && type != QEvent::Polish) return false;
+        if (Event->type() != QEvent::KeyPress) return false;
         auto* widget = qobject_cast<QWidget*>(Watched);
         if (!widget || widget->window() != E) return false;
-        if (type == QEvent::Polish) {
-            if (auto* button = qobject_cast<QPushButton*>(widget)) button->setAutoDefault(false);
-            return false;
-        }
         auto* key = static_cast<QKeyEvent*>(Event);
         if (key->key() != Qt::Key_Space || key->modifiers() != Qt::NoModifier || !E->isActiveWindow())
             return false;

@@ -131,6 +131,10 @@ void TEditorKeyFrameArea::createToolStateEvents() {
         if (e->type() == QEvent::Resize) PanelPlayerTopResize();
         return false;
     });
+    kfFilter(W.PanelEditorBottom, [this](QObject*, QEvent* e) {
+        if (e->type() == QEvent::Resize) W.fitSlideIndex();
+        return false;
+    });
     connect(W.PageControl, &QTabWidget::currentChanged, this, [this] {
         if (W.PageControl->currentWidget() == W.PageAnimation) PageAnimationShow();
     });
@@ -277,11 +281,11 @@ void TEditorKeyFrameArea::PanelPlayerTopResize() {
                            W.ButtonDelete, W.ButtonAlign, W.ButtonUndo, W.ButtonRedo, W.ButtonPreviousSlide,
                            W.ButtonNextSlide, W.ButtonSaveFrame})
         adapt(b, false, 0, b->menu() ? 44 : 32);
-    // The bottom bar's layout centres the slide counter in the free room; it
-    // shows only when it fits there.
-    const int a = W.ButtonSave->x() - (W.ButtonSaveFrame->x() + W.ButtonSaveFrame->width()) - 50;
-    W.PanelIndexSlide->setVisible(W.PanelIndexSlide->width() < a && !W.IsEditTemplateMode &&
-                                  !W.IsTransitionTemplate && !W.OnlyPreviewMode);
+    // The bar laid out with its new widths now, before the window is drawn
+    // again: the buttons that widened would otherwise cover their
+    // neighbours until the layout's turn in the event queue.
+    W.PanelPlayerTop->layout()->activate();
+    W.fitSlideIndex();
 }
 
 void TEditorKeyFrameArea::ListBoxKeyFramesClick(QObject* Sender) {

@@ -12,7 +12,7 @@
 #include "DlgEditorKeyFramesUi.h"
 #include "DlgEffects.h"
 #include "DlgGalleryFrames.h"
-#include "DoubleClickToButton.h"
+#include "DoubleClick.h"
 #include "EffectsAndCropData.h"
 #include "InterfaceTexts.h"
 #include "LayerMask.h"
@@ -125,13 +125,13 @@ void TEditorMediaArea::createMediaControls() {
             [this] { ComboBoxVideoStartChange(); });
     kfui::onDropDown(W.PagesArea.ComboBoxVideoStart, [this] { W.PausePlaying(); });
     connect(W.PagesArea.EditVideoStart, &QLineEdit::editingFinished, this, [this] { EditVideoStartExit(); });
-    W.Image32Photo->installEventFilter(new TDoubleClickToButton(this, ButtonReplaceImage));
-    W.Image32Video->installEventFilter(new TDoubleClickToButton(this, ButtonReplaceVideo));
+    doubleClickClicks(W.Image32Photo, ButtonReplaceImage);
+    doubleClickClicks(W.Image32Video, ButtonReplaceVideo);
     // The frame picture and its labels choose a frame too.
     for (QWidget* w : {static_cast<QWidget*>(W.PagesArea.Image32PhotoFrames),
                        static_cast<QWidget*>(W.PagesArea.LabelNoPhotoFrames),
                        static_cast<QWidget*>(W.PagesArea.ImageNewPhotoFrames)})
-        w->installEventFilter(new TDoubleClickToButton(this, W.PagesArea.ButtonSelectFrames1));
+        doubleClickClicks(w, W.PagesArea.ButtonSelectFrames1);
 
     OpenFileDialog = [this](const QString& Title, const QString& Filters) {
         return QFileDialog::getOpenFileName(&W, Title, QString(), Filters);

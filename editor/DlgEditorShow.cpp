@@ -24,6 +24,7 @@
 #include "VeyLog.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -233,6 +234,38 @@ void TFormEditor::showSlideIndex() {
         if (const qsizetype at = text.indexOf(QLatin1String("%d")); at >= 0)
             text.replace(at, 2, QString::number(value));
     LabelIndexSlide->setText(text);
+    fitSlideIndex();
+}
+
+// The counter stands left of the bar's buttons. The room is reckoned from
+// what the buttons need, never from where they stand now: their places
+// change with the counter shown or hidden, and only once the bar is laid
+// out anew, so a rule read from them showed the counter every other time.
+void TFormEditor::fitSlideIndex() {
+    auto* bar = static_cast<QBoxLayout*>(PanelEditorBottom->layout());
+    // As wide as the text with the show's count of digits in both numbers,
+    // so that it keeps its width from slide to slide.
+    const int count = SlideContainer ? std::max(1, SlideContainer->Count()) : 1;
+    const QString nines(QString::number(count).size(), QLatin1Char('9'));
+    const QString widest = QString(FSlideIndexText).replace(QLatin1String("%d"), nines);
+    const QMargins inner = PanelIndexSlide->layout()->contentsMargins();
+    const int counter =
+        LabelIndexSlide->fontMetrics().horizontalAdvance(widest) + inner.left() + inner.right() + 2;
+    PanelIndexSlide->setMinimumWidth(counter);
+    // Some room is left between the counter's side and the buttons'.
+    constexpr int kGap = 12;
+    const QMargins outer = bar->contentsMargins();
+    int need = outer.left() + outer.right() + counter + kGap;
+    for (int i = 0; i < bar->count(); ++i) {
+        QLayoutItem* item = bar->itemAt(i);
+        QWidget* w = item->widget();
+        if (!w || w == PanelIndexSlide || !w->isVisibleTo(PanelEditorBottom)) continue;
+        need += item->sizeHint().width() + std::max(0, bar->spacing());
+    }
+    PanelIndexSlide->setVisible(need <= PanelEditorBottom->width() && !IsEditTemplateMode &&
+                                !IsTransitionTemplate && !OnlyPreviewMode);
+    // Laid out now, before the window is drawn again.
+    bar->activate();
 }
 
 void TFormEditor::FormPaint() {

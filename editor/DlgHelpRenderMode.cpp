@@ -1,5 +1,6 @@
 // The glow-mode help box.
 #include "DlgHelpRenderMode.h"
+#include "ButtonKeys.h"
 
 #include "ControlArt.h"
 #include "Localization.h"
@@ -12,6 +13,7 @@
 TFormHelpRenderMode* FormHelpRenderMode = nullptr;
 
 TFormHelpRenderMode::TFormHelpRenderMode(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormHelpRenderMode"));
     setWindowTitle(QStringLiteral("Режим свечения"));
     auto* layout = new QVBoxLayout(this);

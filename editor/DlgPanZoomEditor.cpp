@@ -1,5 +1,6 @@
 // The pan-and-zoom editor window and its entry.
 #include "DlgPanZoomEditor.h"
+#include "ButtonKeys.h"
 
 #include "ActionsSkins.h"
 #include "ActionsTrackingVey.h"
@@ -161,6 +162,7 @@ void TPanZoomRubLayer::Paint(TBitmap32& Buffer) {
 // TFormPanZoomEditor
 
 TFormPanZoomEditor::TFormPanZoomEditor(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Эффект движения"));
     setWindowFlags(windowFlags() | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint);

@@ -1,6 +1,7 @@
 // The show and hide animation chooser.
 #include "DlgShowHideLayers.h"
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 
 #include "ActionsHistorySlide.h"
 #include "DlgEditor.h"
@@ -106,6 +107,7 @@ const std::array<int, 60>& GradientMaskOrder() {
 }
 
 TFormShowHideLayers::TFormShowHideLayers(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormShowHideLayers"));
     auto* layout = new QVBoxLayout(this);
     PanelHintVideo = new QWidget(this);

@@ -4,6 +4,7 @@
 #include "ActionsSkins.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
+#include "DoubleClick.h"
 #include "HostWindowLink.h"
 #include "LayerPageFrame.h"
 #include "Localization.h"
@@ -14,7 +15,6 @@
 #include "VeyEffectLayers.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -28,22 +28,6 @@
 TFormLayerAnimPhoto* FormLayerAnimPhoto = nullptr;
 
 namespace {
-
-class TDoubleClick : public QObject {
-public:
-    TDoubleClick(QObject* Parent, std::function<void()> Action)
-        : QObject(Parent), FAction(std::move(Action)) {}
-    bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonDblClick) {
-            FAction();
-            return true;
-        }
-        return QObject::eventFilter(Watched, Event);
-    }
-
-private:
-    std::function<void()> FAction;
-};
 
 const TSlideShowSettings* projectSettings(TFormEditor* Editor) {
     return Editor->Host ? Editor->Host->ProjectSettings() : nullptr;
@@ -66,7 +50,7 @@ TFormLayerAnimPhoto::TFormLayerAnimPhoto(TFormEditor* Editor) : QWidget(Editor),
     Image32Texture->SetBitmapAlign(baCenter);
     Image32Texture->SetScaleMode(smOptimal);
     Image32Texture->setFixedSize(120, 90);
-    Image32Texture->installEventFilter(new TDoubleClick(this, [this] { ButtonReplaceClick(); }));
+    onDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
     row->addWidget(Image32Texture);
     auto* buttons = new QVBoxLayout();
     auto tool = [this](const char* Name, const QString& Caption, const QString& Hint) {

@@ -5,7 +5,7 @@
 #include "ActionsSkins.h"
 #include "DlgEditor.h"
 #include "DlgGallery.h"
-#include "DoubleClickToButton.h"
+#include "DoubleClick.h"
 #include "HoverButton.h"
 #include "ImageUtils.h"
 #include "InterfaceTexts.h"
@@ -84,7 +84,7 @@ TFormLayerAnimPath::TFormLayerAnimPath(TFormEditor* Editor)
         connect(ButtonClear[size_t(i)], &QPushButton::clicked, this, [this, tag] { ClearPicture(tag); });
         for (QWidget* w :
              {static_cast<QWidget*>(Image32Texture[size_t(i)]), static_cast<QWidget*>(LabelEmpty[size_t(i)])})
-            w->installEventFilter(new TDoubleClickToButton(this, ButtonSelect[size_t(i)]));
+            doubleClickClicks(w, ButtonSelect[size_t(i)]);
     }
     root->addLayout(grid);
     ButtonSavePreset = new QPushButton(QStringLiteral("Запомнить текстуры как пресет"), this);

@@ -4,6 +4,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "DlgEditor.h"
+#include "DoubleClick.h"
 #include "HostWindowLink.h"
 #include "InterfaceTexts.h"
 #include "KeyFrames.h"
@@ -19,7 +20,6 @@
 #include "VeyEffectLayers.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -35,27 +35,6 @@ TFormLayerSunlight* FormLayerSunlight = nullptr;
 namespace {
 
 const QString kSunlightFolder = QStringLiteral("Images\\Sunlight");
-
-// Double clicks on the thumbnails run a command.
-class TSunlightDoubleClick : public QObject {
-public:
-    TSunlightDoubleClick(QObject* Parent, std::function<void()> Run)
-        : QObject(Parent), FRun(std::move(Run)) {}
-    bool eventFilter(QObject*, QEvent* Event) override {
-        if (Event->type() == QEvent::MouseButtonDblClick) {
-            FRun();
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> FRun;
-};
-
-void onSunlightDoubleClick(QWidget* Widget, std::function<void()> Run) {
-    Widget->installEventFilter(new TSunlightDoubleClick(Widget, std::move(Run)));
-}
 
 QString sunlightTexturePath(const TID& Id) {
     return TextureContainerGroups[1] ? TextureContainerGroups[1]->getPath(Id) : QString();
@@ -140,7 +119,7 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
     layout->addStretch(1);
 
     connect(ButtonReplace, &QPushButton::clicked, this, [this] { ButtonReplaceClick(); });
-    onSunlightDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
+    onDoubleClick(Image32Texture, [this] { ButtonReplaceClick(); });
     connect(ButtonDelete, &QPushButton::clicked, this,
             [this] { FEditor->MouseArea.ButtonDeleteClick(ButtonDelete); });
     connect(ButtonFill, &QPushButton::clicked, this,
@@ -157,8 +136,8 @@ TFormLayerSunlight::TFormLayerSunlight(TFormEditor* Editor)
             [this] { FEditor->MouseArea.ButtonRotateImage2Click(ButtonRotate2); });
     auto selectMask = [this] { FEditor->PagesArea.ButtonMaskPhoto1Click(); };
     connect(ButtonSelectMask, &QPushButton::clicked, this, selectMask);
-    onSunlightDoubleClick(Image32Mask, selectMask);
-    onSunlightDoubleClick(LabelNoMask, selectMask);
+    onDoubleClick(Image32Mask, selectMask);
+    onDoubleClick(LabelNoMask, selectMask);
     connect(ButtonMaskClear1, &QPushButton::clicked, this,
             [this] { FEditor->PagesArea.ButtonMaskClearPhoto1Click(); });
     connect(ButtonSaveAlpha, &QPushButton::clicked, this, [this] { ButtonSaveAlphaClick(); });

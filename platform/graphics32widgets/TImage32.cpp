@@ -416,11 +416,11 @@ void TImgView32::ScrollToCenter(int X, int Y) {
 void TImgView32::wheelEvent(QWheelEvent* e) {
     TCustomPaintBox32::wheelEvent(e);
     if (e->isAccepted()) return;
-    // Unhandled wheel turns scroll (sideways with shift).
-    const int steps = e->angleDelta().y() / 120;
+    // Unhandled wheel turns scroll (sideways with shift), three steps of the
+    // bar a notch; a fine wheel's parts of a notch scroll their share.
     if (ShiftStateOf(*e) & ssShift)
-        Scroll(-steps * mHorz->singleStep() * 3, 0);
+        Scroll(-mWheelHorz.Add(e->angleDelta().y(), mHorz->singleStep() * 3), 0);
     else
-        Scroll(0, -steps * mVert->singleStep() * 3);
+        Scroll(0, -mWheelVert.Add(e->angleDelta().y(), mVert->singleStep() * 3));
     e->accept();
 }

@@ -10,6 +10,7 @@
 
 #include "TLayers.h"
 #include "TPaintBox32.h"
+#include "WheelNotches.h"
 
 #include <functional>
 #include <memory>
@@ -194,4 +195,5 @@ private:
     bool mUpdatingBars = false;
     QScrollBar* mHorz;
     QScrollBar* mVert;
+    TWheelNotches mWheelHorz, mWheelVert; // turned but not yet scrolled
 };

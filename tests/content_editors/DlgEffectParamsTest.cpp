@@ -2,6 +2,7 @@
 // fields does (balanced chances, ordered pairs on apply, the edit being typed
 // giving way), the values they show and store, the texture cells beside the
 // chances, Cancel putting the opening values back; also as real windows.
+#include "ButtonKeysCheck.h"
 #include "CutBar.h"
 #include "DlgFireParams.h"
 #include "DlgSnowParams.h"
@@ -11,6 +12,7 @@
 #include "ScreenGrab.h"
 #include "TestSupport.h"
 #include "VeyParticlesPresets.h"
+#include "Wheel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,7 +22,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -40,17 +41,6 @@ int shown(TsQzSpinEdit* Edit) {
 
 std::array<int, 3> chances(const std::array<TsQzSpinEdit*, 3>& Edits) {
     return {shown(Edits[0]), shown(Edits[1]), shown(Edits[2])};
-}
-
-// Count turns of the wheel of Delta each over Edit, as the window system
-// delivers them.
-void turnWheel(TsQzSpinEdit* Edit, int Delta, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        const QPointF at(Edit->rect().center());
-        QWheelEvent wheel(at, Edit->mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(Edit, &wheel);
-    }
 }
 
 // A strip of Cells square cells of side 16.
@@ -134,10 +124,10 @@ TEST(FireParamsDialog, TheReadOnlyThirdChanceIgnoresTheWheel) {
     TFireLayerParams params = fireChances(70, 20, 10);
     form.ParamsToComponents(params);
     ASSERT_TRUE(form.EditChance[2]->ReadOnly());
-    turnWheel(form.EditChance[2], 120, 2);
-    turnWheel(form.EditChance[2], 15, 8);
+    wctest::turnWheel(*form.EditChance[2], 120, 2);
+    wctest::turnWheel(*form.EditChance[2], 15, 8);
     EXPECT_EQ(chances(form.EditChance), (std::array<int, 3>{70, 20, 10}));
-    turnWheel(form.EditChance[0], -15, 8);
+    wctest::turnWheel(*form.EditChance[0], -15, 8);
     EXPECT_EQ(shown(form.EditChance[0]), 69);
 }
 
@@ -300,6 +290,40 @@ TEST(SnowParamsDialog, ApplyRunsTheFramesApplyBeforeClosing) {
     form.ButtonApply->click();
     EXPECT_TRUE(applied);
     EXPECT_EQ(form.result(), QDialog::Accepted);
+}
+
+// In each dialog Enter or Space on the Cancel the user tabbed to cancels,
+// and Enter in a value's field applies.
+TEST(EffectDialogs, EnterAndSpacePressTheFocusedButtonAndEnterElsewhereApplies) {
+    const auto check = [](auto& Dialog) {
+        EXPECT_EQ(wctest::clickedByKey(Dialog, Dialog.ButtonCancel, Qt::Key_Return),
+                  QStringList{"ButtonCancel"});
+        EXPECT_EQ(Dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(wctest::clickedByKey(Dialog, Dialog.ButtonCancel, Qt::Key_Space),
+                  QStringList{"ButtonCancel"});
+        Dialog.show();
+        QLineEdit* field = nullptr;
+        for (QLineEdit* e : Dialog.template findChildren<QLineEdit*>())
+            if (!field && e->isVisible() && e->isEnabled() && !e->isReadOnly()) field = e;
+        ASSERT_NE(field, nullptr);
+        EXPECT_EQ(wctest::clickedByKey(Dialog, field, Qt::Key_Return), QStringList{"ButtonApply"});
+    };
+    {
+        SCOPED_TRACE("fire");
+        TFormFireParams form;
+        form.ParamsToComponents(fireChances(70, 20, 10));
+        check(form);
+    }
+    {
+        SCOPED_TRACE("fire colours");
+        TFormFireColors form;
+        check(form);
+    }
+    {
+        SCOPED_TRACE("snow");
+        TFormSnowParams form;
+        check(form);
+    }
 }
 
 TEST(EffectDialogScreens, EachDialogAtItsSmallestAndUsualSize) {

@@ -3,6 +3,7 @@
 // typing a fade turning its list's fades on, OK and Cancel through the modal
 // run, and a screenshot of the window as shown.
 #include "DlgFaders.h"
+#include "ButtonKeysCheck.h"
 #include "LanguageScope.h"
 #include "QzSpinEdit.h"
 
@@ -52,6 +53,27 @@ protected:
         ASSERT_TRUE(wctest::waitFor([&] { return !Edit->Edit()->hasFocus(); }));
     }
 };
+
+// Enter or Space on a button the user tabbed to presses that button, Enter
+// in a field the default "Сохранить".
+TEST_F(Faders, EnterAndSpacePressTheFocusedButtonAndEnterElsewhereSaves) {
+    const struct {
+        QWidget* (*Target)(TFormFaders&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormFaders& w) -> QWidget* { return w.ButtonCancel; }, Qt::Key_Return, {"ButtonCancel"}},
+        {[](TFormFaders& w) -> QWidget* { return w.ButtonCancel; }, Qt::Key_Space, {"ButtonCancel"}},
+        {[](TFormFaders& w) -> QWidget* { return w.EditFaderIn2->Edit(); }, Qt::Key_Return, {"ButtonSave"}},
+    };
+    for (const auto& c : cases) {
+        TFormFaders window;
+        window.Fill(sample());
+        QWidget* target = c.Target(window);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EXPECT_EQ(wctest::clickedByKey(window, target, c.Key), c.Clicked);
+    }
+}
 
 TEST_F(Faders, ValuesGoInAndComeBackAndTheLabelsFollowBothBars) {
     TFormFaders window;

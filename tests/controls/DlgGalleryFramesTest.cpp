@@ -5,6 +5,7 @@
 // program folder, the layer's frame in and out, and a screenshot.
 #include "DlgGalleryFrames.h"
 
+#include "ButtonKeysCheck.h"
 #include "EffectsAndCropData.h"
 #include "LanguageScope.h"
 #include "ProgramFolder.h"
@@ -132,6 +133,35 @@ TEST_F(FramesGallery, ApplyWithoutAFrameCancels) {
     d.ApplyClick();
     EXPECT_EQ(d.result(), 2);
     EXPECT_FALSE(QFile::exists(recents() + QStringLiteral("/Recents.dat")));
+}
+
+// Enter or Space on a button the user tabbed to presses that button, Enter
+// in the size field the default "Применить" (Apply without a frame cancels).
+TEST_F(FramesGallery, EnterAndSpacePressTheFocusedButtonAndEnterElsewhereApply) {
+    bool picked = false;
+    const struct {
+        QWidget* (*Target)(TFormGalleryFrames&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormGalleryFrames& d) -> QWidget* { return d.ButtonCancel; }, Qt::Key_Return, {"ButtonCancel"}},
+        {[](TFormGalleryFrames& d) -> QWidget* { return d.ButtonCancel; }, Qt::Key_Space, {"ButtonCancel"}},
+        {[](TFormGalleryFrames& d) -> QWidget* { return d.ButtonOtherColor; },
+         Qt::Key_Return,
+         {"ButtonOtherColor"}},
+        {[](TFormGalleryFrames& d) -> QWidget* { return d.EditSize->Edit(); },
+         Qt::Key_Return,
+         {"ButtonApply"}},
+    };
+    for (const auto& c : cases) {
+        TFormGalleryFrames d;
+        d.LoadFromLayer(nullptr);
+        d.ChooseColor = [&picked](QColor&) { return picked = true, false; };
+        QWidget* target = c.Target(d);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EXPECT_EQ(wctest::clickedByKey(d, target, c.Key), c.Clicked);
+    }
+    EXPECT_TRUE(picked) << "Enter on \"Другой цвет\" offers the colours";
 }
 
 TEST_F(FramesGallery, AColourBeforeAnyPresetTakesTheFirstPreset) {

@@ -2,6 +2,7 @@
 // (answered through their hooks, no modal loop), their column arithmetic,
 // and the gallery content the build draws into the program folder.
 #include "DlgGallery.h"
+#include "ButtonKeysCheck.h"
 #include "DlgGalleryCategory.h"
 
 #include "ImageUtils.h"
@@ -336,6 +337,33 @@ TEST_F(GalleryFixture, OkTakesOnlyAChosenThumbnailByMouseOrKeys) {
         EXPECT_EQ(gallery.ShowModal(), 1);
         EXPECT_EQ(gallery.GalleryFile, b);
     }
+}
+
+// With a thumbnail chosen, Enter or Space on a button the user tabbed to
+// presses that button, never the default OK.
+TEST_F(GalleryFixture, EnterAndSpacePressTheFocusedButton) {
+    picture(QStringLiteral("Masks/A.png"));
+    const QString b = picture(QStringLiteral("Masks/B.png"));
+    GalleryOpenFileDialog() = [](QWidget*, const QString&) { return QString(); };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        for (const char* name : {"ButtonCancel", "ButtonOpenFile"}) {
+            SCOPED_TRACE(std::string(name) + (key == Qt::Key_Space ? " Space" : " Enter"));
+            TFormGallery gallery;
+            gallery.GalleryFolderName = QStringLiteral("Masks");
+            gallery.GalleryFile = b;
+            gallery.ButtonOpenFile->setVisible(true);
+            QStringList clicked;
+            GalleryAnswer() = [&](TFormGallery& g) {
+                EXPECT_TRUE(g.ButtonOk->isEnabled());
+                clicked = wctest::clickedByKey(g, g.findChild<QPushButton*>(QLatin1String(name)), key);
+                g.reject();
+                return g.result();
+            };
+            gallery.ShowModal();
+            EXPECT_EQ(clicked, QStringList{QLatin1String(name)});
+        }
+    }
+    GalleryOpenFileDialog() = nullptr;
 }
 
 TEST_F(GalleryFixture, AnotherFileIsTakenThroughTheOpenDialogWithTheGalleryFilter) {

@@ -6,13 +6,13 @@
 #include "Localization.h"
 #include "SpinEditValue.h"
 #include "Waiting.h"
+#include "Wheel.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 #include <QToolButton>
-#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 class SpinEdits : public ::testing::Test {
@@ -238,20 +238,8 @@ TEST_F(SpinEdits, HalfTypedEntriesStayWhileTypingAndSettleOnLeaving) {
     EXPECT_FALSE(seen.isEmpty());
 }
 
-namespace {
-
-// Turns the wheel over Edit the way the window system delivers it (the line
-// edit leaves wheels to the spin edit): Count events of Delta each.
-void turnWheel(TsBaseSpinEdit& Edit, int Delta, int Count) {
-    for (int i = 0; i < Count; ++i) {
-        const QPointF at(Edit.rect().center());
-        QWheelEvent wheel(at, Edit.mapToGlobal(at), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        QApplication::sendEvent(&Edit, &wheel);
-    }
-}
-
-} // namespace
+// Turned over the spin edit itself: its line edit leaves wheels to it.
+using wctest::turnWheel;
 
 // A fine wheel or a touch pad turns in parts of a notch: eight turns of 15
 // make one step, seven none, and a turn back takes its part away again. A

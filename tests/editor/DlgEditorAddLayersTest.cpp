@@ -765,6 +765,22 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     })) << k->KeyFrameValue[KeyFrameValueScaleX]
         << " after " << scale;
 
+    // A double click on the picture replaces it as "Заменить" does, one on
+    // "(маска не выбрана)" chooses a mask as "Выбрать..." does.
+    const QString third = picture(QStringLiteral("third.png"), Qt::magenta);
+    gallery(third);
+    QTest::mouseDClick(FormLayerSunlight->Image32Texture, Qt::LeftButton);
+    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + other);
+    EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), third);
+    QString maskFolder;
+    GalleryAnswer() = [&](TFormGallery& Gallery) {
+        maskFolder = Gallery.GalleryFolderName;
+        return 2;
+    };
+    const auto reset = qScopeGuard([] { GalleryAnswer() = nullptr; });
+    QTest::mouseDClick(FormLayerSunlight->LabelNoMask, Qt::LeftButton);
+    EXPECT_EQ(maskFolder, QStringLiteral("Masks"));
+
     // A confirmed file that yields no layer: nothing added, still modified.
     gallery(dir.file(QStringLiteral("gone.png")));
     e.IsModified = false;

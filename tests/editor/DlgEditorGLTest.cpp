@@ -3,6 +3,7 @@
 // templates controller and cancelled; playback, its end and the position
 // bar; preview-only playing by itself; the tick's refills, thumbnails and
 // time labels; undo and redo while the preview plays.
+#include "ButtonKeysCheck.h"
 #include "EditorTestSupport.h"
 #include "Waiting.h"
 
@@ -10,6 +11,7 @@
 #include "ActionsTitles.h"
 #include "EditorLauncher.h"
 #include "EffectsAndCropData.h"
+#include "FrameWavePaintData.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
 #include "LayerFactories.h"
@@ -306,6 +308,15 @@ TEST_F(EditorPlayback, SpaceInTheLayerListPlaysAndEnterThereClicksNoButton) {
     ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
     QTest::keyClick(field, Qt::Key_Space);
     EXPECT_FALSE(e.IsPlaying()) << "a field keeps its Space";
+
+    // Enter or Space on a button the user tabbed to presses that button:
+    // the sound settings button opens the sound panel ("Скрыть" hides it).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        EXPECT_EQ(wctest::clickedByKey(e, e.ButtonShowWaveData, key), QStringList{"ButtonShowWaveData"});
+        ASSERT_TRUE(waitFor([&] { return FormEditorWavePaint && FormEditorWavePaint->isVisible(); }));
+        QTest::mouseClick(FormEditorWavePaint->ButtonClose, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !FormEditorWavePaint || !FormEditorWavePaint->isVisible(); }));
+    }
 }
 
 TEST_F(EditorPlayback, TakingTheBarPausesFollowsAndResumes) {

@@ -20,6 +20,7 @@
 #include "SlideLayerUtils.h"
 #include "TImage32.h"
 #include "TestSupport.h"
+#include "TextFit.h"
 #include "VeyEffectLayers.h"
 #include "WebLinks.h"
 
@@ -317,17 +318,32 @@ TEST_F(EditorLook, BarsShowWholeCaptionsOrGlyphsAtTheSmallestAndTheDefaultSize) 
 }
 
 // The page tabs and the tool bar's captions fit in English, German and
-// French ("Diapositive", "Effets de diapositive") at the smallest and the
-// default size.
+// French ("Diapositive", "Effets de diapositive") at the smallest, a middle
+// and the default size. The bars' buttons stand apart and the slide counter
+// ("Diapositive 1 sur 1") shows beside the bottom buttons from the moment
+// the window takes its size, before any event is handled: a screen may be
+// drawn then, and whether the counter shows never depends on whether it
+// showed before.
 TEST_F(EditorLook, TabsAndToolBarCaptionsFitInEnglishGermanAndFrench) {
     slideWithBackground(4.0);
+    const auto barsApart = [](TFormEditor& e, const QString& At) {
+        EXPECT_EQ(wctest::overlaps(e.PanelPlayerTop, At), QStringList());
+        EXPECT_EQ(wctest::overlaps(e.PanelEditorBottom, At), QStringList());
+        EXPECT_TRUE(e.PanelIndexSlide->isVisibleTo(&e)) << qPrintable(At) << " the slide counter shows";
+        EXPECT_GE(e.LabelIndexSlide->width(),
+                  e.LabelIndexSlide->fontMetrics().horizontalAdvance(e.LabelIndexSlide->text()))
+            << qPrintable(At) << " " << qPrintable(e.LabelIndexSlide->text());
+    };
     for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
         wctest::LanguageScope scope(language);
         TFormEditor& e = open();
-        for (const QSize& size : {QSize(920, 724), QSize(1300, 724)}) {
-            resizeTo(e, size);
+        for (const QSize& size : {QSize(920, 724), QSize(1000, 740), QSize(1300, 724), QSize(920, 724)}) {
             const QString at =
                 QStringLiteral("%1 %2x%3").arg(QLatin1String(code)).arg(size.width()).arg(size.height());
+            e.resize(size);
+            barsApart(e, at + QStringLiteral(" (at once)"));
+            resizeTo(e, size);
+            barsApart(e, at);
             expectWholeOrGlyph(e.PanelPlayerTop->findChildren<QPushButton*>(), at);
             const QTabBar* bar = e.PageControl->tabBar();
             for (int i = 0; i < bar->count(); ++i) {
@@ -337,8 +353,9 @@ TEST_F(EditorLook, TabsAndToolBarCaptionsFitInEnglishGermanAndFrench) {
                 EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << qPrintable(at) << " tab " << i;
             }
             shoot(e, QStringLiteral("tabs-%1-%2")
-                         .arg(QLatin1String(code),
-                              size.width() > 1000 ? QStringLiteral("default") : QStringLiteral("min")));
+                         .arg(QLatin1String(code), size.width() > 1200  ? QStringLiteral("default")
+                                                   : size.width() > 920 ? QStringLiteral("1000")
+                                                                        : QStringLiteral("min")));
         }
     }
 }

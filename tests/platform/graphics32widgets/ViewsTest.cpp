@@ -7,6 +7,7 @@
 #include "TLayers.h"
 #include "TPaintBox32.h"
 #include "Waiting.h"
+#include "Wheel.h"
 
 #include <QApplication>
 #include <QImage>
@@ -143,6 +144,39 @@ TEST(ViewsLayout, ImgViewCentresScrollsAndZoomsAboutTheCentre) {
     view.Scroll(1000, 1000);
     EXPECT_EQ(view.GetBitmapRect().Right, vp.Width());
     EXPECT_EQ(view.GetBitmapRect().Bottom, vp.Height());
+}
+
+// The wheel scrolls a zoomed picture three steps of the bar a notch, down
+// and (with Shift) sideways; a fine wheel's or a touch pad's parts of a
+// notch add up to the same, none lost.
+TEST(ViewsLayout, ImgViewWheelPartsScrollTheirShareOfANotch) {
+    TImgView32 view;
+    view.resize(200, 150);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, wctest::waitBoundMs()));
+    view.Bitmap().SetSize(100, 50);
+    view.SetScaleMode(smScale);
+    view.SetScale(8);
+    const struct {
+        Qt::KeyboardModifiers Modifiers;
+        QScrollBar* Bar;
+    } axes[] = {{Qt::NoModifier, view.VertScroll()}, {Qt::ShiftModifier, view.HorzScroll()}};
+    for (const auto& [modifiers, bar] : axes) {
+        SCOPED_TRACE(modifiers == Qt::NoModifier ? "down" : "sideways");
+        bar->setValue(0);
+        const int notch = 3 * bar->singleStep();
+        ASSERT_GT(bar->maximum(), 4 * notch) << "room to scroll";
+        wctest::turnWheel(view, -30, 3, modifiers);
+        EXPECT_LT(bar->value(), notch) << "three quarters of a notch scroll less than one";
+        wctest::turnWheel(view, -30, 1, modifiers);
+        EXPECT_EQ(bar->value(), notch);
+        wctest::turnWheel(view, -15, 8, modifiers);
+        EXPECT_EQ(bar->value(), 2 * notch);
+        wctest::turnWheel(view, -120, 1, modifiers);
+        EXPECT_EQ(bar->value(), 3 * notch);
+        wctest::turnWheel(view, 120, 1, modifiers);
+        EXPECT_EQ(bar->value(), 2 * notch) << "turned back";
+    }
 }
 
 TEST(ViewsPaint, PictureAndLayerChangesRepaint) {
