@@ -7,6 +7,7 @@
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
 
+#include <QPixmapCache>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTimer>
@@ -33,8 +34,15 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
-    // editor worked on after this returns.
-    QTimer::singleShot(0, [] { malloc_trim(0); });
+    // editor worked on after this returns. The icons the editor's windows
+    // painted stay in Qt's pixmap cache under keys made from pixmaps that
+    // are gone, which no later paint can find again; they are let go first
+    // (each session added about half a megabyte of them, up to the cache's
+    // 10 MB bound).
+    QTimer::singleShot(0, [] {
+        QPixmapCache::clear();
+        malloc_trim(0);
+    });
     return result;
 }
 

@@ -3,7 +3,9 @@
 #include "Limits.h"
 #include "Log.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -31,7 +33,21 @@ void defaultLayout(AVChannelLayout* layout, int channels) {
     av_channel_layout_uninit(layout);
     av_channel_layout_default(layout, channels == 2 ? 2 : 1);
 }
+
+// Pixels of picture per thread of a clip's picture decoder.
+constexpr int64_t kPixelsPerDecoderThread = int64_t(1) << 19;
 } // namespace
+
+int PictureDecoderThreads(int width, int height) {
+    // A count given in the environment stands (0: FFmpeg's own choice, as
+    // many as the machine has cores), so that a benchmark can weigh both.
+    if (const char* given = std::getenv("WC_DECODER_THREADS"); given && *given)
+        return std::clamp(std::atoi(given), 0, 64);
+    const int64_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const int64_t pixels = int64_t(std::max(width, 1)) * std::max(height, 1);
+    return int(
+        std::clamp((pixels + kPixelsPerDecoderThread / 2) / kPixelsPerDecoderThread, int64_t(1), cores));
+}
 
 CFFMPEG::CFFMPEG(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot)
     : mCallback(callback), mK1(k1), mK2(k2), mSlot(slot) {}
@@ -140,9 +156,12 @@ bool CFFMPEG::Load(const std::u16string& file, bool fourBytesPerPixel) {
         }
         return ctx;
     };
-    // The frame decoder decodes pictures with as many threads as the machine
-    // has; the sound decoder never decodes pictures and keeps to one.
-    mVideo = openDecoder(mVideoStream, mCallback ? 0 : 1);
+    // The frame decoder decodes pictures with threads by their size (see
+    // PictureDecoderThreads); the sound decoder never decodes pictures and
+    // keeps to one.
+    const AVCodecParameters* picture = mFormat->streams[mVideoStream]->codecpar;
+    mVideo =
+        openDecoder(mVideoStream, mCallback ? PictureDecoderThreads(picture->width, picture->height) : 1);
     if (!mVideo) {
         writeLog("[%s] %s", "CFFMPEG::Load", "ffmpeg: Unable to open codec\n");
         return false;

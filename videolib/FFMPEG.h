@@ -23,6 +23,15 @@ namespace Clipdeck {
 // Multiplies the colour of Count BGRA pixels by their alpha, in place.
 void PremultiplyBGRA(uint8_t* pixels, size_t count);
 
+// Threads for the picture decoder of a clip of Width x Height: one per half a
+// megapixel, at least one, at most the machine's cores; WC_DECODER_THREADS in
+// the environment stands instead (0: FFmpeg's own, one a core and one more).
+// With FFmpeg's own count every clip started about nine threads, each with a
+// copy of the decoder's state and a picture in flight: ten small clips in the
+// editor were ninety threads on eight cores, decoding no faster, and with a
+// heap for each thread the ended ones left their heaps' free ends behind.
+int PictureDecoderThreads(int width, int height);
+
 class CFFMPEG {
 public:
     CFFMPEG(FrameReadyCallback callback, uint32_t k1, uint32_t k2, int32_t slot);

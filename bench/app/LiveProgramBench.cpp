@@ -33,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -505,6 +506,21 @@ void BM_ListWithSavedTransitions(benchmark::State& state) {
 
 BENCHMARK(BM_ListWithSavedTransitions)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
+// One run of the editor playing Videos video layers under Env: time a frame
+// to the panel and CPU a frame appended (0 for a failed run); false when it failed.
+bool playRun(const std::string& Videos, const std::vector<std::string>& Env, std::vector<double>& FrameMs,
+             std::vector<double>& CpuMs) {
+    const std::string out = (gHome / "played").string();
+    fs::remove(out);
+    bool ok = measure({BenchBinDir() + "/LiveProgramProbe", "play-videos", out, Videos}, Env).ok;
+    std::ifstream in(out);
+    double fps = 0, cpu = 0;
+    ok = ok && (in >> fps >> cpu) && fps > 0;
+    FrameMs.push_back(ok ? 1000 / fps : 0);
+    CpuMs.push_back(cpu);
+    return ok;
+}
+
 // The editor playing N video layers (range 0) with 1, 2, 4 and 8 allocator
 // heaps (MALLOC_ARENA_MAX) and the allocator's default heaps (the program as
 // it is), runs alternating: time a frame to the panel and CPU a frame.
@@ -512,17 +528,8 @@ void BM_PlaybackVideoLayersHeaps(benchmark::State& state) {
     const std::string videos = std::to_string(state.range(0));
     benchruns::ArenaSeries frameMs, cpuMs;
     const auto play = [&](int i) {
-        const std::string out = (gHome / "played").string();
-        fs::remove(out);
-        bool ok = measure({BenchBinDir() + "/LiveProgramProbe", "play-videos", out, videos},
-                          benchruns::withArenas(gEnv, benchruns::kArenaCounts[i]))
-                      .ok;
-        std::ifstream in(out);
-        double fps = 0, cpu = 0;
-        ok = ok && (in >> fps >> cpu) && fps > 0;
-        frameMs.runs[i].push_back(ok ? 1000 / fps : 0);
-        cpuMs.runs[i].push_back(cpu);
-        return ok;
+        return playRun(videos, benchruns::withArenas(gEnv, benchruns::kArenaCounts[i]), frameMs.runs[i],
+                       cpuMs.runs[i]);
     };
     if (!benchruns::alternateArenas(state, kRuns, play)) return;
     state.SetIterationTime(1);
@@ -536,6 +543,99 @@ BENCHMARK(BM_PlaybackVideoLayersHeaps)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The picture decoders' thread counts the decoder benchmarks compare, as
+// WC_DECODER_THREADS in the environment of the process: FFmpeg's own count
+// (one a core and one more for every clip, the program before) and the
+// program's count by picture size (nothing given).
+struct DecoderThreads {
+    const char* name;
+    const char* given;
+};
+constexpr DecoderThreads kDecoderThreads[] = {{"by picture size", nullptr}, {"FFmpeg's own", "0"}};
+constexpr int kDecoderRuns = 5; // of each, alternating
+
+std::vector<std::string> withDecoderThreads(std::vector<std::string> env, const DecoderThreads& threads) {
+    if (threads.given) env.push_back(std::string("WC_DECODER_THREADS=") + threads.given);
+    return env;
+}
+
+// Runs `run(setting)` for both thread counts, Rounds times, the first of each
+// round alternating; false from a run marks the benchmark failed.
+bool alternateDecoderThreads(benchmark::State& state, int Rounds, const std::function<bool(int)>& run) {
+    for (auto _ : state)
+        for (int r = 0; r < Rounds; ++r)
+            for (int i = 0; i < 2; ++i)
+                if (!run((i + r) % 2)) {
+                    state.SkipWithError("a run failed");
+                    return false;
+                }
+    return true;
+}
+
+// Per thread count the median and spread of Runs, and the ratio of the
+// program's count to FFmpeg's own.
+void reportDecoderThreads(benchmark::State& state, const std::vector<double> (&Runs)[2],
+                          const std::string& What, const std::string& Counter, const char* Unit) {
+    std::printf("%s (median [min-max] of %zu runs)\n", What.c_str(), Runs[0].size());
+    for (int i = 0; i < 2; ++i) {
+        const auto [lo, hi] = std::minmax_element(Runs[i].begin(), Runs[i].end());
+        std::printf("  %-16s %9.3f [%.3f-%.3f] %s\n", kDecoderThreads[i].name, benchruns::median(Runs[i]),
+                    lo == Runs[i].end() ? 0 : *lo, hi == Runs[i].end() ? 0 : *hi, Unit);
+        state.counters[Counter + (i == 0 ? "_by_size" : "_ffmpeg_own")] = benchruns::median(Runs[i]);
+    }
+    if (benchruns::median(Runs[1]) > 0)
+        benchruns::ratios()[What + ": by picture size / FFmpeg's own"] =
+            benchruns::median(Runs[0]) / benchruns::median(Runs[1]);
+}
+
+// The editor playing N video layers (range 0) with the decoders' threads by
+// picture size and with FFmpeg's own count, runs alternating.
+void BM_PlaybackDecoderThreads(benchmark::State& state) {
+    const std::string videos = std::to_string(state.range(0));
+    std::vector<double> frameMs[2], cpuMs[2];
+    const auto play = [&](int i) {
+        return playRun(videos, withDecoderThreads(gEnv, kDecoderThreads[i]), frameMs[i], cpuMs[i]);
+    };
+    if (!alternateDecoderThreads(state, kDecoderRuns, play)) return;
+    state.SetIterationTime(1);
+    reportDecoderThreads(state, frameMs, "playback with " + videos + " video layers, time a frame",
+                         "frame_ms", "ms");
+    reportDecoderThreads(state, cpuMs, "playback with " + videos + " video layers, CPU a frame", "cpu_ms",
+                         "ms");
+}
+
+BENCHMARK(BM_PlaybackDecoderThreads)
+    ->Arg(5)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+// Private memory on the list before and after one session of every layer
+// kind with the decoders' threads by picture size and with FFmpeg's own
+// count, under the program's heaps, runs alternating.
+void BM_PrivateMemoryDecoderThreads(benchmark::State& state) {
+    std::vector<double> before[2], after[2], ratio[2];
+    const auto run = [&](int i) {
+        const auto held = sessionsRun("kinds", 1, withDecoderThreads(gEnv, kDecoderThreads[i]));
+        if (held.size() != 2) return false;
+        before[i].push_back(held[0].first / 1e6);
+        after[i].push_back(held[1].first / 1e6);
+        ratio[i].push_back(held[1].first / held[0].first);
+        return true;
+    };
+    if (!alternateDecoderThreads(state, kArenaMemoryRuns, run)) return;
+    state.SetIterationTime(1);
+    reportDecoderThreads(state, before, "private memory on the list before a session of every kind",
+                         "before_MB", "MB");
+    reportDecoderThreads(state, after, "private memory on the list after a session of every kind",
+                         "after1_MB", "MB");
+    reportDecoderThreads(state, ratio, "private memory after a session of every kind / before it",
+                         "after1_per_before", "x");
+}
+
+BENCHMARK(BM_PrivateMemoryDecoderThreads)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_UndoHistoryPerPictureCycle(benchmark::State& state) {
     if (!makeTemplate()) {

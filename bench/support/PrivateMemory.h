@@ -1,11 +1,17 @@
 #pragma once
 // What the running process holds for itself, as a user's system feels it:
 // its private memory, the pages no other process shares and the kernel cannot
-// drop without swapping (Private_Dirty of /proc/self/smaps_rollup: the heaps,
-// thread stacks, the driver's private memory and the pages of libraries the
-// loader wrote to). Beside it, never inside it, the pages of mapped files it
-// has resident (libraries' code and constant data, fonts): shared, clean and
+// drop without swapping (Private_Dirty of /proc/self/smaps: the heaps, thread
+// stacks, the driver's private memory and the pages of libraries the loader
+// wrote to). Beside it, never inside it, the pages of mapped files it has
+// resident (libraries' code and constant data, fonts): shared, clean and
 // given back by the kernel whenever memory is short.
+//
+// Of a mapped file on disk only the pages the process copied count (its
+// Anonymous pages): the kernel also counts as Private_Dirty the page-cache
+// pages of a file written a short while ago and not yet written back (up to
+// ten minutes here), and a program or library just built has megabytes of
+// those, which vanish from the figure without the process freeing anything.
 #include <malloc.h>
 #include <unistd.h>
 
@@ -31,8 +37,38 @@ inline double fieldBytes(const char* File, const char* Name) {
 }
 } // namespace privatememory
 
+namespace privatememory {
+// Whether a mapping's header line of smaps ("start-end perms offset dev inode
+// path") maps a file on disk: a path, and a device other than the kernel's
+// own memory file systems (shared memory, memfd, tmpfs: major 0), which hold
+// memory rather than cache a file.
+inline bool mapsDiskFile(const char* Header) {
+    char device[32] = {0}, path[8] = {0};
+    unsigned long inode = 0;
+    if (std::sscanf(Header, "%*s %*s %*s %31s %lu %7s", device, &inode, path) != 3) return false;
+    return inode != 0 && path[0] == '/' && std::strncmp(path, "/dev/", 5) != 0 &&
+           std::strncmp(device, "00:", 3) != 0;
+}
+} // namespace privatememory
+
 inline double PrivateBytes() {
-    return privatememory::fieldBytes("/proc/self/smaps_rollup", "Private_Dirty");
+    double kB = 0;
+    if (FILE* f = std::fopen("/proc/self/smaps", "r")) {
+        char line[512];
+        bool diskFile = false;
+        while (std::fgets(line, sizeof line, f)) {
+            // A mapping's header starts with its address range; its fields
+            // with a capital letter.
+            if (line[0] >= 'A' && line[0] <= 'Z') {
+                if (std::strncmp(line, diskFile ? "Anonymous:" : "Private_Dirty:", diskFile ? 10 : 14) == 0)
+                    kB += std::atof(std::strchr(line, ':') + 1);
+            } else {
+                diskFile = privatememory::mapsDiskFile(line);
+            }
+        }
+        std::fclose(f);
+    }
+    return kB * 1024.0;
 }
 
 // Resident pages of mapped files (RssFile of /proc/self/status).

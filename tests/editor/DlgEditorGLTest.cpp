@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -123,6 +124,20 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         (QStringList{QStringLiteral("StartRenderAfterEditor 1 1 no-frame"), QStringLiteral("StartRender")}));
     EXPECT_EQ(SlideContainer->Count(), slides);
     EXPECT_EQ(ContextTimers[1], nullptr);
+    // The pixmaps the closed editor's windows cached (one put there now,
+    // before the editor's last queued work has run) are let go once it is
+    // gone: by the next queued call, not by the cache's own slow decay.
+    QPixmap icon(16, 16);
+    icon.fill(Qt::red);
+    QPixmapCache::insert(QStringLiteral("editor-painted-icon"), icon);
+    bool ran = false, cachedStill = true;
+    QTimer::singleShot(0, [&] {
+        QPixmap cached;
+        cachedStill = QPixmapCache::find(QStringLiteral("editor-painted-icon"), &cached);
+        ran = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(ran, wctest::kWaitBoundMs);
+    EXPECT_FALSE(cachedStill);
 }
 
 // ---- playback -----------------------------------------------------------------------------

@@ -9,7 +9,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -67,6 +71,70 @@ TEST(FFMPEGTest, FramesAreDeliveredAtTheirTimesAtAnyFrameRate) {
         EXPECT_EQ(gFrames.back().width, 64u);
         EXPECT_EQ(gFrames.back().height, 48u);
         EXPECT_EQ(gFrames.back().bpp, 24u);
+    }
+}
+
+// Threads of this process now.
+int liveThreads() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++n;
+    return n;
+}
+
+// A one-frame H.264 clip of Size ("WxH") in Dir.
+QString h264Clip(const wctest::TempDir& dir, const QString& size) {
+    const QString clip = dir.file(QStringLiteral("clip-%1.mkv").arg(size));
+    const bool made = wctest::makeWithFfmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc=size=%1:rate=25").arg(size), QStringLiteral("-frames:v"),
+         QStringLiteral("1"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"),
+         QStringLiteral("yuv420p")},
+        clip);
+    return made ? clip : QString();
+}
+
+// A clip's picture decoder takes threads by the picture's size: a small clip
+// decodes on the caller's thread, a large one on up to one thread a core
+// (FFmpeg's own count started about nine for every clip); a count given in
+// the environment stands.
+TEST(FFMPEGTest, PictureDecoderThreadsFollowThePictureSize) {
+    const int cores = int(std::max(1u, std::thread::hardware_concurrency()));
+    struct Case {
+        int width, height, threads;
+    };
+    const Case cases[] = {{0, 0, 1},       {64, 48, 1},         {640, 360, 1},      {1280, 720, 2},
+                          {1920, 1080, 4}, {3840, 2160, cores}, {8192, 8192, cores}};
+    for (const Case& c : cases)
+        EXPECT_EQ(Clipdeck::PictureDecoderThreads(c.width, c.height), std::min(c.threads, cores))
+            << c.width << "x" << c.height;
+
+    wctest::TempDir dir;
+    struct Opened {
+        const char* size;
+        const char* given; // WC_DECODER_THREADS, or none
+        int started;       // threads the open decoder added (one alone decodes on the caller's)
+    };
+    const Opened opened[] = {
+        {"640x360", nullptr, 0}, {"1920x1080", nullptr, std::min(4, cores)}, {"640x360", "3", 3}};
+    for (const Opened& o : opened) {
+        SCOPED_TRACE(std::string(o.size) + " " + (o.given ? o.given : "-"));
+        const QString clip = h264Clip(dir, QString::fromLatin1(o.size));
+        ASSERT_FALSE(clip.isEmpty());
+        if (o.given) setenv("WC_DECODER_THREADS", o.given, 1);
+        const int before = liveThreads();
+        {
+            Clipdeck::CFFMPEG decoder(takeFrame, 1, 2, 0);
+            const bool loaded = decoder.Load(u16(clip), false);
+            unsetenv("WC_DECODER_THREADS");
+            ASSERT_TRUE(loaded);
+            Clipdeck::SyncFrameState state;
+            gFrames.clear();
+            ASSERT_TRUE(Clipdeck::DecodeFrameAtTime(state, 0.01, decoder, 3, 0));
+            EXPECT_EQ(gFrames.size(), 1u);
+            EXPECT_EQ(liveThreads() - before, o.started);
+        }
+        EXPECT_EQ(liveThreads(), before);
     }
 }
 
