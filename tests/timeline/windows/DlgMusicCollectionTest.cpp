@@ -88,8 +88,8 @@ TEST_F(DlgMusicCollectionTest, EnterAndSpacePressTheFocusedButtonAndEnterInTheLi
         QStringList Clicked;
         int Result;
     } cases[] = {
-        {"ButtonCancel", Qt::Key_Return, {"ButtonCancel"}, QDialog::Rejected},
-        {"ButtonCancel", Qt::Key_Space, {"ButtonCancel"}, QDialog::Rejected},
+        {"ButtonCancel", Qt::Key_Return, {"ButtonCancel"}, 2},
+        {"ButtonCancel", Qt::Key_Space, {"ButtonCancel"}, 2},
         {"ListBoxAudio", Qt::Key_Return, {"ButtonAdd"}, 1},
     };
     for (const auto& c : cases) {
