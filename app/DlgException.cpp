@@ -1,5 +1,6 @@
 #include "DlgException.h"
 
+#include "ButtonKeys.h"
 #include "CommonUtils.h"
 #include "Exception.h"
 #include "InterfaceTexts.h"
@@ -26,6 +27,7 @@ void RegisterExceptionReportSources(TSlidesCountFunc SlidesCount, TGpuParameters
 }
 
 TFormException::TFormException(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(471, 453);

@@ -1,5 +1,6 @@
 #include "DlgFavorites.h"
 
+#include "ButtonKeys.h"
 #include "FormUtils.h"
 #include "Localization.h"
 #include "VeyMessageDialog.h"
@@ -33,6 +34,7 @@ void layOutGroupAndButtons(QDialog* Dialog, QGroupBox* Group, QPushButton*& Save
 } // namespace
 
 TFormEditFavorites::TFormEditFavorites(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormEditFavorites"));
     setMinimumSize(420, 190);
     resize(460, 190);
@@ -76,6 +78,7 @@ void TFormEditFavorites::ButtonSaveClick() {
 
 TFormFavorites::TFormFavorites(QWidget* Owner, const QStringList& ANames, const QStringList& AFolders)
     : QDialog(Owner), Names(ANames), Folders(AFolders) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFavorites"));
     setWindowTitle(QStringLiteral("Избранные папки"));
     setMinimumSize(480, 300);

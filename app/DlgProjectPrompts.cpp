@@ -1,6 +1,7 @@
 #include "DlgProjectPrompts.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "ImageButton.h"
 #include "Localization.h"
@@ -44,6 +45,7 @@ constexpr int kTitleGap = 6;
 // ---- first save ------------------------------------------------------------------
 
 TFormFirstSaveNew::TFormFirstSaveNew(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFirstSaveNew"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(698, 427);
@@ -196,6 +198,7 @@ int ShowFirstSave(QWidget* Owner) {
 // ---- aspect ----------------------------------------------------------------------
 
 TFormRatio::TFormRatio(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormRatio"));
     setWindowTitle(QStringLiteral("Пропорции слайд-шоу"));
     setFixedSize(578, 509);
@@ -256,6 +259,7 @@ int TFormRatio::PressedAspectType() const {
 // ---- placement -------------------------------------------------------------------
 
 TFormFitSettings::TFormFitSettings(QWidget* Owner, TFitPhotosMode& Mode) : QDialog(Owner), FMode(Mode) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFitSettings"));
     setWindowTitle(QStringLiteral("Настройка положения"));
     setFixedSize(560, 330);

@@ -1,6 +1,7 @@
 #include "MusicHints.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "ImageButton.h"
 #include "ImageUtils.h"
@@ -179,6 +180,7 @@ void TFormAfterAddMusicHint::closeEvent(QCloseEvent* Event) {
 // ---- the two windows -------------------------------------------------------------------
 
 TFormAfterAddMusic1::TFormAfterAddMusic1(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterAddMusic1"));
     setWindowTitle(QStringLiteral("Музыка"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -206,6 +208,7 @@ TFormAfterAddMusic1::TFormAfterAddMusic1(QWidget* Owner) : QDialog(Owner) {
 }
 
 TFormAfterAddMusic2::TFormAfterAddMusic2(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterAddMusic2"));
     setWindowTitle(QStringLiteral("Музыка"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

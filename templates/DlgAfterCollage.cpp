@@ -1,6 +1,7 @@
 #include "DlgAfterCollage.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "EffectsAndCropData.h"
 #include "FormUtilsViews.h"
 #include "HeicLoader.h"
@@ -63,6 +64,7 @@ TCollageFilesChooser& collageFilesChooser() {
 } // namespace
 
 TFormAfterCollage::TFormAfterCollage(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterCollage"));
     setWindowTitle(QStringLiteral("Добавление коллажа"));
     resize(kCollageClientWidth, kCollageClientHeight);

@@ -1,6 +1,7 @@
 #include "DlgAfterTitles.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "Localization.h"
 #include "Slide.h"
 #include "SlideContainer.h"
@@ -38,6 +39,7 @@ template <typename T> T* named(QWidget* parent, const char* name) {
 } // namespace
 
 TFormAfterTitles::TFormAfterTitles(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterTitles"));
     setWindowTitle(QStringLiteral("Титры"));
     resize(kClientWidth, kClientHeight);

@@ -1,6 +1,7 @@
 #include "DlgCropPhotoEffects.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "FormUtils.h"
 #include "ImageUtils.h"
 #include "Localization.h"
@@ -76,6 +77,7 @@ int ShowCropPhotoEffects(const QString& FileName, const TFloatRect& CropRect, TF
 }
 
 TFormCropPhotoEffects::TFormCropPhotoEffects(QWidget* parent) : QDialog(parent) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormCropPhotoEffects"));
     setWindowTitle(QStringLiteral("Эффекты"));
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowSystemMenuHint);

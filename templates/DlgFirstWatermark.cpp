@@ -1,6 +1,7 @@
 #include "DlgFirstWatermark.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "Localization.h"
 #include "Registry.h"
 #include "SharedSettingsKey.h"
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 TFormFirstWatermark::TFormFirstWatermark(QWidget* parent) : QDialog(parent) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormFirstWatermark"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Сохранение логотипа"));

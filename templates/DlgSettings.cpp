@@ -4,6 +4,7 @@
 #include "ActionsSkins.h"
 #include "BackgroundChooser.h"
 #include "BackgroundData.h"
+#include "ButtonKeys.h"
 #include "DlgFirstWatermark.h"
 #include "DlgWatermarkSettings.h"
 #include "FormUtils.h"
@@ -67,6 +68,7 @@ bool sameLength(double Edited, float Stored) {
 // ---- the lengths question --------------------------------------------------------------------
 
 TFormAfterSlideTime::TFormAfterSlideTime(QWidget* Parent) : QDialog(Parent) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormAfterSlideTime"));
     setWindowTitle(QStringLiteral("Настройки слайд-шоу"));
     auto* root = new QVBoxLayout(this);
@@ -111,6 +113,7 @@ void TLengthEdit::Leave() {
 // ---- the dialog ------------------------------------------------------------------------------
 
 TFormSettings::TFormSettings(QWidget* Owner, THostWindowLink* Host) : QDialog(Owner), Host(Host) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormSettings"));
     setWindowTitle(QStringLiteral("Настройки проекта"));
     BuildControls();

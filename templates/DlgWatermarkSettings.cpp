@@ -1,6 +1,7 @@
 #include "DlgWatermarkSettings.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "FontsBox.h"
 #include "FormUtils.h"
 #include "GR32_RynText.h"
@@ -71,6 +72,7 @@ uint8_t alphaOfPercent(int percent) {
 } // namespace
 
 TFormWatermarkSettings::TFormWatermarkSettings(QWidget* parent) : QDialog(parent) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormWatermarkSettings"));
     setWindowTitle(QStringLiteral("Логотип и текст"));
     BuildControls();
@@ -107,10 +109,8 @@ void TFormWatermarkSettings::BuildControls() {
     ButtonAddImage = Named(new QPushButton(QStringLiteral("Добавить логотип"), this), "ButtonAddImage");
     ButtonAddText = Named(new QPushButton(QStringLiteral("Добавить текст"), this), "ButtonAddText");
     ButtonDeleteLayer = Named(new QPushButton(QStringLiteral("Удалить слой"), this), "ButtonDeleteLayer");
-    for (QPushButton* b : {ButtonAddImage, ButtonAddText, ButtonDeleteLayer}) {
-        b->setAutoDefault(false);
+    for (QPushButton* b : {ButtonAddImage, ButtonAddText, ButtonDeleteLayer})
         tools->addWidget(b);
-    }
     tools->addStretch(1);
     root->addLayout(tools);
 
@@ -176,7 +176,6 @@ void TFormWatermarkSettings::BuildControls() {
     text->addWidget(ButtonTextBold, 1, 2);
     text->addWidget(ButtonTextItalic, 1, 3);
     ButtonTextColor = Named(new QPushButton(QStringLiteral("Выбрать цвет"), PageWMText), "ButtonTextColor");
-    ButtonTextColor->setAutoDefault(false);
     text->addWidget(ButtonTextColor, 1, 4, 1, 2);
     CheckBoxTextShadow =
         Named(new QCheckBox(QStringLiteral("Показывать тень"), PageWMText), "CheckBoxTextShadow");

@@ -1,6 +1,7 @@
 #include "FormPasteNewTemplate.h"
 
 #include "ActionsCheckNewMaterials.h"
+#include "ButtonKeys.h"
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -16,6 +17,7 @@
 #include <exception>
 
 TFormPasteNewTemplate::TFormPasteNewTemplate(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormPasteNewTemplate"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Информация о шаблоне"));
@@ -41,7 +43,6 @@ TFormPasteNewTemplate::TFormPasteNewTemplate(QWidget* owner) : QDialog(owner) {
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(390, 120, 113, 37);
-    ButtonCancel->setAutoDefault(false);
     connect(ButtonCancel, &QPushButton::clicked, this, [this] { done(2); });
     connect(ButtonUpdate, &QPushButton::clicked, this, [] { ShellOpen(WebLink(TWebLink::Download2)); });
 }

@@ -1,5 +1,6 @@
 #include "FormSaveTemplateSlide.h"
 
+#include "ButtonKeys.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
 
@@ -31,6 +32,7 @@ constexpr std::array<TVersionEntry, 5> kVersions{{
 } // namespace
 
 TFormSaveTemplateSlide::TFormSaveTemplateSlide(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormSaveTemplateSlide"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Добавить в шаблоны"));
@@ -74,7 +76,6 @@ TFormSaveTemplateSlide::TFormSaveTemplateSlide(QWidget* owner) : QDialog(owner) 
     ButtonOk->setProperty("SkinSection", QStringLiteral("BUTTON_BLUE"));
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
-    ButtonCancel->setAutoDefault(false);
 
     TranslateForm(this, QStringLiteral("VERSION715"));
     TranslateForm(this, QStringLiteral("VERSION800"));

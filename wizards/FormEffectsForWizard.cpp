@@ -1,6 +1,7 @@
 #include "FormEffectsForWizard.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "DlgEffects.h"
 #include "FormUtils.h"
 #include "FormUtilsViews.h"
@@ -42,6 +43,7 @@ int effectsForWizardStrengthOf(int Percent) {
 
 TFormEffectsForWizard::TFormEffectsForWizard(QWidget* Owner)
     : QDialog(Owner), CropBitmap(std::make_unique<TBitmap32>()) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormEffectsForWizard"));
     setWindowTitle(QStringLiteral("Редактор фото"));
     setMinimumSize(800, 640);
@@ -94,7 +96,6 @@ TFormEffectsForWizard::TFormEffectsForWizard(QWidget* Owner)
     ButtonNextPhoto = Named(new QPushButton(QStringLiteral("Следующее фото"), this), "ButtonNextPhoto");
     for (QPushButton* b : {ButtonPrevPhoto, ButtonNextPhoto}) {
         b->setMinimumWidth(150);
-        b->setAutoDefault(false);
         photoRow->addWidget(b);
     }
     photoRow->addStretch(1);

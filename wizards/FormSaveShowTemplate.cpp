@@ -2,6 +2,7 @@
 
 #include "ActionsShowTemplates.h"
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -61,6 +62,7 @@ TFormSaveShowTemplate::TFormSaveShowTemplate(QWidget* Owner, TSlideContainer* Sc
                                              std::function<int(const QString&, int)> MessageBox)
     : QDialog(Owner), FScene(Scene), FPreviewSlide(std::move(PreviewSlide)),
       FMessageBox(std::move(MessageBox)) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormSaveShowTemplate"));
     setWindowTitle(QStringLiteral("Сохранить проект как шаблон слайд-шоу..."));
     auto* column = new QVBoxLayout(this);

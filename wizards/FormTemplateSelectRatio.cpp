@@ -1,6 +1,7 @@
 #include "FormTemplateSelectRatio.h"
 
 #include "ActionsSkins.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "Localization.h"
 #include "VeyCommandButton.h"
@@ -34,6 +35,7 @@ QWidget* selectRatioPanel(QWidget* parent, const char* name, const QString& styl
 
 TFormTemplateSelectRatio::TFormTemplateSelectRatio(QWidget* Owner)
     : QDialog(Owner, Qt::Dialog | Qt::FramelessWindowHint) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormTemplateSelectRatio"));
     setWindowTitle(QStringLiteral("Выберите пропорции для своего проекта:"));
     // The grey frame around the light panel.

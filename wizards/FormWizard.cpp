@@ -7,6 +7,7 @@
 #include "ActionsShowTemplates.h"
 #include "ActionsSkins.h"
 #include "ActionsTrackingVey.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "DetachedSlideContainer.h"
 #include "DlgFeedback.h"
@@ -64,6 +65,7 @@ QToolButton* wizardToolButton(QWidget* Parent, const char* Name, const QString& 
 } // namespace
 
 TFormWizard::TFormWizard(QWidget* Owner) : QDialog(Owner) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormWizard"));
     setWindowTitle(QStringLiteral("Создание слайд-шоу"));
     FormWizard = this;

@@ -6,6 +6,7 @@
 #include "ActionsShowEmptyTemplates.h"
 #include "ActionsSkins.h"
 #include "ActionsTrackingVey.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "DetachedSlideContainer.h"
 #include "FormUtils.h"
@@ -59,6 +60,7 @@ QTimer* wizardEmptyTimer(QObject* Owner, int Interval, bool SingleShot) {
 
 TFormWizardEmpty::TFormWizardEmpty(QWidget* Owner, std::function<QString()> Language)
     : QDialog(Owner), LanguageName(std::move(Language)) {
+    KeepButtonKeys(this);
     IsCreatingForm = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setObjectName(QStringLiteral("FormWizardEmpty"));

@@ -5,6 +5,7 @@
 // damaged opening nothing, the sender table; the version check with its
 // dialog under a "," locale; the name dialog; the collage categories.
 #include "ActionsTitles.h"
+#include "ButtonKeysCheck.h"
 #include "DlgAfterTitles.h"
 
 #include "FormPasteNewTemplate.h"
@@ -340,6 +341,32 @@ TEST(TemplateNameDialog, TransitionTextsInEnglishAndGerman) {
         const QImage shot = wctest::grabWhen(
             form, [&](const QImage& S) { return wctest::distinctColours(S, S.rect(), 3) > 8; });
         wctest::saveScreenshot(shot, QStringLiteral("transition-name-dialog-%1").arg(QLatin1String(tag)));
+    }
+}
+
+// In the name dialog and the update notice, Enter or Space on the Cancel the
+// user tabbed to cancels (Enter there used to press the blue button); Enter
+// in the name field saves.
+TEST(TemplateNameDialog, EnterAndSpacePressTheFocusedButtonAndEnterInTheNameSaves) {
+    const struct {
+        const char* Name;
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {"ButtonCancel", Qt::Key_Return, {"ButtonCancel"}},
+        {"ButtonCancel", Qt::Key_Space, {"ButtonCancel"}},
+        {"Edit", Qt::Key_Return, {"ButtonOk"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TFormSaveTemplateSlide form;
+        EXPECT_EQ(wctest::clickedByKey(form, form.findChild<QWidget*>(QLatin1String(c.Name)), c.Key),
+                  c.Clicked);
+    }
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        TFormPasteNewTemplate notice;
+        EXPECT_EQ(wctest::clickedByKey(notice, notice.ButtonCancel, key), QStringList{"ButtonCancel"});
+        EXPECT_EQ(notice.result(), 2);
     }
 }
 

@@ -4,6 +4,7 @@
 // mouse and the Delete key, adding a logo only once docked, clearing after
 // the question, and the one-time note.
 #include "DlgWatermarkSettings.h"
+#include "ButtonKeysCheck.h"
 #include "DlgFirstWatermark.h"
 #include "GR32_RynText.h"
 #include "MessageAnswer.h"
@@ -263,6 +264,32 @@ TEST(WatermarkEditor, LogoButtonNeedsTheDockedPictureDialog) {
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->FileName(), file);
     // The page owns the docked editor.
+}
+
+// Enter or Space on the Cancel the user tabbed to cancels (Enter there used
+// to save); the window has no default, so Enter in the caption's text presses
+// nothing.
+TEST(WatermarkEditor, EnterAndSpacePressTheFocusedButtonAndEnterInTheTextNothing) {
+    const struct {
+        QWidget* (*Target)(TFormWatermarkSettings&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormWatermarkSettings& f) -> QWidget* { return f.ButtonCancel; },
+         Qt::Key_Return,
+         {"ButtonCancel"}},
+        {[](TFormWatermarkSettings& f) -> QWidget* { return f.ButtonCancel; },
+         Qt::Key_Space,
+         {"ButtonCancel"}},
+        {[](TFormWatermarkSettings& f) -> QWidget* { return f.EditText; }, Qt::Key_Return, {}},
+    };
+    for (const auto& c : cases) {
+        Editor e;
+        e.addCaption();
+        QWidget* target = c.Target(e.form);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EXPECT_EQ(wctest::clickedByKey(e.form, target, c.Key), c.Clicked);
+    }
 }
 
 TEST(WatermarkEditor, ClearAllAsksFirst) {

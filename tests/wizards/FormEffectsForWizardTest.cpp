@@ -4,6 +4,7 @@
 // and Cancel give back, the grid following the item's preset; and
 // screenshots at the smallest and the default size.
 #include "FormEffectsForWizard.h"
+#include "ButtonKeysCheck.h"
 
 #include "PhotoEffectsPresets.h"
 #include "PosBar.h"
@@ -252,6 +253,37 @@ TEST(FormEffectsForWizard, ApplyGivesTheListsBackCancelKeepsThem) {
                                             items.Data1, items.Data2, items.Opacity, items.Presets);
         EXPECT_EQ(result, c.Result) << c.Name;
         EXPECT_EQ(items.Presets[1], c.Change && c.Apply ? QStringLiteral("none") : QString()) << c.Name;
+    }
+}
+
+// Enter or Space on the Cancel the user tabbed to cancels (Enter there used
+// to apply), Enter on "next photo" steps, Enter in the styles applies.
+TEST(FormEffectsForWizard, EnterAndSpacePressTheFocusedButtonAndEnterInTheStylesApplies) {
+    const struct {
+        QWidget* (*Target)(TFormEffectsForWizard&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormEffectsForWizard& f) -> QWidget* { return f.ButtonCancel; },
+         Qt::Key_Return,
+         {"ButtonCancel"}},
+        {[](TFormEffectsForWizard& f) -> QWidget* { return f.ButtonCancel; },
+         Qt::Key_Space,
+         {"ButtonCancel"}},
+        {[](TFormEffectsForWizard& f) -> QWidget* { return f.ButtonNextPhoto; },
+         Qt::Key_Return,
+         {"ButtonNextPhoto"}},
+        {[](TFormEffectsForWizard& f) -> QWidget* { return f.BrowserPresets; },
+         Qt::Key_Return,
+         {"ButtonApply"}},
+    };
+    for (const auto& c : cases) {
+        TEffectsForWizardItems items;
+        TFormEffectsForWizard form;
+        ASSERT_TRUE(items.load(form));
+        QWidget* target = c.Target(form);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EXPECT_EQ(wctest::clickedByKey(form, target, c.Key), c.Clicked);
     }
 }
 

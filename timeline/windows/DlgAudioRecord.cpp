@@ -3,6 +3,7 @@
 #include "ActionsSkins.h"
 #include "AudioWindowParts.h"
 #include "BassPlayer.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -47,6 +48,7 @@ int recordLeadingNumber(const QString& item, int fallback) {
 } // namespace
 
 TFormAudioRecord::TFormAudioRecord(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     DressAudioDialog(this, "FormAudioRecord", 484, 273);
     setWindowTitle(QStringLiteral("Запись звука"));
 

@@ -4,6 +4,7 @@
 #include "AudioWindowParts.h"
 #include "BassPlayer.h"
 #include "BassPlaylist.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "ExtractWaves.h"
 #include "ImageButton.h"
@@ -103,7 +104,6 @@ QPushButton* cutButton(QWidget* parent, const char* name, const QString& text, c
     auto* b = MakeNamed<QPushButton>(parent, name);
     b->setText(text);
     b->setGeometry(r);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -112,6 +112,7 @@ QPushButton* cutButton(QWidget* parent, const char* name, const QString& text, c
 TFormCutMusic::TFormCutMusic(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
       FEditTrack(std::make_unique<TMusicTrack>(nullptr)) {
+    KeepButtonKeys(this);
     setObjectName(QStringLiteral("FormCutMusic"));
     setFixedSize(495, 135);
     QFont font(QStringLiteral("Open Sans"));

@@ -3,6 +3,7 @@
 #include "ActionsSkins.h"
 #include "AudioWindowParts.h"
 #include "BassPlayer.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "Localization.h"
 #include "ProgramFolder.h"
@@ -62,6 +63,7 @@ private:
 } // namespace
 
 TFormAudioCollection::TFormAudioCollection(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     DressAudioDialog(this, "FormAudioCollection", 470, 360);
     setWindowTitle(QStringLiteral("Звуки"));
     LabelTitle = new QLabel(QStringLiteral("Коллекция звуков:"), this);
@@ -86,7 +88,6 @@ TFormAudioCollection::TFormAudioCollection(QWidget* owner) : QDialog(owner) {
     ButtonCancel = new QPushButton(QStringLiteral("Отмена"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(352, 316, 106, 32);
-    ButtonCancel->setAutoDefault(false);
     ButtonCancel->setProperty("SkinSection", QStringLiteral("BUTTON"));
     ImgPlay = ControlArt(QStringLiteral("Audio.Play"));
     ImgStop = ControlArt(QStringLiteral("Audio.Stop"));

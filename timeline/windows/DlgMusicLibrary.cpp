@@ -4,6 +4,7 @@
 #include "ActionsSkins.h"
 #include "AudioWindowParts.h"
 #include "BassPlayer.h"
+#include "ButtonKeys.h"
 #include "ControlArt.h"
 #include "DlgMusicProgress.h"
 #include "ImageButton.h"
@@ -170,7 +171,6 @@ private:
 QPushButton* libraryButton(QWidget* parent, const char* name, const QString& text) {
     auto* b = MakeNamed<QPushButton>(parent, name);
     b->setText(text);
-    b->setAutoDefault(false);
     return b;
 }
 
@@ -185,6 +185,7 @@ QLabel* libraryLabel(QWidget* parent, const char* name, const QString& text = QS
 // ---- the window -------------------------------------------------------------------------------
 
 TFormMusicLibrary::TFormMusicLibrary(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     DressAudioDialog(this, "FormMusicLibrary", 914, 612);
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96;
     CategoryItemHeight = int(std::lround(28 * dpi / 96));

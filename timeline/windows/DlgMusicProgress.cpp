@@ -2,6 +2,7 @@
 
 #include "ActionsSkins.h"
 #include "AudioWindowParts.h"
+#include "ButtonKeys.h"
 #include "CommonUtils.h"
 #include "InterfaceTexts.h"
 #include "Localization.h"
@@ -21,6 +22,7 @@
 // ---- the error window ------------------------------------------------------------------------
 
 TFormMusicError::TFormMusicError(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     DressAudioDialog(this, "FormMusicError", 440, 170);
     setWindowTitle(CAPTION_MUSIC_LIB_MAIN);
     ImageIcon = MakeNamed<QLabel>(this, "ImageIcon");
@@ -75,6 +77,7 @@ void ReportMusicError(QWidget* Owner, const QString& Text) {
 // ---- the progress window ---------------------------------------------------------------------
 
 TFormMusicProgress::TFormMusicProgress(QWidget* owner) : QDialog(owner) {
+    KeepButtonKeys(this);
     DressAudioDialog(this, "FormMusicProgress", 420, 130);
     GroupBox = MakeNamed<QGroupBox>(this, "GroupBox");
     GroupBox->setTitle(QStringLiteral("Загрузка музыки, пожалуйста, подождите..."));

@@ -2,6 +2,7 @@
 #include "AudioTestMedia.h"
 #include "BassPlayer.h"
 #include "BassPlaylist.h"
+#include "ButtonKeysCheck.h"
 #include "LanguageScope.h"
 #include "PosBar.h"
 #include "ScreenGrab.h"
@@ -158,6 +159,32 @@ TEST_F(DlgCutMusicTest, EnterSavesAndEscapeCancels) {
     QTest::keyClick(form.EditEndTime, Qt::Key_Escape);
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(track.CutBegin, 3000) << "Esc writes nothing";
+}
+
+// Enter or Space on the Cancel the user tabbed to cancels (Enter there used
+// to save), Enter in a time box saves.
+TEST_F(DlgCutMusicTest, EnterAndSpacePressTheFocusedButtonAndEnterInATimeSaves) {
+    TMusicTrack track(nullptr);
+    track.FileName = dir->file(QStringLiteral("tone.mp3"));
+    track.CutEnd = 12000;
+    const struct {
+        QWidget* (*Target)(TFormCutMusic&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormCutMusic& f) -> QWidget* { return f.ButtonCancel; }, Qt::Key_Return, {"ButtonCancel"}},
+        {[](TFormCutMusic& f) -> QWidget* { return f.ButtonCancel; }, Qt::Key_Space, {"ButtonCancel"}},
+        {[](TFormCutMusic& f) -> QWidget* { return f.EditEndTime; }, Qt::Key_Return, {"ButtonSave"}},
+    };
+    for (const auto& c : cases) {
+        TFormCutMusic form;
+        QWidget* target = c.Target(form);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        form.StartCutMusic(nullptr, &track, nullptr, &player, nullptr, false);
+        ASSERT_TRUE(form.isVisible());
+        EXPECT_EQ(wctest::clickedByKey(form, target, c.Key), c.Clicked);
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 TEST_F(DlgCutMusicTest, LosingFocusWritesNothing) {

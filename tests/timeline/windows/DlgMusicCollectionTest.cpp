@@ -1,6 +1,7 @@
 #include "DlgMusicCollection.h"
 #include "AudioTestMedia.h"
 #include "BassPlayer.h"
+#include "ButtonKeysCheck.h"
 #include "ProgramFolder.h"
 #include "ScreenGrab.h"
 #include "Waiting.h"
@@ -76,6 +77,31 @@ TEST_F(DlgMusicCollectionTest, ListsTheShippedSoundsAndPreselects) {
     none.SetAudioPath(2);
     EXPECT_TRUE(none.AudioPath.isEmpty());
     EXPECT_EQ(none.ListBoxAudio->count(), 0);
+}
+
+// Enter or Space on the Cancel the user tabbed to cancels (Enter there used
+// to add the sound), Enter in the list adds the chosen sound.
+TEST_F(DlgMusicCollectionTest, EnterAndSpacePressTheFocusedButtonAndEnterInTheListAdds) {
+    const struct {
+        const char* Target;
+        Qt::Key Key;
+        QStringList Clicked;
+        int Result;
+    } cases[] = {
+        {"ButtonCancel", Qt::Key_Return, {"ButtonCancel"}, 2},
+        {"ButtonCancel", Qt::Key_Space, {"ButtonCancel"}, 2},
+        {"ListBoxAudio", Qt::Key_Return, {"ButtonAdd"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Target);
+        TFormAudioCollection form;
+        form.SetAudioPath(1);
+        form.SetBassPlayer(&player);
+        auto* target = form.findChild<QWidget*>(QLatin1String(c.Target));
+        ASSERT_NE(target, nullptr);
+        EXPECT_EQ(wctest::clickedByKey(form, target, c.Key), c.Clicked);
+        EXPECT_EQ(form.result(), c.Result);
+    }
 }
 
 // The play column plays; the text only selects and stops; a sound that ends

@@ -2,6 +2,7 @@
 #include "ActionsCheckNewMaterials.h"
 #include "AudioTestMedia.h"
 #include "BassPlayer.h"
+#include "ButtonKeysCheck.h"
 #include "DlgMusicProgress.h"
 #include "ImageButton.h"
 #include "InterfaceTexts.h"
@@ -190,6 +191,28 @@ TEST_F(DlgMusicLibraryTest, CategoriesAndCards) {
     EXPECT_EQ(form->LabelEmpty->text(), CAPTION_MUSIC_EMPTY_2);
     form->EditSearch->clear();
     EXPECT_EQ(form->CurrentTracks.size(), 5u);
+}
+
+// Enter or Space on the Cancel the user tabbed to cancels (Enter there used
+// to add the tracks), Enter in the search box adds the chosen track.
+TEST_F(DlgMusicLibraryTest, EnterAndSpacePressTheFocusedButtonAndEnterInTheSearchAdds) {
+    const struct {
+        QWidget* (*Target)(TFormMusicLibrary&);
+        Qt::Key Key;
+        QStringList Clicked;
+    } cases[] = {
+        {[](TFormMusicLibrary& f) -> QWidget* { return f.ButtonCancel; }, Qt::Key_Return, {"ButtonCancel"}},
+        {[](TFormMusicLibrary& f) -> QWidget* { return f.ButtonCancel; }, Qt::Key_Space, {"ButtonCancel"}},
+        {[](TFormMusicLibrary& f) -> QWidget* { return f.EditSearch; }, Qt::Key_Return, {"ButtonAdd"}},
+    };
+    for (const auto& c : cases) {
+        auto form = open();
+        form->TrackClick(cardPoint(*form, 0, hkCard), false);
+        ASSERT_TRUE(form->ButtonAdd->isEnabled());
+        QWidget* target = c.Target(*form);
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EXPECT_EQ(wctest::clickedByKey(*form, target, c.Key), c.Clicked);
+    }
 }
 
 TEST_F(DlgMusicLibraryTest, FavouritesCountAtOnceAndAfterCancel) {
