@@ -117,9 +117,11 @@ public:
             auto* e = static_cast<QMouseEvent*>(Event);
             const bool dbl = Event->type() == QEvent::MouseButtonDblClick;
             page->OnMouseDownLayerList(e->button(), dbl, e->position().toPoint());
+            // The list takes the keys first: a double click may hand them on
+            // (to the caption's text) and must keep that.
+            FEditor->LayerListArea.ListBoxLayers->setFocus();
             if (dbl && e->button() == Qt::LeftButton)
                 FEditor->MouseArea.PanelPlayerDblClick(FEditor->LayerListArea.ListBoxLayers);
-            FEditor->LayerListArea.ListBoxLayers->setFocus();
             return true;
         }
         case QEvent::MouseMove: {

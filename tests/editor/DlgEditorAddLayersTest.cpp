@@ -31,9 +31,11 @@
 #include "VeyAppDataUtils.h"
 #include "VeyLog.h"
 #include "VeyMessageDialog.h"
+#include "VeyOpenGLLayers.h"
 #include "WebLinks.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -491,6 +493,39 @@ TEST_F(AddLayers, CommandsOpenTheirGalleriesOnTheirFolders) {
     EXPECT_EQ(layers(slide), before + 3) << "the shapes gallery was cancelled";
 }
 
+// A shape as a user adds it: "Добавить слой" clicked, the "Фигуры" submenu
+// opened by the mouse, "Звезду" clicked. The new star is selected on its
+// page and the preview has the keys, so an arrow at once nudges it.
+TEST_F(AddLayers, AStarClickedInTheShapesMenuTakesThePreviewsArrowsAtOnce) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = openActive();
+    const int before = layers(slide), recordsBefore = records();
+    QTest::mouseClick(e.ButtonAddLayer, Qt::LeftButton);
+    QMenu* menu = e.PopupMenuLayers;
+    ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+    const QRect shapes = menu->actionGeometry(e.AddArea.MenuAddShape->menuAction());
+    ASSERT_TRUE(shapes.isValid());
+    QTest::mouseMove(menu, shapes.center());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, shapes.center());
+    QMenu* sub = e.AddArea.MenuAddShape;
+    ASSERT_TRUE(waitFor([&] { return sub->isVisible(); }));
+    const QPoint star = sub->actionGeometry(e.AddArea.ItemAddShape2).center();
+    QTest::mouseMove(sub, star);
+    QTest::mouseClick(sub, Qt::LeftButton, {}, star);
+    ASSERT_TRUE(waitFor([&] { return layers(slide) == before + 1; }));
+    EXPECT_TRUE(waitFor([&] { return !menu->isVisible() && !sub->isVisible(); }));
+    EXPECT_EQ(records(), recordsBefore + 1);
+    TLayer* added = slide->GetCurrentLayer();
+    ASSERT_NE(dynamic_cast<TVeyLayerStar*>(added), nullptr);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpShape);
+    EXPECT_EQ(e.PagesArea.LabelShape1->text(), QStringLiteral("Толщина:"));
+    ASSERT_TRUE(waitFor([&] { return e.PanelPlayer->hasFocus(); })) << "the preview has the keys";
+    const double x0 = added->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueTranslateX];
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    EXPECT_NEAR(added->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueTranslateX], x0 - 0.05, 1e-9);
+}
+
 TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
@@ -765,8 +800,7 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     })) << k->KeyFrameValue[KeyFrameValueScaleX]
         << " after " << scale;
 
-    // A double click on "(маска не выбрана)" chooses a mask as "Выбрать..."
-    // does.
+    // A double click on "(маска не выбрана)" chooses a mask as "Выбрать..." does.
     QString maskFolder;
     GalleryAnswer() = [&](TFormGallery& Gallery) {
         maskFolder = Gallery.GalleryFolderName;

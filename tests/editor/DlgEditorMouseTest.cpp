@@ -5,6 +5,7 @@
 // turns, the position arrows, camera mode and the text size box.
 #include "EditorTestSupport.h"
 
+#include "ActionsEditorPageSlide.h"
 #include "ActionsHistorySlide.h"
 #include "DlgEditorKeyFramesLogic.h"
 #include "ImageButton.h"
@@ -24,11 +25,15 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 
@@ -169,6 +174,14 @@ protected:
         redraw();
     }
     TKeyFrame* firstKeyFrame(TLayer* Layer) { return Layer->mKeyFrames.GetItems(0); }
+    // The active editor on a slide with the caption "Hi", selected.
+    TVeyLayerText* openActiveWithCaption() {
+        TVeyLayerText* text = AddTextLayer(slideWithBackground(2.0), QStringLiteral("Hi"), nullptr);
+        if (!text) return nullptr;
+        openActive();
+        selectLayer(text);
+        return text;
+    }
 };
 
 TEST_F(EditorMouse, ADragRecordsOneSnapshotAtItsFirstMoveAndMovesThePicture) {
@@ -399,6 +412,111 @@ TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
     e.MouseArea.PanelPlayerDblClick(e.PanelPlayer);
     EXPECT_EQ(replaced, 1);
     EXPECT_EQ(e.PageControl->currentWidget(), e.PageAnimation);
+}
+
+// What a user does on the preview itself: a click gives it the keys, so the
+// arrows nudge; with the list focused they leave the layer; leaving the panel
+// gives back the arrow cursor; a double click on a photo of its own on the
+// Layer page asks for its replacement.
+TEST_F(EditorMouse, TheClickedPanelTakesArrowsAndItsDoubleClickReplacesThePhoto) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+    select(photo);
+    settle();
+    const QRect shown = area(Qt::red);
+    const QPoint inside = shown.center() + QPoint(-shown.width() / 4, shown.height() / 5);
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, inside);
+    ASSERT_TRUE(waitFor([&] { return e.PanelPlayer->hasFocus(); })) << "a press gives the panel the keys";
+    ASSERT_EQ(slide()->getSelected(), indexOf(photo));
+    const double x0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX];
+    const double y0 = firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY];
+    const int start = records();
+    QTest::keyClick(e.PanelPlayer, Qt::Key_Right);
+    QTest::keyClick(e.PanelPlayer, Qt::Key_Right);
+    QTest::keyClick(e.PanelPlayer, Qt::Key_Down);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.10, 1e-9);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateY], y0 + 0.05, 1e-9);
+    EXPECT_EQ(records(), start + 1) << "a quick run of keys is one snapshot";
+    EXPECT_TRUE(e.PanelPlayer->hasFocus()) << "the arrows do not move the focus on";
+
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    list->setFocus();
+    ASSERT_TRUE(waitFor([&] { return list->hasFocus(); }));
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], x0 + 0.10, 1e-9)
+        << "the arrows belong to the focused list";
+
+    redraw();
+    const QRect moved = area(Qt::red);
+    const QPoint over = moved.center() + QPoint(-moved.width() / 4, moved.height() / 5);
+    QTest::mouseMove(e.PanelPlayer, over);
+    ASSERT_EQ(e.PanelPlayer->cursor().shape(), Qt::SizeAllCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(e.PanelPlayer, &leave);
+    EXPECT_EQ(e.PanelPlayer->cursor().shape(), Qt::ArrowCursor) << "leaving the panel";
+
+    int replaced = 0;
+    QPushButton* replace = e.findChild<QPushButton*>(QStringLiteral("ButtonReplaceImage"));
+    ASSERT_TRUE(replace);
+    QObject::disconnect(replace, nullptr, nullptr, nullptr);
+    QObject::connect(replace, &QPushButton::clicked, [&replaced] { ++replaced; });
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+    settle();
+    const int beforeTwice = records();
+    QTest::mouseDClick(e.PanelPlayer, Qt::LeftButton, {}, over);
+    EXPECT_EQ(replaced, 1) << "the photo tab's replacement";
+    EXPECT_EQ(records(), beforeTwice) << "a double click in place moves nothing";
+    EXPECT_EQ(slide()->getSelected(), indexOf(photo));
+    ASSERT_TRUE(waitFor([&] { return e.RenderThread->isStopped(); }));
+}
+
+// A double click on a caption's row of the layer list shows its Layer page;
+// once there, the next one puts the cursor in its text.
+TEST_F(EditorMouse, ADoubleClickOnACaptionsRowShowsItsPageThenGoesIntoItsText) {
+    TVeyLayerText* text = openActiveWithCaption();
+    ASSERT_TRUE(text);
+    TFormEditor& e = *editor;
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.mWasCreate = 1;
+    e.TimerOpenGLTimer();
+    QListWidget* list = e.LayerListArea.ListBoxLayers;
+    int row = -1;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).value<quintptr>() == quintptr(text)) row = i;
+    ASSERT_GE(row, 0);
+    const QPoint onName = e.LayerListArea.ActionsPageSlide->RowRect(row).center();
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpText);
+    EXPECT_FALSE(e.EditText->hasFocus());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onName);
+    EXPECT_TRUE(waitFor([&] { return e.EditText->hasFocus(); })) << "the caption's text takes the keys";
+    EXPECT_TRUE(asked.isEmpty()) << qPrintable(asked.join(QLatin1Char('|')));
+}
+
+// Text typed and then left at once with a click on the preview is written
+// before the press picks: the caption keeps what was typed.
+TEST_F(EditorMouse, TextTypedAndLeftWithAClickOnThePreviewIsKept) {
+    TVeyLayerText* text = openActiveWithCaption();
+    ASSERT_TRUE(text);
+    TFormEditor& e = *editor;
+    ASSERT_EQ(e.PageControlLayers->currentIndex(), lpText);
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    e.EditText->setFocus();
+    ASSERT_TRUE(waitFor([&] { return e.EditText->hasFocus(); }));
+    e.EditText->selectAll();
+    QTest::keyClicks(e.EditText, QStringLiteral("Bye"));
+    ASSERT_TRUE(e.TimerUpdateText->isActive()) << "left before the timer";
+    const int start = records();
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_EQ(text->TextData->Text(), QStringLiteral("Bye")) << "written at the click";
+    EXPECT_FALSE(e.TimerUpdateText->isActive());
+    EXPECT_EQ(records(), start + 1);
+    EXPECT_EQ(slide()->getSelected(), -1) << "then the press on empty space deselects";
 }
 
 // ---- the clipboard ----------------------------------------------------------------------

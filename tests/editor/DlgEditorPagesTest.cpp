@@ -42,8 +42,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -1010,3 +1012,70 @@ TEST_F(EditorPages, VideoLengthOfferAppliesTheDurationOnceAccepted) {
 }
 
 } // namespace
+
+// A value typed on a layer page and left at once goes with the layer it was
+// typed for: a click on another layer's row leaves the edit before the
+// page's timer and then fills the page from that layer; Tab leaves it for
+// the next control. One row a page: two layers of its kind, the edit, what
+// is typed and what the layer then holds (from the page's own mapping).
+TEST_F(EditorPages, AValueTypedAndLeftAtOnceStaysWithItsLayerOnEveryPage) {
+    struct Row {
+        const char* Page;
+        std::function<TLayer*(TSlide*)> Make;
+        std::function<QLineEdit*(TFormEditor&)> Edit;
+        QString Typed;
+        std::function<double(TLayer*)> Held;
+        double Expected;
+    };
+    const auto reflected = [](TLayer* L) {
+        L->mReflection = true;
+        L->mReflectionGradient = 0;
+        L->mReflectionAlpha = 0.5;
+        return L;
+    };
+    const std::vector<Row> rows = {
+        {"clipart reflection size",
+         [&](TSlide* S) { return reflected(addLayer(S, std::make_unique<TVeyLayerClipart>())); },
+         [](TFormEditor& E) { return E.PagesArea.ReflectionClipart.Edit1->Edit(); }, QStringLiteral("50"),
+         [](TLayer* L) { return L->mReflectionGradient; }, 50 / 100.0 * 3 - 2},
+        {"photo reflection transparency",
+         [&](TSlide* S) { return reflected(addLayer(S, std::make_unique<TVeyLayerImage>())); },
+         [](TFormEditor& E) { return E.PagesArea.ReflectionPhoto.Edit2->Edit(); }, QStringLiteral("40"),
+         [](TLayer* L) { return L->mReflectionAlpha; }, 0.4},
+        {"rectangle rounding", [](TSlide* S) { return AddRectangleLayer(S, nullptr); },
+         [](TFormEditor& E) { return E.PagesArea.EditShape1->Edit(); }, QStringLiteral("30"),
+         [](TLayer* L) { return double(L->radius3); }, 0.30 * 0.3},
+    };
+    TSlide* slide = slideWithBackground();
+    std::vector<std::pair<TLayer*, TLayer*>> pairs;
+    for (const Row& row : rows)
+        pairs.emplace_back(row.Make(slide), row.Make(slide));
+    TFormEditor& e = openActive();
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        SCOPED_TRACE(row.Page);
+        auto [first, second] = pairs[i];
+        const double untouched = row.Held(second);
+        ASSERT_TRUE(clickLayerRow(first));
+        ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == first; }));
+        QLineEdit* edit = row.Edit(e);
+        ASSERT_TRUE(waitFor([&] { return edit->isVisible() && edit->isEnabled(); })) << "the page is shown";
+
+        edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        edit->selectAll();
+        QTest::keyClicks(edit, row.Typed);
+        ASSERT_TRUE(clickLayerRow(second, false));
+        EXPECT_NEAR(row.Held(first), row.Expected, 1e-6) << "the typed value went with its layer";
+        ASSERT_TRUE(waitFor([&] { return slide->GetCurrentLayer() == second; }));
+        EXPECT_NEAR(row.Held(second), untouched, 1e-6) << "the other layer is left alone";
+
+        edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        edit->selectAll();
+        QTest::keyClicks(edit, row.Typed);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_TRUE(waitFor([&] { return std::abs(row.Held(second) - row.Expected) < 1e-6; })) << "after Tab";
+    }
+}
