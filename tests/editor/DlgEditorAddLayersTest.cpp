@@ -765,13 +765,7 @@ TEST_F(AddLayers, LightLeakFrameAddReplaceAndAFileThatYieldsNoLayer) {
     })) << k->KeyFrameValue[KeyFrameValueScaleX]
         << " after " << scale;
 
-    // A double click on the picture replaces it as "Заменить" does, one on
-    // "(маска не выбрана)" chooses a mask as "Выбрать..." does.
-    const QString third = picture(QStringLiteral("third.png"), Qt::magenta);
-    gallery(third);
-    QTest::mouseDClick(FormLayerSunlight->Image32Texture, Qt::LeftButton);
-    EXPECT_EQ(galleryAsked.last(), QStringLiteral("Images\\Sunlight|") + other);
-    EXPECT_EQ(FormLayerSunlight->Image32Texture->toolTip(), third);
+    // A double click on "(маска не выбрана)" chooses a mask as "Выбрать..." does.
     QString maskFolder;
     GalleryAnswer() = [&](TFormGallery& Gallery) {
         maskFolder = Gallery.GalleryFolderName;

@@ -24,9 +24,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRect>
 #include <QTimer>
@@ -484,6 +486,50 @@ TEST_F(EditorClipboard, ThePagesDeleteButtonsAskAndRemoveTheLayer) {
     }
 }
 
+// The tool bar's buttons over the preview, clicked as a user does: copy
+// then paste puts a copy on top and selects it, "Переместить выше" moves
+// the selected layer one step forward, cut takes the layer without asking.
+TEST_F(EditorClipboard, TheToolBarsButtonsCopyPasteMoveUpAndCut) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TVeyLayerImage* front = AddImageLayer(1, slide(), picture(QStringLiteral("front.png"), Qt::blue), false,
+                                          fpmFit, nullptr, 0.3f);
+    ASSERT_TRUE(front);
+    LayerClipboard.reset();
+    selectLayer(photo);
+    const auto clickWhenReady = [&](QAbstractButton* Button) {
+        e.TimerOpenGLTimer(); // the tool state follows the selection
+        ASSERT_TRUE(waitFor([&] { return Button->isVisible() && Button->isEnabled(); }))
+            << qPrintable(Button->objectName());
+        QTest::mouseClick(Button, Qt::LeftButton);
+    };
+    clickWhenReady(e.ButtonCopy);
+    ASSERT_TRUE(LayerClipboard);
+    const int count = slide()->Count();
+    int start = records();
+    clickWhenReady(e.ButtonPaste);
+    ASSERT_EQ(slide()->Count(), count + 1);
+    TLayer* pasted = SlideContainer->GetCurrentLayer();
+    ASSERT_TRUE(pasted && pasted != photo && pasted != front);
+    EXPECT_GT(pasted->renderLevel, front->renderLevel) << "on top";
+    EXPECT_EQ(records(), start + 1);
+
+    selectLayer(photo);
+    ASSERT_LT(photo->renderLevel, front->renderLevel);
+    clickWhenReady(e.KeyFrameArea.ButtonMoveTop);
+    EXPECT_GT(photo->renderLevel, front->renderLevel) << "one step forward";
+    EXPECT_LT(photo->renderLevel, pasted->renderLevel) << "and only one";
+
+    selectLayer(pasted);
+    asked.clear();
+    start = records();
+    clickWhenReady(e.ButtonCut);
+    EXPECT_TRUE(asked.isEmpty()) << "cut never asks";
+    EXPECT_EQ(indexOf(pasted), -1);
+    EXPECT_EQ(slide()->Count(), count);
+    EXPECT_EQ(records(), start + 1);
+}
+
 TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
@@ -851,6 +897,34 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     click("ButtonLayerTop");
     EXPECT_DOUBLE_EQ(ly->Value(), held) << "nothing while the edits are being filled";
     e.UpdatingKeyFrame = false;
+}
+
+// A position typed and left at once with Tab, before the key-frame timer
+// fires, is written into the key frame; the edit then shows it as stored.
+TEST_F(EditorTransforms, APositionTypedAndLeftAtOnceWithTabIsKept) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+    selectLayer(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    QLineEdit* x = e.KeyFrameArea.EditPosLayerX->Edit();
+    ASSERT_TRUE(waitFor([&] { return x->isVisible() && x->isEnabled(); }));
+    settle();
+    const int start = records();
+    x->setFocus();
+    ASSERT_TRUE(waitFor([&] { return x->hasFocus(); }));
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("12"));
+    ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "left before the timer";
+    QTest::keyClick(x, Qt::Key_Tab);
+    EXPECT_FALSE(x->hasFocus());
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], keyframeedit::PosXStored(12.0),
+                1e-6)
+        << "the typed position went into the key frame";
+    EXPECT_DOUBLE_EQ(e.KeyFrameArea.EditPosLayerX->Value(), 12.0) << "and the edit shows it";
+    EXPECT_EQ(records(), start + 1);
 }
 
 TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWithoutARecord) {
