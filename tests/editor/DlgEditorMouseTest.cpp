@@ -977,6 +977,33 @@ TEST_F(EditorTransforms, CameraModeInASlideWithoutCameraAddsOne) {
     EXPECT_FALSE(slide()->UseCamera.load()) << "a double click leaves camera mode";
 }
 
+// "Сбросить параметры" in camera mode asks first; only Yes zeroes the
+// camera's controls and restarts the key-frame timer that writes them.
+TEST_F(EditorTransforms, ClearingTheKeyFrameInCameraModeResetsTheCameraAfterAsking) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    ASSERT_TRUE(waitFor([&] { return e.ButtonCameraMode->isVisible() && e.ButtonCameraMode->isEnabled(); }));
+    QTest::mouseClick(e.ButtonCameraMode, Qt::LeftButton);
+    ASSERT_TRUE(slide()->UseCamera.load());
+    TLayer* camera = SlideContainer->GetCurrentLayer();
+    ASSERT_TRUE(dynamic_cast<TLayerCamera*>(camera));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    TsQzDecimalSpinEdit* x = e.KeyFrameArea.EditPosCameraX;
+    ASSERT_TRUE(x);
+    QAbstractButton* clear = e.KeyFrameArea.ButtonClearKeyFrame;
+    ASSERT_TRUE(waitFor([&] { return clear->isVisible() && clear->isEnabled(); }));
+    settle();
+    asked.clear();
+    answers = {IDNO};
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{MSG_QUE_CAMERA_RESET});
+    EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive()) << "No writes nothing";
+    answers = {IDYES};
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(x->Value(), 0.0);
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "the zeroed controls are written by the timer";
+}
+
 TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
     slideWithBackground(2.0);
     open();
