@@ -135,10 +135,14 @@ public:
             return true;
         }
         case QEvent::KeyPress:
-            if (Watched == FEditor->LayerListArea.ListBoxLayers &&
-                static_cast<QKeyEvent*>(Event)->key() == Qt::Key_F2) {
-                if (page->GetItemIndexLayerList() != -1) page->ShowEditLayerName();
-                return true;
+            if (Watched == FEditor->LayerListArea.ListBoxLayers) {
+                auto* key = static_cast<QKeyEvent*>(Event);
+                if (key->key() == Qt::Key_F2) {
+                    if (page->GetItemIndexLayerList() != -1) page->ShowEditLayerName();
+                    return true;
+                }
+                if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
+                    if (page->OnKeyDownLayerList(key->key())) return true;
             }
             break;
         default:
@@ -441,6 +445,45 @@ void TActionsPageSlide::OnMouseUpLayerList(Qt::MouseButton Button, QPoint Pos) {
     }
     IsMouseDownLayerList = false;
     repaint();
+}
+
+bool TActionsPageSlide::OnKeyDownLayerList(int Key) {
+    if (!FormEditor) return false;
+    const int count = RowCount();
+    const int current = GetItemIndexLayerList();
+    QListWidget* list = FormEditor->LayerListArea.ListBoxLayers;
+    const int page = std::max(1, list->viewport()->height() / std::max(1, ItemHeight()) - 1);
+    int target;
+    switch (Key) {
+    case Qt::Key_Up:
+        target = current < 0 ? count - 1 : current - 1;
+        break;
+    case Qt::Key_Down:
+        target = current + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = current < 0 ? 0 : current - page;
+        break;
+    case Qt::Key_PageDown:
+        target = current + page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    default:
+        return false;
+    }
+    // The list keeps no selection of its own: the key is taken even at an
+    // end, so the list's own current row never parts from the slide's.
+    target = std::clamp(target, 0, count - 1);
+    if (count > 0 && target != current) {
+        SelectLayerFromList(target);
+        if (QListWidgetItem* item = list->item(GetItemIndexLayerList())) list->scrollToItem(item);
+    }
+    return true;
 }
 
 bool TActionsPageSlide::OnDblCLickLayerList() {

@@ -53,6 +53,9 @@ public:
     void OnMouseDownLayerList(Qt::MouseButton Button, bool DoubleClick, QPoint Pos);
     void OnMouseMoveLayerList(Qt::MouseButtons Buttons, QPoint Pos);
     void OnMouseUpLayerList(Qt::MouseButton Button, QPoint Pos);
+    // Up, Down, Page Up/Down, Home and End on the focused list select the
+    // layer of the row they reach, as a click on it does; false for other keys.
+    bool OnKeyDownLayerList(int Key);
     // False when the double click must be ignored: the pointer (where the
     // list last saw it) is on the selected row's eye.
     bool OnDblCLickLayerList();

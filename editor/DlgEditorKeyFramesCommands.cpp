@@ -117,8 +117,8 @@ void TEditorKeyFrameArea::ButtonClearKeyFrameClick(QObject* Sender) {
     TSlide* slide = W.GetCurrentSlide();
     if (!slide || !SlideContainer) return;
     if (slide->UseCamera) {
-        // The camera's own reset lives with the camera tools.
-        if (auto* reset = W.findChild<QPushButton*>(QStringLiteral("ButtonResetCamera"))) reset->click();
+        // In camera mode the camera's controls are reset instead.
+        W.MouseArea.ButtonResetCameraClick();
         return;
     }
     TLayer* layer = nullptr;

@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QApplication>
 #include <QCursor>
 #include <QEvent>
 #include <QFileInfo>
@@ -118,23 +119,36 @@ void ReloadSources(TLayer* Layer, TSlideContainer* Scene) {
     }
 }
 
-// Enter and Escape of the rename edit, and its losing the focus.
+// Enter and Escape of the rename edit, its losing the focus, and a press
+// anywhere else in the window: a click on a label, the page or the preview
+// takes no focus, yet it leaves the name as the user sees it. (Watching the
+// application, the press is seen before the list's own press selects
+// another row, so the name goes to the row it was typed for.)
 class TLayerNameKeys : public QObject {
 public:
-    TLayerNameKeys(TFormEditor* Editor, QObject* Parent) : QObject(Parent), FEditor(Editor) {}
+    TLayerNameKeys(TFormEditor* Editor, QLineEdit* Edit) : QObject(Edit), FEditor(Editor), FEdit(Edit) {
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override {
-        if (Event->type() == QEvent::KeyPress &&
-            FEditor->MouseArea.EditLayerNameKeyDown(static_cast<QKeyEvent*>(Event)->key()))
-            return true;
-        if (Event->type() == QEvent::FocusOut && static_cast<QWidget*>(Watched)->isVisible())
-            FEditor->MouseArea.EditLayerNameExit();
+        if (Watched == FEdit) {
+            if (Event->type() == QEvent::KeyPress &&
+                FEditor->MouseArea.EditLayerNameKeyDown(static_cast<QKeyEvent*>(Event)->key()))
+                return true;
+            if (Event->type() == QEvent::FocusOut && FEdit->isVisible())
+                FEditor->MouseArea.EditLayerNameExit();
+        } else if (Event->type() == QEvent::MouseButtonPress && FEdit->isVisible()) {
+            auto* widget = qobject_cast<QWidget*>(Watched);
+            if (widget && widget->window() == FEdit->window() && !FEdit->isAncestorOf(widget))
+                FEditor->MouseArea.EditLayerNameExit();
+        }
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
     TFormEditor* FEditor;
+    QLineEdit* FEdit;
 };
 
 } // namespace
@@ -197,9 +211,7 @@ void TEditorMouseArea::createClipboardCommands() {
     ConnectByName({"ButtonListLayersView"}, [this](QObject*) { ButtonListLayersViewClick(); });
     ConnectByName({"ButtonLayerShowParams"}, [this](QObject*) { ButtonLayerShowParamsClick(); });
     ConnectByName({"ButtonLayerHideParams"}, [this](QObject*) { ButtonLayerHideParamsClick(); });
-    if (W.LayerListArea.EditLayerName)
-        W.LayerListArea.EditLayerName->installEventFilter(
-            new TLayerNameKeys(&W, W.LayerListArea.EditLayerName));
+    if (W.LayerListArea.EditLayerName) new TLayerNameKeys(&W, W.LayerListArea.EditLayerName);
 }
 
 void TEditorMouseArea::PopupMenuEditPopup() {

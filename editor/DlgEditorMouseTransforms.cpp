@@ -310,6 +310,9 @@ void TEditorMouseArea::ButtonShadow1Click(QObject* Sender) {
 }
 
 void TEditorMouseArea::EditPosLayerXExit() {
+    // A value typed and left at once is still waiting for the key-frame
+    // timer: it is written before the edits show the stored values again.
+    W.PagesArea.SettlePendingWrites();
     W.KeyFrameArea.KeyFrameToComponents();
 }
 

@@ -11,6 +11,7 @@
 #include "TextData.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -365,6 +366,80 @@ TEST_F(LayerList, F2StartsRenamingOnlyWithASelectedRow) {
     select(a);
     QCoreApplication::sendEvent(list(), &f2);
     EXPECT_TRUE(e.LayerListArea.EditLayerName->isVisible());
+}
+
+// A name typed and then left at once is kept for the row it was typed
+// for: by Tab, by a click on another row (which then selects that row), and
+// by a click on a label, which takes no focus.
+TEST_F(LayerList, ANameTypedAndLeftAtOnceIsKeptForItsRow) {
+    TSlide* slide = slideWithBackground();
+    TLayer* a = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    TLayer* b = addPhoto(slide, picture(QStringLiteral("b.png"), Qt::blue));
+    a->UserName = QStringLiteral("A");
+    b->UserName = QStringLiteral("B");
+    TFormEditor& e = openList();
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(editortest::waitFor([&] { return e.isActiveWindow(); }));
+    QLineEdit* name = e.LayerListArea.EditLayerName;
+    auto* title = e.findChild<QLabel*>(QStringLiteral("LabelListLayers"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_EQ(title->focusPolicy(), Qt::NoFocus);
+    const auto type = [&](const QString& Typed) {
+        select(a);
+        refill();
+        // The rename zone: the selected row's last 28 pixels.
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
+                          QPoint(rect(a).right() - 10, rect(a).center().y()));
+        ASSERT_TRUE(name->isVisible());
+        ASSERT_TRUE(editortest::waitFor([&] { return name->hasFocus(); }));
+        name->selectAll();
+        QTest::keyClicks(name, Typed);
+    };
+    type(QStringLiteral("Tabbed"));
+    QTest::keyClick(name, Qt::Key_Tab);
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_EQ(a->UserName, QStringLiteral("Tabbed"));
+
+    type(QStringLiteral("Clicked"));
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, onName(b));
+    EXPECT_FALSE(name->isVisible());
+    EXPECT_EQ(a->UserName, QStringLiteral("Clicked"));
+    EXPECT_EQ(b->UserName, QStringLiteral("B")) << "the name went to the row clicked next";
+    EXPECT_EQ(selected(), b);
+
+    type(QStringLiteral("Labelled"));
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_FALSE(name->isVisible()) << "a click elsewhere ends the rename";
+    EXPECT_EQ(a->UserName, QStringLiteral("Labelled"));
+}
+
+// The keys of the focused list move the selection as a click on a row
+// does: Up and Down to the neighbour (staying at the ends), Home and End to
+// the first and last row.
+TEST_F(LayerList, ArrowKeysInTheFocusedListSelectTheNeighbouringLayer) {
+    TSlide* slide = slideWithBackground();
+    TLayer* back = addPhoto(slide, picture(QStringLiteral("a.png"), Qt::red));
+    TLayer* middle = addPhoto(slide, picture(QStringLiteral("b.png"), Qt::green));
+    TLayer* front = addPhoto(slide, picture(QStringLiteral("c.png"), Qt::blue));
+    TFormEditor& e = openList();
+    ASSERT_EQ(rowOf(front), 0);
+    ASSERT_EQ(rowOf(back), 2);
+    select(middle);
+    refill();
+    list()->setFocus();
+    ASSERT_TRUE(editortest::waitFor([&] { return list()->hasFocus(); }));
+    const struct {
+        Qt::Key Key;
+        TLayer* Selected;
+    } steps[] = {{Qt::Key_Down, back}, {Qt::Key_Down, back}, {Qt::Key_Up, middle},  {Qt::Key_Up, front},
+                 {Qt::Key_Up, front},  {Qt::Key_End, back},  {Qt::Key_Home, front}, {Qt::Key_PageDown, back}};
+    for (const auto& step : steps) {
+        QTest::keyClick(list(), step.Key);
+        EXPECT_EQ(selected(), step.Selected) << "key " << step.Key;
+        EXPECT_EQ(e.LayerListArea.GetItemIndexLayerList(), rowOf(step.Selected)) << "key " << step.Key;
+    }
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 // Renaming by the keys as a user does, under English: F2 on the focused list

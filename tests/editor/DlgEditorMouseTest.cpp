@@ -29,6 +29,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -602,6 +603,50 @@ TEST_F(EditorClipboard, ThePagesDeleteButtonsAskAndRemoveTheLayer) {
     }
 }
 
+// The tool bar's buttons over the preview, clicked as a user does: copy
+// then paste puts a copy on top and selects it, "Переместить выше" moves
+// the selected layer one step forward, cut takes the layer without asking.
+TEST_F(EditorClipboard, TheToolBarsButtonsCopyPasteMoveUpAndCut) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TVeyLayerImage* front = AddImageLayer(1, slide(), picture(QStringLiteral("front.png"), Qt::blue), false,
+                                          fpmFit, nullptr, 0.3f);
+    ASSERT_TRUE(front);
+    LayerClipboard.reset();
+    selectLayer(photo);
+    const auto clickWhenReady = [&](QAbstractButton* Button) {
+        e.TimerOpenGLTimer(); // the tool state follows the selection
+        ASSERT_TRUE(waitFor([&] { return Button->isVisible() && Button->isEnabled(); }))
+            << qPrintable(Button->objectName());
+        QTest::mouseClick(Button, Qt::LeftButton);
+    };
+    clickWhenReady(e.ButtonCopy);
+    ASSERT_TRUE(LayerClipboard);
+    const int count = slide()->Count();
+    int start = records();
+    clickWhenReady(e.ButtonPaste);
+    ASSERT_EQ(slide()->Count(), count + 1);
+    TLayer* pasted = SlideContainer->GetCurrentLayer();
+    ASSERT_TRUE(pasted && pasted != photo && pasted != front);
+    EXPECT_GT(pasted->renderLevel, front->renderLevel) << "on top";
+    EXPECT_EQ(records(), start + 1);
+
+    selectLayer(photo);
+    ASSERT_LT(photo->renderLevel, front->renderLevel);
+    clickWhenReady(e.KeyFrameArea.ButtonMoveTop);
+    EXPECT_GT(photo->renderLevel, front->renderLevel) << "one step forward";
+    EXPECT_LT(photo->renderLevel, pasted->renderLevel) << "and only one";
+
+    selectLayer(pasted);
+    asked.clear();
+    start = records();
+    clickWhenReady(e.ButtonCut);
+    EXPECT_TRUE(asked.isEmpty()) << "cut never asks";
+    EXPECT_EQ(indexOf(pasted), -1);
+    EXPECT_EQ(slide()->Count(), count);
+    EXPECT_EQ(records(), start + 1);
+}
+
 TEST_F(EditorClipboard, APastedMaskMasksNothingAndADeletedMemberLeavesItsMask) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
@@ -971,6 +1016,34 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
     e.UpdatingKeyFrame = false;
 }
 
+// A position typed and left at once with Tab, before the key-frame timer
+// fires, is written into the key frame; the edit then shows it as stored.
+TEST_F(EditorTransforms, APositionTypedAndLeftAtOnceWithTabIsKept) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    e.activateWindow();
+    QApplication::setActiveWindow(&e);
+    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+    selectLayer(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    QLineEdit* x = e.KeyFrameArea.EditPosLayerX->Edit();
+    ASSERT_TRUE(waitFor([&] { return x->isVisible() && x->isEnabled(); }));
+    settle();
+    const int start = records();
+    x->setFocus();
+    ASSERT_TRUE(waitFor([&] { return x->hasFocus(); }));
+    x->selectAll();
+    QTest::keyClicks(x, QStringLiteral("12"));
+    ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "left before the timer";
+    QTest::keyClick(x, Qt::Key_Tab);
+    EXPECT_FALSE(x->hasFocus());
+    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], keyframeedit::PosXStored(12.0),
+                1e-6)
+        << "the typed position went into the key frame";
+    EXPECT_DOUBLE_EQ(e.KeyFrameArea.EditPosLayerX->Value(), 12.0) << "and the edit shows it";
+    EXPECT_EQ(records(), start + 1);
+}
+
 TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWithoutARecord) {
     openWithPhoto();
     TFormEditor& e = *editor;
@@ -1019,6 +1092,33 @@ TEST_F(EditorTransforms, CameraModeInASlideWithoutCameraAddsOne) {
     EXPECT_EQ(slide()->getSelected(), camera);
     editor->MouseArea.PanelPlayerDblClick(editor->PanelPlayer);
     EXPECT_FALSE(slide()->UseCamera.load()) << "a double click leaves camera mode";
+}
+
+// "Сбросить параметры" in camera mode asks first; only Yes zeroes the
+// camera's controls and restarts the key-frame timer that writes them.
+TEST_F(EditorTransforms, ClearingTheKeyFrameInCameraModeResetsTheCameraAfterAsking) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    ASSERT_TRUE(waitFor([&] { return e.ButtonCameraMode->isVisible() && e.ButtonCameraMode->isEnabled(); }));
+    QTest::mouseClick(e.ButtonCameraMode, Qt::LeftButton);
+    ASSERT_TRUE(slide()->UseCamera.load());
+    TLayer* camera = SlideContainer->GetCurrentLayer();
+    ASSERT_TRUE(dynamic_cast<TLayerCamera*>(camera));
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    TsQzDecimalSpinEdit* x = e.KeyFrameArea.EditPosCameraX;
+    ASSERT_TRUE(x);
+    QAbstractButton* clear = e.KeyFrameArea.ButtonClearKeyFrame;
+    ASSERT_TRUE(waitFor([&] { return clear->isVisible() && clear->isEnabled(); }));
+    settle();
+    asked.clear();
+    answers = {IDNO};
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_EQ(asked, QStringList{MSG_QUE_CAMERA_RESET});
+    EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive()) << "No writes nothing";
+    answers = {IDYES};
+    QTest::mouseClick(clear, Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(x->Value(), 0.0);
+    EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "the zeroed controls are written by the timer";
 }
 
 TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
