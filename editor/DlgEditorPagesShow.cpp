@@ -660,7 +660,7 @@ void TEditorPagesArea::VideoToComponents() {
     TrackBarVideoSpeed->setValue(VideoSpeedPosition(speed));
     CheckBoxVideoRepeat->setChecked(layer->mPovtor);
     if (!EditVideoStart->hasFocus())
-        EditVideoStart->setText(InterfaceNumber(double(layer->mBegin)) + CAPTION_TL_TIME_SEC);
+        EditVideoStart->setText(InterfaceNumber(double(layer->mBegin)) + SecondsUnitAfterNumber());
     ComboBoxVideoStart->setCurrentIndex(std::clamp(layer->BeginPositionMode, 0, 2));
     PanelVideoStartTime->setVisible(layer->BeginPositionMode == 2);
 }

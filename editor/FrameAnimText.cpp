@@ -166,8 +166,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
         (*edit)->SetMaxValue(999);
         (*edit)->Increment = 0.5;
         (*edit)->SetDecimalPlaces(1);
-        // The interface language's unit, a blank before it.
-        (*edit)->SetAddChar(QLatin1Char(' ') + CAPTION_TL_TIME_SEC);
+        (*edit)->SetAddChar(SecondsUnitAfterNumber());
         (*edit)->setFixedWidth(90);
     }
     EditAnimStart->setObjectName(QStringLiteral("EditAnimStart"));

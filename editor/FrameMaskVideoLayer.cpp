@@ -7,7 +7,7 @@
 #include "DlgEditor.h"
 #include "DlgEditorKeyFramesUi.h"
 #include "HostWindowLink.h"
-#include "InterfaceTextsList.h"
+#include "InterfaceTexts.h"
 #include "LayerFactories.h"
 #include "LayerPageFrame.h"
 #include "Localization.h"
@@ -188,7 +188,7 @@ void TFormLayerVideoMask::LayerMaskToComponents() {
     const auto done = qScopeGuard([this] { UpdatingComponents = false; });
     TVeyLayerVideoMask* mask = GetCurrentLayerVideoMask();
     if (!mask) return;
-    EditVideoStart->SetAddChar(CAPTION_TL_TIME_SEC);
+    EditVideoStart->SetAddChar(SecondsUnitAfterNumber());
     const QString clip = videoMaskClipPath(mask);
     // A frame of the clip in the thumbnail (its tool tip names the clip).
     TFormEditor::LoadTextureThumbnail(mask->mMaskId[1], Image32LayerMask, nullptr);

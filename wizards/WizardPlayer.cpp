@@ -168,7 +168,7 @@ TWizardPaceControls CreateWizardPace(QWidget* Parent) {
     p.EditSlideTime->setRange(WizardPace::kMinSlideTime, WizardPace::kMaxSlideTime);
     p.EditSlideTime->setSingleStep(0.5);
     p.EditSlideTime->setDecimals(2);
-    p.EditSlideTime->setSuffix(QLatin1Char(' ') + CAPTION_TL_TIME_SEC);
+    p.EditSlideTime->setSuffix(SecondsUnitAfterNumber());
     p.EditSlideTime->setCorrectionMode(QAbstractSpinBox::CorrectToNearestValue);
     p.EditSlideTime->setValue(4.0);
     QLineEdit* line = p.EditSlideTime->findChild<QLineEdit*>();

@@ -11,6 +11,10 @@ QString WizardEmptyFolder;
 QString DefaultLayerText;
 QString TextStyleSampleText;
 
+QString SecondsUnitAfterNumber() {
+    return QLatin1Char(' ') + CAPTION_TL_TIME_SEC.trimmed();
+}
+
 void SetFixedInterfaceTexts() {
     TextStyleGlowingName = QStringLiteral("Glowing text");
     TextStyleSparklingName = QStringLiteral("Sparkling text.ftf");

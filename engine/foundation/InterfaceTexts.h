@@ -38,3 +38,7 @@ extern const TInterfaceTextRead InterfaceTextReads[InterfaceTextReadCount];
 
 // Sets the fixed texts above.
 void SetFixedInterfaceTexts();
+
+// The seconds unit to put after a number: one blank, then the language's
+// unit. The built-in text starts with its blank, the language files' do not.
+QString SecondsUnitAfterNumber();

@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
 #include <QScopeGuard>
 #include <QSlider>
 #include <QStackedWidget>
@@ -38,8 +39,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
+#include <optional>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -408,9 +412,16 @@ TEST_F(AnimTextFrame, ButtonsListsAndFieldsDrivenByTheMouseAndTheKeys) {
 // size, in English, German and French.
 TEST_F(AnimTextFrame, TheTimeFieldsInTheInterfaceLanguage) {
     static const QRegularExpression cyrillic(QStringLiteral("\\p{Cyrillic}"));
-    for (const auto& [language, code] : {std::pair{0, "en"}, std::pair{2, "de"}, std::pair{1, "fr"}}) {
+    struct Case {
+        int Language;
+        const char* Code;
+        const char* Unit; // the language file's unit, after one blank
+    };
+    for (const auto& [language, code, unit] :
+         {Case{0, "en", " sec."}, Case{2, "de", " s"}, Case{1, "fr", " s"}, Case{-1, "ru", " сек."}}) {
         SCOPED_TRACE(code);
-        wctest::LanguageScope scope(language);
+        std::optional<wctest::LanguageScope> scope; // none: the built-in Russian
+        if (language >= 0) scope.emplace(language);
         openWithText();
         ASSERT_NE(FormAnimText, nullptr);
         TFormAnimText& f = *FormAnimText;
@@ -419,7 +430,8 @@ TEST_F(AnimTextFrame, TheTimeFieldsInTheInterfaceLanguage) {
         f.ComboBoxAnimDuration->setCurrentIndex(2);
         for (TsQzDecimalSpinEdit* e : {f.EditAnimStart, f.EditAnimDuration}) {
             EXPECT_FALSE(e->isHidden());
-            EXPECT_TRUE(e->Text().endsWith(QLatin1Char(' ') + CAPTION_TL_TIME_SEC)) << qPrintable(e->Text());
+            EXPECT_TRUE(e->Text().endsWith(QString::fromUtf8(unit))) << qPrintable(e->Text());
+            EXPECT_FALSE(e->Text().contains(QStringLiteral("  "))) << qPrintable(e->Text());
             if (language == 0) {
                 EXPECT_FALSE(e->Text().contains(cyrillic)) << qPrintable(e->Text());
             }
