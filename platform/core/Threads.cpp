@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <utility>
 
 namespace {
 
@@ -240,8 +241,15 @@ bool TThread::Synchronize(const std::function<void()>& method) {
         q.calls.erase(std::remove(q.calls.begin(), q.calls.end(), call), q.calls.end());
         return false;
     }
-    if (call->error) std::rethrow_exception(call->error);
-    return true;
+    if (!call->error) return true;
+    // The caller takes the error out of the shared call before raising it:
+    // the user-interface thread may drop its copy of the call at any moment,
+    // and the exception then ends where it is handled, never on a thread that
+    // let it go (the count of an exception's owners lives inside the C++
+    // runtime, where the thread checker cannot see it order anything).
+    const std::exception_ptr error = std::exchange(call->error, nullptr);
+    guard.unlock();
+    std::rethrow_exception(error);
 }
 
 void TThread::Queue(std::function<void()> method) {
