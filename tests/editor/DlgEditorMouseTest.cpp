@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
@@ -359,6 +360,25 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     EXPECT_FALSE(e.IsModified);
 }
 
+// Clicks Item of Menu once the menu shows. A button's own menu runs its loop
+// from the press, so the click is made from inside that loop, as the
+// window system delivers it.
+void clickMenuItemWhenShown(QMenu* Menu, QAction* Item) {
+    auto* poll = new QTimer(Menu);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, Menu, [Menu, Item, poll] {
+        const QRect at = Menu->actionGeometry(Item);
+        if (!Menu->isVisible() || !at.isValid()) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseMove(Menu, at.center());
+        QTest::mouseClick(Menu, Qt::LeftButton, {}, at.center());
+    });
+    poll->start();
+}
+
+// "Выровнять" clicked, an item of its menu clicked: one undo step, the
+// rectangle of the current key frame put where the item says.
 TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
@@ -368,9 +388,15 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
     QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
     ASSERT_TRUE(right && centre);
+    ASSERT_TRUE(waitFor([&] { return e.ButtonAlign->isVisible() && e.ButtonAlign->isEnabled(); }));
     settle();
     const int start = records();
-    right->trigger();
+    const auto choose = [&](QAction* Item) {
+        clickMenuItemWhenShown(e.PopupMenuAlign, Item);
+        QTest::mouseClick(e.ButtonAlign, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !e.PopupMenuAlign->isVisible(); }));
+    };
+    choose(right);
     EXPECT_EQ(records(), start + 1);
     const TKeyFrame* frame = firstKeyFrame(photo);
     EXPECT_TRUE(frame->IsFoundNewPosition);
@@ -380,7 +406,8 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     redraw();
     const TAABB2 box = SlideContainer->mSlideAnimation[1]->mBox;
     EXPECT_NEAR(photo->GetCurrentPosition(box).Left, 0.68, 5e-3) << "the thread placed it there";
-    centre->trigger();
+    choose(centre);
+    EXPECT_EQ(records(), start + 2);
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Left, 0.35, 5e-3);
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
 }
