@@ -267,13 +267,17 @@ void TEditorKeyFrameArea::ConnectPropertyControls() {
     for (const char* name : {"ComboBoxTextSize", "ComboBox3dTextSize"}) {
         auto* box = W.findChild<QComboBox*>(QLatin1String(name));
         if (!once(box, "kfKeys")) continue;
-        kfFilter(box->lineEdit() ? static_cast<QObject*>(box->lineEdit()) : box,
-                 [this, box](QObject*, QEvent* e) {
-                     QChar key = typedCharacter(e);
-                     if (key.isNull()) return false;
-                     ComboBoxTextSizeKeyPress(box, key);
-                     return key.isNull();
-                 });
+        // The keys reach the box (its edit's focus goes to it), which hands
+        // them to its edit directly: the filter sits on the box, and on the
+        // edit for keys sent to it.
+        const auto sizeKeys = [this, box](QObject*, QEvent* e) {
+            QChar key = typedCharacter(e);
+            if (key.isNull()) return false;
+            ComboBoxTextSizeKeyPress(box, key);
+            return key.isNull();
+        };
+        kfFilter(box, sizeKeys);
+        if (box->lineEdit()) kfFilter(box->lineEdit(), sizeKeys);
     }
     for (const char* name : {"EditShape1", "EditShape2"}) {
         QObject* o = W.findChild<QWidget*>(QLatin1String(name));

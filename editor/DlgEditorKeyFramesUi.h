@@ -50,6 +50,22 @@ inline QLabel* kfLabel(QWidget* Parent, const char* Name, const QString& Caption
     return l;
 }
 
+// A point-size box of a text page: the usual sizes to pick, or up to three
+// digits typed. A typed size is not added to the list: the list stays the
+// sizes offered.
+inline QComboBox* kfTextSizeBox(QWidget* Parent, const char* Name) {
+    auto* box = kfMake<QComboBox>(Parent, Name);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    for (int s : {6, 8, 10, 11, 12, 14, 18, 20, 22, 24, 28, 32, 48, 72})
+        box->addItem(QString::number(s));
+    if (QLineEdit* e = box->lineEdit()) e->setMaxLength(3);
+    // No completion from the list: a "1" typed must stay "1", not become
+    // "10" that a Tab at once would apply.
+    box->setCompleter(nullptr);
+    return box;
+}
+
 inline const QString kDegree = QString(QChar(0x00B0));
 inline const QString kPercent = QStringLiteral("%");
 

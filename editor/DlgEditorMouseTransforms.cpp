@@ -132,9 +132,25 @@ void TEditorMouseArea::createTransformCommands() {
                              "EditParticlesLayerX", "EditParticlesLayerY"})
         if (auto* edit = W.findChild<TsQzDecimalSpinEdit*>(QLatin1String(name)))
             connect(edit->Edit(), &QLineEdit::editingFinished, this, [this] { EditPosLayerXExit(); });
-    if (W.PagesArea.ComboBoxTextSize)
-        connect(W.PagesArea.ComboBoxTextSize, &QComboBox::currentTextChanged, this,
-                [this] { ComboBoxTextSizeChange(); });
+    // The size is applied when the entry is left (Tab, Enter, a click
+    // elsewhere) or a size is picked from the list, never at each key: a
+    // half-typed "1" of "14" would scale the text and refill the box under
+    // the user's fingers, and each digit would be an undo step.
+    if (QComboBox* box = W.PagesArea.ComboBoxTextSize) {
+        QLineEdit* edit = box->lineEdit();
+        // Enter on a typed size that is in the list also reports it as
+        // picked; the end of the typing applies it, once. Leaving the box
+        // without typing (the focus passing through) applies nothing.
+        connect(box, &QComboBox::activated, this, [this, edit] {
+            if (!edit || !edit->isModified()) ComboBoxTextSizeChange();
+        });
+        if (edit)
+            connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
+                if (!edit->isModified()) return;
+                edit->setModified(false);
+                ComboBoxTextSizeChange();
+            });
+    }
 }
 
 TKeyFrame* TEditorMouseArea::KeyFrameToChange(TLayer* Layer) {

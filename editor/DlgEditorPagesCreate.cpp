@@ -336,8 +336,7 @@ void TEditorPagesArea::createShapePage() {
 void TEditorPagesArea::createTextPage() {
     QWidget* text = W.LayerPages[lpText];
     QWidget* sizeRow = box(text, "PanelTextSize", true);
-    ComboBoxTextSize = kfMake<QComboBox>(sizeRow, "ComboBoxTextSize");
-    ComboBoxTextSize->setEditable(true);
+    ComboBoxTextSize = kfTextSizeBox(sizeRow, "ComboBoxTextSize");
     ComboBoxTextSize->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     transformButtons(sizeRow, {"ButtonTextZoom1", "ButtonTextZoom2"}, "Увеличить размер текста",
                      "Уменьшить размер текста");

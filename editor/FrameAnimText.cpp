@@ -93,11 +93,7 @@ TFormAnimText::TFormAnimText(TFormEditor* Editor) : QWidget(Editor->LayerPages[l
     FontsBoxAnimText = kfMake<TFontsBox>(font, "FontsBoxAnimText");
     FontsBoxAnimText->ShowRussiansCaption = false;
     FontsBoxAnimText->UpdateFonts();
-    ComboBoxAnimTextSize = kfMake<QComboBox>(font, "ComboBoxAnimTextSize");
-    ComboBoxAnimTextSize->setEditable(true);
-    for (int s : {6, 8, 10, 11, 12, 14, 18, 20, 22, 24, 28, 32, 48, 72})
-        ComboBoxAnimTextSize->addItem(QString::number(s));
-    if (QLineEdit* e = ComboBoxAnimTextSize->lineEdit()) e->setMaxLength(3);
+    ComboBoxAnimTextSize = kfui::kfTextSizeBox(font, "ComboBoxAnimTextSize");
     ComboBoxAnimTextSize->setFixedWidth(64);
     QWidget* style = kfRow(this, "PanelAnimTextStyle");
     ButtonAnimTextBold = kfButton(style, "ButtonAnimTextBold", QStringLiteral("Ж"));

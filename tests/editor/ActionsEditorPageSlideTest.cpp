@@ -9,11 +9,13 @@
 #include "ImageLists.h"
 #include "LanguageScope.h"
 #include "TextData.h"
+#include "Wheel.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -349,6 +351,52 @@ TEST_F(LayerList, ScrollingTheListEndsTheRenameAndAppliesIt) {
     list()->verticalScrollBar()->setValue(list()->verticalScrollBar()->maximum());
     ASSERT_TRUE(editortest::waitFor([&] { return !e.LayerListArea.EditLayerName->isVisible(); }));
     EXPECT_EQ(top->UserName, QStringLiteral("Renamed"));
+}
+
+// A fine wheel (a quarter of a notch a step) scrolls the list by that share
+// of a notch: four steps make one notch. The wheel only scrolls: the
+// selected layer and row stay, and a rename that was open ends with its
+// name applied.
+TEST_F(LayerList, SmallWheelStepsScrollByTheirShareAndKeepTheSelection) {
+    TSlide* slide = slideWithBackground();
+    std::vector<TLayer*> photos;
+    for (int i = 0; i < 12; ++i)
+        photos.push_back(addPhoto(slide, picture(QStringLiteral("w%1.png").arg(i), Qt::blue)));
+    TFormEditor& e = openList();
+    list()->setMaximumHeight(200);
+    TLayer* chosen = photos.back();
+    select(chosen);
+    refill();
+    QScrollBar* bar = list()->verticalScrollBar();
+    ASSERT_TRUE(editortest::waitFor([&] { return bar->maximum() > 0; })) << "the list must be able to scroll";
+    ASSERT_EQ(bar->value(), 0);
+    const int row = list()->currentRow();
+    // One notch: the platform's lines per notch, each a single step.
+    const int notch = QApplication::wheelScrollLines() * bar->singleStep();
+    ASSERT_GT(notch, 0);
+    ASSERT_LT(notch, bar->maximum()) << "a notch stays within the list";
+
+    wctest::turnWheel(*list()->viewport(), -30);
+    EXPECT_GT(bar->value(), 0) << "a quarter notch scrolls";
+    EXPECT_LT(bar->value(), notch);
+    wctest::turnWheel(*list()->viewport(), -30, 3);
+    EXPECT_EQ(bar->value(), notch) << "four quarters make one notch";
+    EXPECT_EQ(selected(), chosen);
+    EXPECT_EQ(list()->currentRow(), row);
+    wctest::turnWheel(*list()->viewport(), 30, 4);
+    EXPECT_EQ(bar->value(), 0) << "and back";
+    EXPECT_EQ(selected(), chosen);
+
+    // Renaming, then the wheel: the rename ends and its name is kept.
+    QTest::keyClick(list(), Qt::Key_F2);
+    QLineEdit* name = e.LayerListArea.EditLayerName;
+    ASSERT_TRUE(name->isVisible());
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Wheeled"));
+    wctest::turnWheel(*list()->viewport(), -30, 2);
+    ASSERT_TRUE(editortest::waitFor([&] { return !name->isVisible(); }));
+    EXPECT_EQ(chosen->UserName, QStringLiteral("Wheeled"));
+    EXPECT_EQ(selected(), chosen);
 }
 
 TEST_F(LayerList, F2StartsRenamingOnlyWithASelectedRow) {

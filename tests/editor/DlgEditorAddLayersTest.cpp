@@ -526,6 +526,56 @@ TEST_F(AddLayers, AStarClickedInTheShapesMenuTakesThePreviewsArrowsAtOnce) {
     EXPECT_NEAR(added->mKeyFrames.GetItems(0)->KeyFrameValue[KeyFrameValueTranslateX], x0 - 0.05, 1e-9);
 }
 
+// "Фотографию" and "Клипарт" clicked in the menu of "Добавить слой": each
+// asks its own chooser, adds its kind of layer with one undo step and shows
+// it selected on the Layer page.
+TEST_F(AddLayers, APhotoAndAClipartClickedInTheAddMenu) {
+    TSlide* slide = slideWithBackground();
+    TFormEditor& e = openActive();
+    const QString photo = picture(QStringLiteral("menu.png"), Qt::red);
+    const QString clipart = picture(QStringLiteral("clip.png"), Qt::green);
+    QStringList asked;
+    e.AddArea.OpenFilesDialog = [&](const QString&, const QString& Filters, bool) {
+        asked << Filters.section(QLatin1Char('('), 0, 0).trimmed();
+        return QStringList{photo};
+    };
+    GalleryCategoryAnswer() = [&](TFormGalleryCategory& Gallery) {
+        asked << Gallery.GalleryFolderName;
+        Gallery.GalleryFile = clipart;
+        return 1;
+    };
+    const auto reset = qScopeGuard([] { GalleryCategoryAnswer() = nullptr; });
+    // Opens the menu with the button and clicks Item in it.
+    const auto pick = [&](QAction* Item) {
+        e.PageControl->setCurrentWidget(e.PageSlide);
+        QTest::mouseClick(e.ButtonAddLayer, Qt::LeftButton);
+        QMenu* menu = e.PopupMenuLayers;
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }));
+        const QPoint at = menu->actionGeometry(Item).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        EXPECT_TRUE(waitFor([&] { return !menu->isVisible(); }));
+    };
+    const int before = layers(slide), recordsBefore = records();
+
+    pick(e.AddArea.ItemAddImage);
+    ASSERT_TRUE(waitFor([&] { return layers(slide) == before + 1; }));
+    auto* added = dynamic_cast<TVeyLayerImage*>(slide->GetCurrentLayer());
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->EffectsAndCropData->FileName, photo);
+    EXPECT_EQ(records(), recordsBefore + 1);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpPhoto);
+
+    pick(e.AddArea.ItemAddClipart);
+    ASSERT_TRUE(waitFor([&] { return layers(slide) == before + 2; }));
+    EXPECT_NE(dynamic_cast<TVeyLayerClipart*>(slide->GetCurrentLayer()), nullptr);
+    EXPECT_EQ(records(), recordsBefore + 2);
+    EXPECT_EQ(e.PageControl->currentWidget(), e.PageLayer);
+    EXPECT_EQ(e.PageControlLayers->currentIndex(), lpClipart);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Все изображения"), QStringLiteral("Clipart")}));
+}
+
 TEST_F(AddLayers, DuplicateGetsANewIdAndMovesOnlyItsFirstKeyFrame) {
     TSlide* slide = slideWithBackground();
     TFormEditor& e = open();
@@ -1156,6 +1206,57 @@ TEST_F(AnimationChooser, ThumbnailsClickedDoubleClickedAndTheDialogsKeys) {
     EXPECT_EQ(ShowLayerAnimationDialog(&e, true), 2) << "Esc answers as Cancel";
     EXPECT_EQ(records(), before + 3);
     EXPECT_EQ(layer->ShowAnimation, saAlpha);
+}
+
+// The editor's "Появление слоя" and "Скрытие слоя" buttons clicked with the
+// mouse: each opens the chooser on the selected layer in its own mode; its
+// "Применить" writes the choice with one undo step, its "Отмена" nothing.
+TEST_F(AnimationChooser, TheShowAndHideButtonsClickedOpenTheChooserForTheLayer) {
+    TFormEditor& e = *editor;
+    layer->ShowAnimation = saLine2;
+    layer->ShowAnimationEnabled = true;
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    QPushButton* appear = e.KeyFrameArea.ButtonLayerShowParams;
+    QPushButton* disappear = e.KeyFrameArea.ButtonLayerHideParams;
+    ASSERT_TRUE(appear && disappear);
+    ASSERT_TRUE(
+        waitFor([&] { return appear->isVisible() && appear->isEnabled() && disappear->isEnabled(); }));
+    const int before = records();
+
+    QString title;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* c = qobject_cast<TFormShowHideLayers*>(w);
+        if (!c) return false;
+        title = c->windowTitle();
+        EXPECT_TRUE(c->CheckBoxTransitions->isChecked()) << "opened on the layer's own animation";
+        QTest::mouseClick(c->CheckBoxTransitions, Qt::LeftButton, {},
+                          QPoint(6, c->CheckBoxTransitions->height() / 2));
+        EXPECT_FALSE(c->CheckBoxTransitions->isChecked());
+        QTest::mouseClick(c->ButtonSave, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(appear, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Появление слоя"));
+    EXPECT_FALSE(layer->ShowAnimationEnabled) << "the unticked box was applied";
+    EXPECT_EQ(records(), before + 1);
+    EXPECT_EQ(FormShowHideLayers, nullptr);
+
+    title.clear();
+    QString tick;
+    wctest::whenModalShown([&](QWidget* w) {
+        auto* c = qobject_cast<TFormShowHideLayers*>(w);
+        if (!c) return false;
+        title = c->windowTitle();
+        tick = c->CheckBoxTransitions->text();
+        EXPECT_FALSE(c->CheckBoxTransitions->isChecked());
+        QTest::mouseClick(c->ButtonCancel, Qt::LeftButton);
+        return true;
+    });
+    QTest::mouseClick(disappear, Qt::LeftButton);
+    EXPECT_EQ(title, QStringLiteral("Скрытие слоя"));
+    EXPECT_EQ(tick, QStringLiteral("Включить анимацию скрытия слоя"));
+    EXPECT_FALSE(layer->HideAnimationEnabled);
+    EXPECT_EQ(records(), before + 1) << "cancelled: no undo step";
 }
 
 // The chooser with its shipped thumbnails as a person sees it, in English,

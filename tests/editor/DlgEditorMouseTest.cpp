@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRect>
@@ -359,6 +360,25 @@ TEST_F(EditorMouse, ArrowKeysLeaveTheBackgroundAndATimeWithoutKeyFrame) {
     EXPECT_FALSE(e.IsModified);
 }
 
+// Clicks Item of Menu once the menu shows. A button's own menu runs its loop
+// from the press, so the click is made from inside that loop, as the
+// window system delivers it.
+void clickMenuItemWhenShown(QMenu* Menu, QAction* Item) {
+    auto* poll = new QTimer(Menu);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, Menu, [Menu, Item, poll] {
+        const QRect at = Menu->actionGeometry(Item);
+        if (!Menu->isVisible() || !at.isValid()) return;
+        poll->stop();
+        poll->deleteLater();
+        QTest::mouseMove(Menu, at.center());
+        QTest::mouseClick(Menu, Qt::LeftButton, {}, at.center());
+    });
+    poll->start();
+}
+
+// "Выровнять" clicked, an item of its menu clicked: one undo step, the
+// rectangle of the current key frame put where the item says.
 TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
@@ -368,9 +388,15 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     QAction* right = e.findChild<QAction*>(QStringLiteral("ItemAlignRight"));
     QAction* centre = e.findChild<QAction*>(QStringLiteral("ItemAlignCenter"));
     ASSERT_TRUE(right && centre);
+    ASSERT_TRUE(waitFor([&] { return e.ButtonAlign->isVisible() && e.ButtonAlign->isEnabled(); }));
     settle();
     const int start = records();
-    right->trigger();
+    const auto choose = [&](QAction* Item) {
+        clickMenuItemWhenShown(e.PopupMenuAlign, Item);
+        QTest::mouseClick(e.ButtonAlign, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return !e.PopupMenuAlign->isVisible(); }));
+    };
+    choose(right);
     EXPECT_EQ(records(), start + 1);
     const TKeyFrame* frame = firstKeyFrame(photo);
     EXPECT_TRUE(frame->IsFoundNewPosition);
@@ -380,7 +406,8 @@ TEST_F(EditorMouse, AligningAThirdWideLayerRightPutsItsLeftEdgeAt068) {
     redraw();
     const TAABB2 box = SlideContainer->mSlideAnimation[1]->mBox;
     EXPECT_NEAR(photo->GetCurrentPosition(box).Left, 0.68, 5e-3) << "the thread placed it there";
-    centre->trigger();
+    choose(centre);
+    EXPECT_EQ(records(), start + 2);
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Left, 0.35, 5e-3);
     EXPECT_NEAR(firstKeyFrame(photo)->NewPosition.Top, 0.35, 5e-3);
 }
@@ -1121,47 +1148,97 @@ TEST_F(EditorTransforms, ClearingTheKeyFrameInCameraModeResetsTheCameraAfterAski
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "the zeroed controls are written by the timer";
 }
 
-TEST_F(EditorTransforms, TextSizeWithinHalfAPointRecordsButKeepsTheScale) {
-    slideWithBackground(2.0);
-    open();
-    TVeyLayerText* text = AddTextLayer(slide(), QStringLiteral("Size"), nullptr);
+// The text-size box as a user works it: a size typed and left at once, with
+// Tab or with a click on the preview, scales the caption by wanted ÷ shown;
+// the size already shown (within half a point) records but keeps the scale.
+// While typing, a half-made entry ("", "1") is neither applied nor rewritten,
+// and only digits are taken.
+TEST_F(EditorTransforms, TextSizeTypedAndLeftAtOnceScalesTheCaption) {
+    TVeyLayerText* text = openActiveWithCaption();
     ASSERT_TRUE(text);
-    redraw();
-    select(text);
     TFormEditor& e = *editor;
-    if (!e.PagesArea.ComboBoxTextSize) e.PagesArea.ComboBoxTextSize = new QComboBox(&e);
-    e.PagesArea.ComboBoxTextSize->setEditable(true);
-    TKeyFrame* k = firstKeyFrame(text);
-    const TFloatRect r = text->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
+    e.PageControl->setCurrentWidget(e.PageLayer);
+    ASSERT_TRUE(waitFor([&] { return e.PageControlLayers->currentIndex() == lpText; }));
+    redraw();
+    QComboBox* box = e.PagesArea.ComboBoxTextSize;
+    ASSERT_TRUE(box && box->lineEdit());
+    EXPECT_EQ(box->count(), 14) << "the sizes offered, 6 to 72";
     ASSERT_GT(text->mHeight, 0u);
-    const float shown = float(std::abs(r.Bottom - r.Top)) *
-                        (text->TextData->GetFontHeigthSize() / float(text->mHeight)) * 120.0f;
-    ASSERT_GT(shown, 2.0f);
+    // The size shown for the caption: |height| × (font height ÷ texture height) × 120.
+    const auto shownSize = [&] {
+        TFloatRect r;
+        {
+            std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+            r = text->GetCurrentPosition(SlideContainer->mSlideAnimation[1]->mBox);
+        }
+        return double(std::abs(r.Bottom - r.Top)) *
+               (text->TextData->GetFontHeigthSize() / double(text->mHeight)) * 120.0;
+    };
+    const double shown = shownSize();
+    ASSERT_GT(shown, 2.0);
+    TKeyFrame* k = firstKeyFrame(text);
     const double sx = k->KeyFrameValue[KeyFrameValueScaleX];
-    const auto choose = [&](int Size) {
-        e.UpdatingText = true; // set the text without its change event
-        e.PagesArea.ComboBoxTextSize->setEditText(QString::number(Size));
-        e.UpdatingText = false;
-        e.MouseArea.ComboBoxTextSizeChange();
+    // The keys go where a user's go: to the widget that has the focus.
+    const auto keys = [](const QString& Typed) { QTest::keyClicks(QApplication::focusWidget(), Typed); };
+    const auto key = [](Qt::Key Key) { QTest::keyClick(QApplication::focusWidget(), Key); };
+    // Clicks into the box and selects its text, ready to be typed over.
+    const auto enter = [&] {
+        QTest::mouseClick(box->lineEdit(), Qt::LeftButton, {}, QPoint(4, box->lineEdit()->height() / 2));
+        ASSERT_TRUE(waitFor([&] { return box->hasFocus(); }));
+        box->lineEdit()->selectAll();
     };
     settle();
     const int start = records();
-    choose(int(std::lround(shown)));
-    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "the size already shown";
-    EXPECT_EQ(records(), start + 1);
-    choose(int(std::lround(shown * 2)));
-    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], sx * std::lround(shown * 2) / shown, sx * 1e-4);
+
+    enter();
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(box->currentText(), QString()) << "an emptied box stays empty while typing";
+    keys(QStringLiteral("1"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("1"));
+    keys(QStringLiteral("x4"));
+    EXPECT_EQ(box->currentText(), QStringLiteral("14")) << "only digits are taken";
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], sx) << "nothing applied while typing";
+    EXPECT_EQ(records(), start);
+    key(Qt::Key_Tab);
+    EXPECT_FALSE(box->hasFocus());
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], sx * 14 / shown, sx * 1e-4) << "applied by Tab";
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleY], k->KeyFrameValue[KeyFrameValueScaleX], 1e-9);
+    EXPECT_EQ(records(), start + 1) << "one undo step for the typed size";
+    EXPECT_EQ(box->currentText(), QStringLiteral("14"));
+    redraw();
+    EXPECT_NEAR(shownSize(), 14.0, 0.5);
+
+    enter();
+    keys(QStringLiteral("28"));
+    QTest::mouseClick(e.PanelPlayer, Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_NEAR(k->KeyFrameValue[KeyFrameValueScaleX], sx * 28 / shown, sx * 1e-3)
+        << "applied by the click on the preview";
     EXPECT_EQ(records(), start + 2);
-    // A text without a texture has no shown size to divide by.
-    const double scaled = k->KeyFrameValue[KeyFrameValueScaleY];
+    EXPECT_EQ(box->count(), 14) << "a typed size is not added to the list";
+
+    // The size already shown, typed again: one undo step, the same scale.
+    selectLayer(text);
+    ASSERT_TRUE(waitFor([&] { return box->currentText() == QStringLiteral("28"); }));
+    const double scaled = k->KeyFrameValue[KeyFrameValueScaleX];
+    enter();
+    keys(QStringLiteral("28"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleX], scaled);
+    EXPECT_EQ(records(), start + 3);
+
+    // A size of 1 is refused, and so is a text without a texture to measure.
+    enter();
+    keys(QStringLiteral("1"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(records(), start + 3) << "sizes of 1 and below are refused";
     const uint32_t height = text->mHeight;
     text->mHeight = 0;
-    choose(30);
+    enter();
+    keys(QStringLiteral("30"));
+    key(Qt::Key_Tab);
     EXPECT_EQ(k->KeyFrameValue[KeyFrameValueScaleY], scaled);
     EXPECT_TRUE(std::isfinite(k->KeyFrameValue[KeyFrameValueScaleY]));
     text->mHeight = height;
-    choose(1);
-    EXPECT_EQ(records(), start + 3) << "sizes of 1 and below are refused";
 }
 
 } // namespace
