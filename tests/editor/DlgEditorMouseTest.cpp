@@ -151,6 +151,39 @@ protected:
         }
     }
     int records() const { return editor->HistoryManager->Count(); }
+    // Whether the first key frame of Layer is stored at the shown position X, Y.
+    bool placedAt(TLayer* Layer, double X, double Y) {
+        const auto& v = firstKeyFrame(Layer)->KeyFrameValue;
+        return std::abs(v[KeyFrameValueTranslateX] - keyframeedit::PosXStored(X)) < 1e-6 &&
+               std::abs(v[KeyFrameValueTranslateY] - keyframeedit::PosYStored(Y)) < 1e-6;
+    }
+    // "Управление камерой" clicked; the camera once the pages show it (the
+    // window's tick fills them for the newly selected layer), on the
+    // Animation page.
+    TLayerCamera* enterCameraMode() {
+        TFormEditor& e = *editor;
+        EXPECT_TRUE(
+            waitFor([&] { return e.ButtonCameraMode->isVisible() && e.ButtonCameraMode->isEnabled(); }));
+        const int filled = e.PagesFilled;
+        QTest::mouseClick(e.ButtonCameraMode, Qt::LeftButton);
+        EXPECT_TRUE(slide()->UseCamera.load());
+        EXPECT_TRUE(waitFor([&] { return e.PagesFilled > filled; }));
+        e.PageControl->setCurrentWidget(e.PageAnimation);
+        return dynamic_cast<TLayerCamera*>(SlideContainer->GetCurrentLayer());
+    }
+    // Edit focused, its text selected and replaced by Text, then left at once
+    // with Tab, as a user does.
+    void typeAndTab(TFormEditor& E, QLineEdit* Edit, const QString& Text) {
+        E.activateWindow();
+        QApplication::setActiveWindow(&E);
+        ASSERT_TRUE(waitFor([&] { return E.isActiveWindow(); }));
+        Edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return Edit->hasFocus(); }));
+        Edit->selectAll();
+        QTest::keyClicks(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Tab);
+        ASSERT_FALSE(Edit->hasFocus());
+    }
     // Where the frame shows Colour.
     QRect area(QColor Colour) const {
         const QImage frame = editor->PanelPlayer->Frame();
@@ -903,52 +936,52 @@ TEST_F(EditorTransforms, ThePagesStretchAndFitButtonsPlaceThePhoto) {
     }
 }
 
-// The particles' arrows move the position edits by 4; the key-frame timer
-// then writes them into the key frame with its own undo record.
-TEST_F(EditorTransforms, TheParticlesArrowsMoveTheLayerThroughItsEdits) {
-    openWithPhoto();
+// The position arrows of the layer's and of the particles' group move their
+// edits by 4; the key-frame timer then writes them into the key frame with
+// its own undo record, and "Сбросить" puts the layer back at the centre.
+TEST_F(EditorTransforms, ThePositionArrowsMoveTheLayerThroughItsEdits) {
+    TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
     auto* particles = addLayer<TVeyLayerParticles>();
-    selectLayer(particles);
     e.PageControl->setCurrentWidget(e.PageAnimation);
-    TsQzDecimalSpinEdit* x = e.KeyFrameArea.EditParticlesLayerX;
-    TsQzDecimalSpinEdit* y = e.KeyFrameArea.EditParticlesLayerY;
-    const auto v = [&](TKeyFrameValues Value) { return firstKeyFrame(particles)->KeyFrameValue[Value]; };
+    struct Group {
+        const char* Name;
+        TLayer* Layer;
+        TsQzDecimalSpinEdit *X, *Y;
+    };
+    const Group groups[] = {
+        {"Layer", photo, e.KeyFrameArea.EditPosLayerX, e.KeyFrameArea.EditPosLayerY},
+        {"Particles", particles, e.KeyFrameArea.EditParticlesLayerX, e.KeyFrameArea.EditParticlesLayerY}};
     struct Row {
-        const char* Button;
+        const char* Direction;
         double DX, DY;
     };
-    const Row rows[] = {{"ButtonParticlesRight", 4, 0},
-                        {"ButtonParticlesBottom", 0, 4},
-                        {"ButtonParticlesLeft", -4, 0},
-                        {"ButtonParticlesTop", 0, -4}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.Button);
-        auto* button = e.findChild<QAbstractButton*>(QLatin1String(row.Button));
-        ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(waitFor([&] { return button->isVisible() && button->isEnabled(); }));
-        settle();
-        const double wantX = x->Value() + row.DX, wantY = y->Value() + row.DY;
-        const int start = records();
-        QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_DOUBLE_EQ(x->Value(), wantX);
-        EXPECT_DOUBLE_EQ(y->Value(), wantY);
-        EXPECT_TRUE(waitFor([&] {
-            return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(wantX)) < 1e-6 &&
-                   std::abs(v(KeyFrameValueTranslateY) - keyframeedit::PosYStored(wantY)) < 1e-6;
-        })) << "written into the key frame";
-        EXPECT_EQ(records(), start + 1);
+    const Row rows[] = {{"Right", 4, 0}, {"Bottom", 0, 4}, {"Bottom", 0, 4}, {"Left", -4, 0}, {"Top", 0, -4}};
+    for (const Group& group : groups) {
+        selectLayer(group.Layer);
+        const auto button = [&](const char* Direction) {
+            return e.findChild<QAbstractButton*>(QLatin1String("Button") + QLatin1String(group.Name) +
+                                                 QLatin1String(Direction));
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(group.Name) + row.Direction);
+            QAbstractButton* arrow = button(row.Direction);
+            ASSERT_NE(arrow, nullptr);
+            ASSERT_TRUE(waitFor([&] { return arrow->isVisible() && arrow->isEnabled(); }));
+            settle();
+            const double wantX = group.X->Value() + row.DX, wantY = group.Y->Value() + row.DY;
+            const int start = records();
+            QTest::mouseClick(arrow, Qt::LeftButton);
+            EXPECT_DOUBLE_EQ(group.X->Value(), wantX);
+            EXPECT_DOUBLE_EQ(group.Y->Value(), wantY);
+            EXPECT_TRUE(waitFor([&] { return placedAt(group.Layer, wantX, wantY); }))
+                << "written into the key frame";
+            EXPECT_EQ(records(), start + 1);
+        }
+        EXPECT_FALSE(placedAt(group.Layer, 0, 0));
+        QTest::mouseClick(button("Center"), Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] { return placedAt(group.Layer, 0, 0); })) << group.Name;
     }
-    auto* center = e.findChild<QAbstractButton*>(QStringLiteral("ButtonParticlesCenter"));
-    ASSERT_NE(center, nullptr);
-    x->SetValue(12.0);
-    ASSERT_TRUE(
-        waitFor([&] { return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(12)) < 1e-6; }));
-    QTest::mouseClick(center, Qt::LeftButton);
-    EXPECT_TRUE(waitFor([&] {
-        return std::abs(v(KeyFrameValueTranslateX) - keyframeedit::PosXStored(0)) < 1e-6 &&
-               std::abs(v(KeyFrameValueTranslateY) - keyframeedit::PosYStored(0)) < 1e-6;
-    }));
 }
 
 TEST_F(EditorTransforms, QuarterTurnsFirstCutTheAngleTowardZero) {
@@ -1126,26 +1159,141 @@ TEST_F(EditorTransforms, CameraModeInASlideWithoutCameraAddsOne) {
 TEST_F(EditorTransforms, ClearingTheKeyFrameInCameraModeResetsTheCameraAfterAsking) {
     openWithPhoto();
     TFormEditor& e = *editor;
-    ASSERT_TRUE(waitFor([&] { return e.ButtonCameraMode->isVisible() && e.ButtonCameraMode->isEnabled(); }));
-    QTest::mouseClick(e.ButtonCameraMode, Qt::LeftButton);
-    ASSERT_TRUE(slide()->UseCamera.load());
-    TLayer* camera = SlideContainer->GetCurrentLayer();
-    ASSERT_TRUE(dynamic_cast<TLayerCamera*>(camera));
-    e.PageControl->setCurrentWidget(e.PageAnimation);
+    TLayer* camera = enterCameraMode();
+    ASSERT_TRUE(camera);
     TsQzDecimalSpinEdit* x = e.KeyFrameArea.EditPosCameraX;
     ASSERT_TRUE(x);
     QAbstractButton* clear = e.KeyFrameArea.ButtonClearKeyFrame;
     ASSERT_TRUE(waitFor([&] { return clear->isVisible() && clear->isEnabled(); }));
     settle();
+    const auto stored = [&] { return firstKeyFrame(camera)->KeyFrameValue[KeyFrameValueTranslateX]; };
+    typeAndTab(e, x->Edit(), QStringLiteral("12"));
+    ASSERT_NEAR(stored(), keyframeedit::PosXStored(12.0), 1e-6) << "the typed position is the camera's";
     asked.clear();
     answers = {IDNO};
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_EQ(asked, QStringList{MSG_QUE_CAMERA_RESET});
     EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive()) << "No writes nothing";
+    EXPECT_DOUBLE_EQ(x->Value(), 12.0);
     answers = {IDYES};
     QTest::mouseClick(clear, Qt::LeftButton);
     EXPECT_DOUBLE_EQ(x->Value(), 0.0);
     EXPECT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "the zeroed controls are written by the timer";
+    EXPECT_TRUE(waitFor([&] { return std::abs(stored() - keyframeedit::PosXStored(0.0)) < 1e-6; }))
+        << "and the camera's key frame holds the zero";
+}
+
+// The camera's fields, typed and left with Tab, and its arrow and angle
+// buttons, clicked, reach the camera's own key frame.
+TEST_F(EditorTransforms, CameraFieldsAndButtonsReachTheCamerasKeyFrame) {
+    openWithPhoto();
+    TFormEditor& e = *editor;
+    auto* camera = enterCameraMode();
+    ASSERT_TRUE(camera);
+    TEditorKeyFrameArea& k = e.KeyFrameArea;
+    ASSERT_TRUE(waitFor([&] { return k.EditPosCameraX->isVisible() && k.EditPosCameraX->isEnabled(); }));
+    const auto v = [&](TKeyFrameValues Value) { return firstKeyFrame(camera)->KeyFrameValue[Value]; };
+    settle();
+    // Typed: the position in per cent of the half screen, the angles in
+    // degrees (the turn about Y is stored with its sign reversed).
+    struct Typed {
+        QLineEdit* Edit;
+        const char* Text;
+        TKeyFrameValues Value;
+        double Stored;
+    };
+    const Typed typed[] = {
+        {k.EditPosCameraX->Edit(), "12", KeyFrameValueTranslateX, keyframeedit::PosXStored(12.0)},
+        {k.EditPosCameraY->Edit(), "-8", KeyFrameValueTranslateY, keyframeedit::PosYStored(-8.0)},
+        {k.EditCameraRotateY->Edit(), "30", KeyFrameValueAngleOYZ, -30},
+        {k.EditCameraRotateZ->Edit(), "15", KeyFrameValueAngleOXZ, 15},
+    };
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.Text);
+        typeAndTab(e, t.Edit, QString::fromLatin1(t.Text));
+        EXPECT_NEAR(v(t.Value), t.Stored, 1e-6);
+    }
+    EXPECT_DOUBLE_EQ(k.EditPosCameraX->Value(), 12.0) << "shown again as stored";
+
+    // Clicked: each arrow moves by 4, each angle button by 5 degrees.
+    struct Clicked {
+        const char* Button;
+        TKeyFrameValues Value;
+        double Stored;
+    };
+    const Clicked clicked[] = {
+        {"ButtonCameraRight", KeyFrameValueTranslateX, keyframeedit::PosXStored(16.0)},
+        {"ButtonCameraTop", KeyFrameValueTranslateY, keyframeedit::PosYStored(-12.0)},
+        {"ButtonCameraLeft", KeyFrameValueTranslateX, keyframeedit::PosXStored(12.0)},
+        {"ButtonCameraBottom", KeyFrameValueTranslateY, keyframeedit::PosYStored(-8.0)},
+        {"ButtonCameraAngle1", KeyFrameValueAngleOYZ, -35},
+        {"ButtonCameraAngle2", KeyFrameValueAngleOYZ, -30},
+        {"ButtonCameraAngle3", KeyFrameValueAngleOXZ, 10},
+        {"ButtonCameraAngle4", KeyFrameValueAngleOXZ, 15},
+    };
+    for (const Clicked& c : clicked) {
+        SCOPED_TRACE(c.Button);
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(c.Button));
+        ASSERT_TRUE(button && button->isVisible() && button->isEnabled());
+        const int start = records();
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "written by the key-frame timer";
+        EXPECT_TRUE(waitFor([&] { return std::abs(v(c.Value) - c.Stored) < 1e-6; }))
+            << v(c.Value) << " instead of " << c.Stored;
+        EXPECT_FALSE(e.TimerUpdateKeyFrame->isActive());
+        EXPECT_EQ(records(), start + 1) << "one undo record, made when written";
+    }
+    EXPECT_EQ(k.EditCameraRotateY->Text(), QStringLiteral("30°"));
+    EXPECT_EQ(k.EditCameraRotateZ->Text(), QStringLiteral("15°"));
+    // "Сбросить 3D" zeroes both angles, "Сбросить" both positions; neither
+    // touches the other pair.
+    QTest::mouseClick(e.findChild<QAbstractButton*>(QStringLiteral("ButtonCameraAngle5")), Qt::LeftButton);
+    EXPECT_EQ(k.EditCameraRotateY->Text(), QStringLiteral("0°"));
+    EXPECT_EQ(k.EditCameraRotateZ->Text(), QStringLiteral("0°"));
+    EXPECT_TRUE(waitFor([&] { return v(KeyFrameValueAngleOYZ) == 0 && v(KeyFrameValueAngleOXZ) == 0; }));
+    EXPECT_NEAR(v(KeyFrameValueTranslateX), keyframeedit::PosXStored(12.0), 1e-6);
+    QTest::mouseClick(e.findChild<QAbstractButton*>(QStringLiteral("ButtonCameraCenter")), Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return placedAt(camera, 0, 0); }));
+}
+
+// The shadow's arrows step its offset by 4 hundredths of the layer: up and
+// left subtract, down and right add; the key-frame timer writes them.
+TEST_F(EditorTransforms, TheShadowArrowsStepTheOffsetByFour) {
+    TVeyLayerImage* photo = openWithPhoto();
+    TFormEditor& e = *editor;
+    TKeyFrame* frame = firstKeyFrame(photo);
+    frame->KeyFrameValue[KeyFrameValueShadowColorW] = 0.5;
+    frame->KeyFrameValue[KeyFrameValueShadowVecX] = -0.2;
+    frame->KeyFrameValue[KeyFrameValueShadowVecY] = 0.1;
+    selectLayer(photo);
+    e.PageControl->setCurrentWidget(e.PageAnimation);
+    e.mSelectedUpdate = 1;
+    e.TimerOpenGLTimer();
+    const auto v = [&](TKeyFrameValues Value) { return frame->KeyFrameValue[Value]; };
+    struct Row {
+        const char* Button;
+        double X, Y;
+    };
+    const Row rows[] = {{"ButtonShadow1", -0.2, 0.06}, {"ButtonShadow2", -0.2, 0.1},
+                        {"ButtonShadow2", -0.2, 0.14}, {"ButtonShadow3", -0.24, 0.14},
+                        {"ButtonShadow4", -0.2, 0.14}, {"ButtonShadow4", -0.16, 0.14}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Button);
+        auto* button = e.findChild<QAbstractButton*>(QLatin1String(row.Button));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(waitFor([&] { return button->isVisible() && button->isEnabled(); }))
+            << "shown while the shadow is on";
+        settle();
+        const int start = records();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(waitFor([&] {
+            return std::abs(v(KeyFrameValueShadowVecX) - row.X) < 1e-9 &&
+                   std::abs(v(KeyFrameValueShadowVecY) - row.Y) < 1e-9;
+        })) << v(KeyFrameValueShadowVecX)
+            << " " << v(KeyFrameValueShadowVecY);
+        EXPECT_EQ(records(), start + 1);
+    }
+    EXPECT_DOUBLE_EQ(v(KeyFrameValueShadowColorW), 0.5) << "the shadow stays on";
 }
 
 // The text-size box as a user works it: a size typed and left at once, with
