@@ -557,6 +557,20 @@ void TEditorPagesArea::connectPageEvents() {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* Old, QWidget*) {
         if (Old && W.isAncestorOf(Old)) SettlePendingWrites();
     });
+    // A press on what takes no focus (the position bar, a key-frame mark, a
+    // label) leaves the typed value as well, and may move the time or the
+    // layer the pages show: what waits is written before the press acts.
+    // (Watching the application, the press is seen before its widget's own
+    // handler.)
+    qApp->installEventFilter(new kfui::TKfFilter(this, [this](QObject* Watched, QEvent* Event) {
+        if (Event->type() != QEvent::MouseButtonPress) return false;
+        auto* pressed = qobject_cast<QWidget*>(Watched);
+        QWidget* focus = QApplication::focusWidget();
+        if (pressed && focus && pressed->window() == &W && W.isAncestorOf(focus) && pressed != focus &&
+            !focus->isAncestorOf(pressed) && !pressed->isAncestorOf(focus))
+            SettlePendingWrites();
+        return false;
+    }));
 
     for (QCheckBox* b : {CheckBoxRenderModePhoto, CheckBoxRenderModeText, CheckBoxRenderModeVideo,
                          CheckBoxRenderModeClipart, CheckBoxRenderModeShapes})

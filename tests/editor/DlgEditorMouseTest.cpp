@@ -794,7 +794,42 @@ TEST_F(EditorClipboard, ACopyStillDrawsAfterItsOriginalIsDeleted) {
 
 // ---- transforms and camera mode ---------------------------------------------------------
 
-class EditorTransforms : public EditorMouse {};
+class EditorTransforms : public EditorMouse {
+protected:
+    // "12" typed into the layer's X and left at once, by Tab or by a press
+    // on the position bar at three quarters: the typed value goes into the
+    // key frame it was typed for, as one undo step.
+    void typePositionAndLeave(bool ByTab) {
+        TVeyLayerImage* photo = openWithPhoto();
+        TFormEditor& e = *editor;
+        e.activateWindow();
+        QApplication::setActiveWindow(&e);
+        ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+        selectLayer(photo);
+        e.PageControl->setCurrentWidget(e.PageAnimation);
+        QLineEdit* x = e.KeyFrameArea.EditPosLayerX->Edit();
+        ASSERT_TRUE(waitFor([&] { return x->isVisible() && x->isEnabled(); }));
+        settle();
+        const int start = records();
+        x->setFocus();
+        ASSERT_TRUE(waitFor([&] { return x->hasFocus(); }));
+        x->selectAll();
+        QTest::keyClicks(x, QStringLiteral("12"));
+        ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "left before the timer";
+        if (ByTab) {
+            QTest::keyClick(x, Qt::Key_Tab);
+            EXPECT_FALSE(x->hasFocus());
+            EXPECT_DOUBLE_EQ(e.KeyFrameArea.EditPosLayerX->Value(), 12.0) << "the edit shows it";
+        } else {
+            QTest::mouseClick(e.TrackBar, Qt::LeftButton, {},
+                              QPoint(e.TrackBar->width() * 3 / 4, e.TrackBar->height() / 2));
+        }
+        EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX],
+                    keyframeedit::PosXStored(12.0), 1e-6)
+            << "the typed position went into the key frame";
+        EXPECT_EQ(records(), start + 1);
+    }
+};
 
 TEST_F(EditorTransforms, ZoomStopsAtItsLimitsButStillRecords) {
     TVeyLayerImage* photo = openWithPhoto();
@@ -1080,29 +1115,13 @@ TEST_F(EditorTransforms, EachArrowMovesByFourAndResetZeroesOnlyItsGroup) {
 // A position typed and left at once with Tab, before the key-frame timer
 // fires, is written into the key frame; the edit then shows it as stored.
 TEST_F(EditorTransforms, APositionTypedAndLeftAtOnceWithTabIsKept) {
-    TVeyLayerImage* photo = openWithPhoto();
-    TFormEditor& e = *editor;
-    e.activateWindow();
-    QApplication::setActiveWindow(&e);
-    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
-    selectLayer(photo);
-    e.PageControl->setCurrentWidget(e.PageAnimation);
-    QLineEdit* x = e.KeyFrameArea.EditPosLayerX->Edit();
-    ASSERT_TRUE(waitFor([&] { return x->isVisible() && x->isEnabled(); }));
-    settle();
-    const int start = records();
-    x->setFocus();
-    ASSERT_TRUE(waitFor([&] { return x->hasFocus(); }));
-    x->selectAll();
-    QTest::keyClicks(x, QStringLiteral("12"));
-    ASSERT_TRUE(e.TimerUpdateKeyFrame->isActive()) << "left before the timer";
-    QTest::keyClick(x, Qt::Key_Tab);
-    EXPECT_FALSE(x->hasFocus());
-    EXPECT_NEAR(firstKeyFrame(photo)->KeyFrameValue[KeyFrameValueTranslateX], keyframeedit::PosXStored(12.0),
-                1e-6)
-        << "the typed position went into the key frame";
-    EXPECT_DOUBLE_EQ(e.KeyFrameArea.EditPosLayerX->Value(), 12.0) << "and the edit shows it";
-    EXPECT_EQ(records(), start + 1);
+    typePositionAndLeave(true);
+}
+
+// The position bar takes no focus, and its press moves the time (the pages
+// then show another instant): the typed value is written first.
+TEST_F(EditorTransforms, APositionTypedAndLeftAtOnceByAPressOnThePositionBarIsKept) {
+    typePositionAndLeave(false);
 }
 
 TEST_F(EditorTransforms, CameraModeSelectsTheSlidesCameraAndUndoSwitchesBackWithoutARecord) {
