@@ -39,14 +39,26 @@
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
 namespace {
+
+// Threads of Qt's shared pool in this process now, by the name Qt gives them.
+int pooledThreads() {
+    int n = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        QFile comm(QString::fromStdString((task.path() / "comm").string()));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+    }
+    return n;
+}
 
 using editortest::colourDistance;
 using editortest::EditorFixture;
@@ -74,6 +86,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         int BeforeCancel = 0;
         QStringList Asked;
         bool Registered = false; // the open editor, as the content editors reach it
+        int PooledBeforeCancel = 0;
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
@@ -103,6 +116,12 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         closeTo(b);
         seen.AtEnd = colourDistance(shown(), b);
         e->IsModified = true;
+        // An idle thread of Qt's shared pool, as the editor's large picture
+        // work leaves them behind.
+        std::atomic<bool> pooledRan{false};
+        QThreadPool::globalInstance()->start([&pooledRan] { pooledRan = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(pooledRan, wctest::kWaitBoundMs);
+        seen.PooledBeforeCancel = pooledThreads();
         seen.BeforeCancel = host.Calls.size();
         e->ButtonCancel->click();
     });
@@ -138,6 +157,10 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
     });
     QTRY_VERIFY_WITH_TIMEOUT(ran, wctest::kWaitBoundMs);
     EXPECT_FALSE(cachedStill);
+    // Its idle pooled threads end with it, not 30 s later: each holds a stack,
+    // the allocator's cache of freed blocks and the picture scaler's rows.
+    EXPECT_GE(seen.PooledBeforeCancel, 1);
+    EXPECT_EQ(pooledThreads(), 0);
 }
 
 // ---- playback -----------------------------------------------------------------------------
