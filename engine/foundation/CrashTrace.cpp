@@ -10,14 +10,17 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <cxxabi.h>
+#include <elf.h>
 #include <exception>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -114,10 +117,195 @@ void writeStamp(int Fd) {
     writeAll(Fd, p, size_t(end - p));
 }
 
+// "0x" and the hexadecimal digits of Value, ending at End.
+char* putHex(char* End, uintptr_t Value) {
+    do {
+        *--End = "0123456789abcdef"[Value % 16];
+        Value /= 16;
+    } while (Value > 0);
+    *--End = 'x';
+    *--End = '0';
+    return End;
+}
+
+// Naming the frames of a crash. glibc's own naming (backtrace_symbols_fd)
+// asks the dynamic loader, under the loader's lock: a thread inside dlopen
+// holds that lock, and a crash at that moment waited for it forever. So the
+// frames are placed from /proc/self/maps, read with plain read() into static
+// buffers (the handler runs once; the alternate stack is small): the file
+// mapped at each address and the address's offset in it, which addr2line
+// takes as it is.
+struct TFramePlace {
+    uintptr_t Offset = 0;
+    int Name = -1; // where the file's name starts in gFileNames; -1: in no file
+};
+
+// One line of the maps file: a path and the fixed fields take up to
+// PATH_MAX and some 100 characters; a longer line is passed over.
+char gMapsChunk[PATH_MAX + 256];
+char gFileNames[16 * 1024];
+TFramePlace gPlaces[kMaxFrames];
+
+// Hexadecimal digits from Text up to a character that is none; Text is left
+// after them.
+uintptr_t readHex(const char*& Text, const char* End) {
+    uintptr_t value = 0;
+    for (; Text < End; ++Text) {
+        const char c = *Text;
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0) break;
+        value = value * 16 + uintptr_t(digit);
+    }
+    return value;
+}
+
+const char* skipField(const char* Text, const char* End) {
+    while (Text < End && *Text != ' ')
+        ++Text;
+    while (Text < End && *Text == ' ')
+        ++Text;
+    return Text;
+}
+
+struct TMapping {
+    uintptr_t Start = 0, End = 0, Offset = 0;
+    bool Readable = false;
+    const char* Device = nullptr; // "major:minor inode", the file's identity
+    size_t DeviceSize = 0;
+    const char* Path = nullptr; // empty for memory of no file
+    size_t PathSize = 0;
+};
+
+// "start-end perms offset major:minor inode   path" (the path may be absent).
+bool parseMapping(const char* Text, const char* End, TMapping& Out) {
+    Out.Start = readHex(Text, End);
+    if (Text == End || *Text++ != '-') return false;
+    Out.End = readHex(Text, End);
+    Text = skipField(Text, End);
+    Out.Readable = Text < End && *Text == 'r';
+    Text = skipField(Text, End);
+    Out.Offset = readHex(Text, End);
+    Text = skipField(Text, End);
+    Out.Device = Text;
+    Text = skipField(Text, End);
+    while (Text < End && *Text != ' ')
+        ++Text;
+    Out.DeviceSize = size_t(Text - Out.Device);
+    while (Text < End && *Text == ' ')
+        ++Text;
+    Out.Path = Text;
+    Out.PathSize = size_t(End - Text);
+    return Out.Start < Out.End;
+}
+
+// Calls OnLine(begin, end) for each line of Fd, read in chunks of the buffer.
+template <typename TOnLine> void forEachLine(int Fd, char* Buffer, size_t Size, TOnLine&& OnLine) {
+    size_t filled = 0;
+    bool overlong = false; // the rest of a line longer than the buffer
+    for (;;) {
+        const ssize_t n = ::read(Fd, Buffer + filled, Size - filled);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        filled += size_t(n);
+        const char* line = Buffer;
+        const char* end = Buffer + filled;
+        while (const char* newline = static_cast<const char*>(std::memchr(line, '\n', size_t(end - line)))) {
+            if (!overlong) OnLine(line, newline);
+            overlong = false;
+            line = newline + 1;
+        }
+        filled = size_t(end - line);
+        if (filled == Size) {
+            overlong = true;
+            filled = 0;
+        } else {
+            std::memmove(Buffer, line, filled);
+        }
+    }
+    if (filled > 0 && !overlong) OnLine(Buffer, Buffer + filled);
+}
+
+// The address a file's offsets count from: where its mapping of offset 0
+// starts, except for an executable built for a fixed address, whose offsets
+// are its addresses.
+uintptr_t loadBase(const TMapping& First) {
+    if (!First.Readable || First.End - First.Start < sizeof(ElfW(Ehdr))) return First.Start;
+    const auto* header = reinterpret_cast<const ElfW(Ehdr)*>(First.Start);
+    const bool fixed = std::memcmp(header->e_ident, ELFMAG, SELFMAG) == 0 && header->e_type == ET_EXEC;
+    return fixed ? 0 : First.Start;
+}
+
+// Fills gPlaces for the frames from the maps file, in one pass over it.
+void placeFrames(void* const* Frames, int Count) {
+    for (int i = 0; i < Count; ++i)
+        gPlaces[i] = {};
+    const int maps = ::open("/proc/self/maps", O_RDONLY | O_CLOEXEC);
+    if (maps < 0) return;
+    size_t namesUsed = 0;
+    // The last mapping of offset 0: a file's others follow it.
+    TMapping first;
+    char firstDevice[64] = {};
+    forEachLine(maps, gMapsChunk, sizeof gMapsChunk, [&](const char* Line, const char* End) {
+        TMapping mapping;
+        if (!parseMapping(Line, End, mapping) || mapping.PathSize == 0 || *mapping.Path != '/') return;
+        if (mapping.Offset == 0 && mapping.DeviceSize < sizeof firstDevice) {
+            first = mapping;
+            std::memcpy(firstDevice, mapping.Device, mapping.DeviceSize);
+            firstDevice[mapping.DeviceSize] = 0;
+        }
+        const bool sameFile = mapping.DeviceSize == std::strlen(firstDevice) &&
+                              std::memcmp(mapping.Device, firstDevice, mapping.DeviceSize) == 0;
+        int name = -1;
+        for (int i = 0; i < Count; ++i) {
+            const auto address = reinterpret_cast<uintptr_t>(Frames[i]);
+            if (address < mapping.Start || address >= mapping.End || !sameFile) continue;
+            if (name < 0) {
+                if (namesUsed + mapping.PathSize + 1 > sizeof gFileNames) return;
+                std::memcpy(gFileNames + namesUsed, mapping.Path, mapping.PathSize);
+                gFileNames[namesUsed + mapping.PathSize] = 0;
+                name = int(namesUsed);
+                namesUsed += mapping.PathSize + 1;
+            }
+            gPlaces[i] = {address - loadBase(first), name};
+        }
+    });
+    ::close(maps);
+}
+
+// A frame as glibc wrote it: "file(+0xoffset)[0xaddress]", or "[0xaddress]"
+// for one in no file. One write, so that a line stays whole among other
+// threads' lines.
+void writeFrame(int Fd, const void* Frame, const TFramePlace& Place) {
+    static char line[sizeof gMapsChunk + 64];
+    char* end = line + sizeof line;
+    char* p = end;
+    *--p = '\n';
+    *--p = ']';
+    p = putHex(p, reinterpret_cast<uintptr_t>(Frame));
+    *--p = '[';
+    if (Place.Name >= 0) {
+        *--p = ')';
+        p = putHex(p, Place.Offset);
+        *--p = '+';
+        *--p = '(';
+        const size_t size = std::strlen(gFileNames + Place.Name);
+        p -= size;
+        std::memcpy(p, gFileNames + Place.Name, size);
+    }
+    writeAll(Fd, p, size_t(end - p));
+}
+
 // The crash's lines into the log (when it opens) and to stderr.
 void reportCrash(const char* Cause, const char* Detail) {
+    // The marker first: a report cut short still leaves the cause.
+    if (gMarkerFd >= 0) {
+        writeText(gMarkerFd, "cause ");
+        writeText(gMarkerFd, Cause);
+        writeText(gMarkerFd, "\n");
+    }
     void* frames[kMaxFrames];
     const int count = ::backtrace(frames, kMaxFrames);
+    placeFrames(frames, count);
     const int log = gLogPath[0] ? ::open(gLogPath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600) : -1;
     for (const int fd : {log, int(STDERR_FILENO)}) {
         if (fd < 0) continue;
@@ -129,14 +317,10 @@ void reportCrash(const char* Cause, const char* Detail) {
             writeText(fd, Detail);
         }
         writeText(fd, "\nBacktrace:\n");
-        ::backtrace_symbols_fd(frames, count, fd);
+        for (int i = 0; i < count; ++i)
+            writeFrame(fd, frames[i], gPlaces[i]);
     }
     if (log >= 0) ::close(log);
-    if (gMarkerFd >= 0) {
-        writeText(gMarkerFd, "cause ");
-        writeText(gMarkerFd, Cause);
-        writeText(gMarkerFd, "\n");
-    }
 }
 
 void onFatalSignal(int Signal) {

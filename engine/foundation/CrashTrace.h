@@ -2,7 +2,10 @@
 // What a crash leaves behind. A fatal signal (SIGSEGV, SIGABRT, SIGBUS,
 // SIGFPE, SIGILL) or std::terminate writes its name and a backtrace to the
 // log and to stderr, then the process ends as it would have without us (the
-// default action, so the exit status still says it crashed).
+// default action, so the exit status still says it crashed). Each frame reads
+// "file(+0xoffset)[0xaddress]", the offset as `addr2line -e file` takes it.
+// The report takes no lock, not even the dynamic loader's, so a crash while
+// another thread is inside dlopen still ends the process.
 //
 // A run also keeps a marker "Running-<pid>" in the log's folder from start to
 // a normal end: a marker whose process is gone tells the next start that the

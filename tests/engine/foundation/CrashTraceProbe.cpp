@@ -1,7 +1,9 @@
 // Probe of the crash trace: a run with the log, its temporary folder and the
 // crash handlers as the program has them, that then ends as its argument
 // says: "segv" (SIGSEGV raised), "overflow" (its stack runs out), "terminate"
-// (an exception nobody catches), "wait" (until it is killed), "clean".
+// (an exception nobody catches), "loader-lock" (SIGSEGV raised while another
+// thread is inside dlopen, holding the dynamic loader's lock), "wait" (until
+// it is killed), "clean".
 #include "CrashTrace.h"
 #include "VeyLog.h"
 #include "VeyTempManager.h"
@@ -10,7 +12,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -21,6 +26,21 @@ int deeper(long Depth) {
     volatile char pad[4096];
     pad[0] = char(Depth);
     return Depth <= 0 ? pad[0] : deeper(Depth - 1) + pad[0];
+}
+
+// Returns once another thread is inside dlopen of a library that never
+// finishes loading, so that it holds the loader's lock for good.
+void holdTheLoaderLock() {
+    int inside[2];
+    if (::pipe(inside) != 0) std::exit(3);
+    ::setenv("WC_LOADER_STALL_FD", std::to_string(inside[1]).c_str(), 1);
+    std::thread([] {
+        if (!::dlopen(WC_LOADER_STALL, RTLD_NOW)) std::fprintf(stderr, "not loaded: %s\n", ::dlerror());
+        std::exit(3);
+    }).detach();
+    char byte = 0;
+    while (::read(inside[0], &byte, 1) < 0) {
+    }
 }
 
 } // namespace
@@ -35,6 +55,10 @@ int main(int argc, char** argv) {
     std::printf("pid %d\ntemp %s\nready\n", int(::getpid()), qPrintable(TempManager->TempPath()));
     std::fflush(stdout);
     if (!std::strcmp(mode, "segv")) std::raise(SIGSEGV);
+    if (!std::strcmp(mode, "loader-lock")) {
+        holdTheLoaderLock();
+        std::raise(SIGSEGV);
+    }
     if (!std::strcmp(mode, "overflow")) return deeper(std::atol("1000000000"));
     if (!std::strcmp(mode, "terminate")) throw std::runtime_error("nobody catches this");
     if (!std::strcmp(mode, "wait"))

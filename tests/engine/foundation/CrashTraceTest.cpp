@@ -22,12 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/types.h>
 
 namespace {
 
 struct TProbeRun {
-    QString Output;  // stdout and stderr
-    int Status = -1; // as a shell gives it: 128 + signal for a crash
+    bool Ended = false; // before the bound
+    QString Output;     // stdout and stderr
+    int Status = -1;    // as a shell gives it: 128 + signal for a crash
     qint64 Pid = 0;
     QString TempPath;
     QByteArray NewLog; // what the run added to the log
@@ -50,21 +52,44 @@ QByteArray logFrom(qint64 Offset) {
     return log.readAll();
 }
 
-// Runs the probe through a shell, which reports how it ended.
+// Runs the probe through a shell, which reports how it ended. A probe that
+// has not ended by the bound (its handler hangs) is killed.
 TProbeRun runProbe(const char* Mode) {
     TProbeRun run;
     const qint64 logSize = QFileInfo(AppLog->LogFileName()).size();
-    QString output;
-    wctest::runProgram(QStringLiteral("sh"),
-                       {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo \"status $?\""), probe(),
-                        QLatin1String(Mode)},
-                       &output, 60000);
-    run.Output = output;
-    run.Status = valueAfter(output, QStringLiteral("status")).toInt();
-    run.Pid = valueAfter(output, QStringLiteral("pid")).toLongLong();
-    run.TempPath = valueAfter(output, QStringLiteral("temp"));
+    QProcess shell;
+    shell.setProcessChannelMode(QProcess::MergedChannels);
+    shell.start(QStringLiteral("sh"),
+                {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; echo \"status $?\""), probe(),
+                 QLatin1String(Mode)});
+    run.Ended = wctest::waitFor([&] {
+        shell.waitForFinished(20);
+        run.Output += QString::fromLocal8Bit(shell.readAll());
+        return shell.state() == QProcess::NotRunning;
+    });
+    if (!run.Ended) {
+        if (const qint64 pid = valueAfter(run.Output, QStringLiteral("pid")).toLongLong(); pid > 0)
+            ::kill(pid_t(pid), SIGKILL);
+        shell.waitForFinished();
+        run.Output += QString::fromLocal8Bit(shell.readAll());
+    }
+    run.Status = valueAfter(run.Output, QStringLiteral("status")).toInt();
+    run.Pid = valueAfter(run.Output, QStringLiteral("pid")).toLongLong();
+    run.TempPath = valueAfter(run.Output, QStringLiteral("temp"));
     run.NewLog = logFrom(logSize);
     return run;
+}
+
+// The probe's own frames of a backtrace ("<probe>(+0x1234)[0x7f...]"), as
+// offsets in its file.
+QStringList probeOffsets(const QString& Trace) {
+    const QRegularExpression line(QLatin1Char('^') + QRegularExpression::escape(probe()) +
+                                      QStringLiteral("\\(\\+(0x[0-9a-f]+)\\)\\[0x[0-9a-f]+\\]$"),
+                                  QRegularExpression::MultilineOption);
+    QStringList offsets;
+    for (const QRegularExpressionMatch& match : line.globalMatch(Trace))
+        offsets << match.captured(1);
+    return offsets;
 }
 
 } // namespace
@@ -82,12 +107,15 @@ TEST(CrashTrace, AFatalEndWritesItsCauseAndABacktraceAndIsReportedOnceAtTheNextS
         // Only the alternate signal stack leaves the handler room to run.
         {"overflow", SIGSEGV, "SIGSEGV"},
         {"terminate", SIGABRT, "terminate"},
+        // Another thread is inside dlopen, holding the loader's lock: the
+        // report must not wait for it.
+        {"loader-lock", SIGSEGV, "SIGSEGV"},
     };
-    const QRegularExpression frame(QStringLiteral("\\[0x[0-9a-f]+\\]"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         const TProbeRun run = runProbe(c.mode);
         ASSERT_GT(run.Pid, 0) << run.Output.toStdString();
+        ASSERT_TRUE(run.Ended) << "the crash did not end the process: " << run.Output.toStdString();
         // The process still ends by the signal, as it would without us.
         EXPECT_EQ(run.Status, 128 + c.signal) << run.Output.toStdString();
         const QString fatal = QStringLiteral("FATAL: ") + QLatin1String(c.cause);
@@ -103,9 +131,20 @@ TEST(CrashTrace, AFatalEndWritesItsCauseAndABacktraceAndIsReportedOnceAtTheNextS
         QDateTime when = QDateTime::fromString(line.captured(1), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         when.setTimeZone(QTimeZone::utc());
         EXPECT_LT(qAbs(when.secsTo(QDateTime::currentDateTimeUtc())), 600) << line.captured(1).toStdString();
-        // A backtrace follows: at least one frame with its address.
+        // A backtrace follows, its frames named by file and offset as
+        // addr2line takes them: the probe's own lead to its source.
+        ASSERT_TRUE(log.contains(QStringLiteral("Backtrace:"))) << log.toStdString();
         const QString trace = log.mid(log.indexOf(QStringLiteral("Backtrace:")));
-        EXPECT_TRUE(log.contains(QStringLiteral("Backtrace:")) && trace.contains(frame)) << log.toStdString();
+        const QStringList offsets = probeOffsets(trace);
+        ASSERT_FALSE(offsets.isEmpty()) << log.toStdString();
+        EXPECT_TRUE(
+            trace.contains(QRegularExpression(QStringLiteral("/libc\\.so[.0-9]*\\(\\+0x[0-9a-f]+\\)\\[0x"))))
+            << log.toStdString();
+        QString lines;
+        wctest::runProgram(QStringLiteral("addr2line"), QStringList{QStringLiteral("-e"), probe()} + offsets,
+                           &lines);
+        EXPECT_TRUE(lines.contains(QRegularExpression(QStringLiteral("CrashTrace(Probe)?\\.cpp:\\d+"))))
+            << lines.toStdString();
         EXPECT_TRUE(run.Output.contains(fatal)) << "also on stderr: " << run.Output.toStdString();
         if (std::string(c.mode) == "terminate") {
             EXPECT_TRUE(log.contains(QStringLiteral("std::runtime_error"))) << log.toStdString();
