@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -34,8 +35,11 @@ void holdTheLoaderLock() {
     int inside[2];
     if (::pipe(inside) != 0) std::exit(3);
     ::setenv("WC_LOADER_STALL_FD", std::to_string(inside[1]).c_str(), 1);
-    std::thread([] {
-        if (!::dlopen(WC_LOADER_STALL, RTLD_NOW)) std::fprintf(stderr, "not loaded: %s\n", ::dlerror());
+    // Built beside this probe.
+    const std::string library =
+        std::filesystem::canonical("/proc/self/exe").parent_path() / "libLoaderStall.so";
+    std::thread([library] {
+        if (!::dlopen(library.c_str(), RTLD_NOW)) std::fprintf(stderr, "not loaded: %s\n", ::dlerror());
         std::exit(3);
     }).detach();
     char byte = 0;
