@@ -120,11 +120,12 @@ TEST_F(DlgMusicCollectionTest, PlaysFromThePlayColumn) {
         QTest::mouseClick(rows, Qt::LeftButton, {}, text);
         EXPECT_EQ(form.ListBoxAudio->currentRow(), 0);
         EXPECT_NE(player.Mode(), bsmPlay);
-        // The hand over the play picture only.
+        // The hand over the play picture only. Under a display server the
+        // move is the real pointer's, whose event comes back later.
         QTest::mouseMove(rows, play);
-        EXPECT_EQ(rows->cursor().shape(), Qt::PointingHandCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->cursor().shape(), Qt::PointingHandCursor, wctest::kWaitBoundMs);
         QTest::mouseMove(rows, text);
-        EXPECT_EQ(rows->cursor().shape(), Qt::ArrowCursor);
+        QTRY_COMPARE_WITH_TIMEOUT(rows->cursor().shape(), Qt::ArrowCursor, wctest::kWaitBoundMs);
         QTest::mouseClick(rows, Qt::LeftButton, {}, play);
         ASSERT_EQ(player.Mode(), bsmPlay);
         EXPECT_TRUE(form.RowPlaying(0));
