@@ -121,6 +121,8 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         std::atomic<bool> pooledRan{false};
         QThreadPool::globalInstance()->start([&pooledRan] { pooledRan = true; });
         QTRY_VERIFY_WITH_TIMEOUT(pooledRan, wctest::kWaitBoundMs);
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 0,
+                                  wctest::kWaitBoundMs);
         seen.PooledBeforeCancel = pooledThreads();
         seen.BeforeCancel = host.Calls.size();
         e->ButtonCancel->click();
