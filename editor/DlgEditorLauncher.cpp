@@ -40,6 +40,7 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // (each session added about half a megabyte of them, up to the cache's
     // 10 MB bound).
     QTimer::singleShot(0, [] {
+        UnloadMediaLibrariesWhenUnused();
         QPixmapCache::clear();
         malloc_trim(0);
     });

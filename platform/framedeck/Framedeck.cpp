@@ -222,6 +222,8 @@ struct TClip {
 
 std::mutex clipsLock;
 std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<TClip>> clips;
+// Playback threads started and not yet past their last use of a clip.
+std::atomic<int> livePlaybacks{0};
 
 std::shared_ptr<TClip> findClip(uint32_t k1, uint32_t k2) {
     std::lock_guard guard(clipsLock);
@@ -257,7 +259,15 @@ bool seekFrame(TGifDecoder& decoder, const std::string& file, double t, double l
     return true;
 }
 
+void playbackLoop(const std::shared_ptr<TClip>& clip, double loop);
+
 void playback(std::shared_ptr<TClip> clip, double loop) {
+    playbackLoop(clip, loop);
+    clip.reset();
+    --livePlaybacks;
+}
+
+void playbackLoop(const std::shared_ptr<TClip>& clip, double loop) {
     TGifDecoder decoder;
     double frameStart = 0; // clip time of the frame in the decoder
     bool haveFrame = false;
@@ -400,7 +410,13 @@ FRAMEDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot
             clip->clockBase = 0;
             clip->clockStart = Clock::now();
         }
-        clip->thread = std::thread(playback, clip, loop);
+        ++livePlaybacks;
+        try {
+            clip->thread = std::thread(playback, clip, loop);
+        } catch (...) {
+            --livePlaybacks;
+            throw;
+        }
         return true;
     } catch (...) {
         return false;
@@ -507,6 +523,13 @@ FRAMEDECK_EXPORT bool getVideoSize(const char16_t* file, uint32_t* width, int32_
     } catch (...) {
         return false;
     }
+}
+
+FRAMEDECK_EXPORT uint8_t isIdle() {
+    // Asked while the caller holds its own lock: a busy lock means "not
+    // idle", never a wait.
+    std::unique_lock guard(clipsLock, std::try_to_lock);
+    return guard.owns_lock() && clips.empty() && livePlaybacks.load() == 0 ? 1 : 0;
 }
 
 FRAMEDECK_EXPORT void disableLog() {
