@@ -10,8 +10,6 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
-#include <set>
-#include <tuple>
 
 namespace {
 
@@ -83,27 +81,12 @@ public:
     };
     TCall call() { return TCall(*this); }
 
-    // The clips registered through createGraphBuilder and not yet destroyed
-    // (also those whose creation failed: a destroy follows it or they stay).
-    void registered(uint32_t k1, uint32_t k2, int32_t slot) {
-        std::lock_guard guard(mGraphsLock);
-        mGraphs.insert({k1, k2, slot});
-    }
-    void unregistered(uint32_t k1, uint32_t k2, int32_t slot) {
-        std::lock_guard guard(mGraphsLock);
-        mGraphs.erase({k1, k2, slot});
-    }
-
-    // Closes the library when no clip of it is registered, no call runs and
-    // the library says it is idle (none of its threads works); it is armed
-    // again, so that the next use opens it. True when it is not open after.
+    // Closes the library when no call into it runs and it says it is idle
+    // (no clip registered, none of its threads at work); it is armed again,
+    // so that the next use opens it. True when it is not open after.
     bool unloadWhenIdle() {
         std::lock_guard guard(mLock);
         if (!mBinding.Library.IsOpen()) return true;
-        {
-            std::lock_guard graphs(mGraphsLock);
-            if (!mGraphs.empty()) return false;
-        }
         mClosing.store(true);
         bool idle = mCalls.load() == 0 && !mFile.isEmpty();
         if (idle) {
@@ -167,8 +150,6 @@ private:
     std::atomic<bool> mArmed{false};
     std::atomic<int> mCalls{0};
     std::atomic<bool> mClosing{false};
-    std::mutex mGraphsLock;
-    std::set<std::tuple<uint32_t, uint32_t, int32_t>> mGraphs;
     QString mFile;
     bool mLogFailure = false;
     bool mDisableLog = false;
@@ -211,16 +192,13 @@ bool createGraph(L& lazy, uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCal
     const auto running = lazy.call();
     auto proc = lazy.get().template Proc<TCreateGraph>("createGraphBuilder");
     if (!proc) return false;
-    lazy.registered(k1, k2, slot);
     uint8_t created = 0;
     proc(k1, k2, slot, cb, &created);
     return created != 0;
 }
 template <typename L> bool destroyGraph(L& lazy, uint32_t k1, uint32_t k2, int32_t slot) {
     const auto running = lazy.call();
-    const bool done = callBool(lazy.get().template Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
-    lazy.unregistered(k1, k2, slot);
-    return done;
+    return callBool(lazy.get().template Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
 }
 template <typename B> double curPos(B& b, uint32_t k1, uint32_t k2, int32_t slot) {
     auto proc = b.template Proc<TGetCurPos>("getCurPos");

@@ -222,8 +222,9 @@ struct TClip {
 
 std::mutex clipsLock;
 std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<TClip>> clips;
-// Playback threads started and not yet past their last use of a clip.
-std::atomic<int> livePlaybacks{0};
+// Playback threads started and not yet joined: until joined, a thread may
+// still run this library's code on its way out.
+std::atomic<int> unjoinedPlaybacks{0};
 
 std::shared_ptr<TClip> findClip(uint32_t k1, uint32_t k2) {
     std::lock_guard guard(clipsLock);
@@ -259,15 +260,7 @@ bool seekFrame(TGifDecoder& decoder, const std::string& file, double t, double l
     return true;
 }
 
-void playbackLoop(const std::shared_ptr<TClip>& clip, double loop);
-
 void playback(std::shared_ptr<TClip> clip, double loop) {
-    playbackLoop(clip, loop);
-    clip.reset();
-    --livePlaybacks;
-}
-
-void playbackLoop(const std::shared_ptr<TClip>& clip, double loop) {
     TGifDecoder decoder;
     double frameStart = 0; // clip time of the frame in the decoder
     bool haveFrame = false;
@@ -336,7 +329,10 @@ void stopThread(TClip& clip) {
         clip.stop = true;
     }
     clip.wake.notify_all();
-    if (clip.thread.joinable()) clip.thread.join();
+    if (clip.thread.joinable()) {
+        clip.thread.join();
+        --unjoinedPlaybacks;
+    }
     clip.stop = false;
 }
 
@@ -410,13 +406,8 @@ FRAMEDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot
             clip->clockBase = 0;
             clip->clockStart = Clock::now();
         }
-        ++livePlaybacks;
-        try {
-            clip->thread = std::thread(playback, clip, loop);
-        } catch (...) {
-            --livePlaybacks;
-            throw;
-        }
+        clip->thread = std::thread(playback, clip, loop);
+        ++unjoinedPlaybacks;
         return true;
     } catch (...) {
         return false;
@@ -529,7 +520,7 @@ FRAMEDECK_EXPORT uint8_t isIdle() {
     // Asked while the caller holds its own lock: a busy lock means "not
     // idle", never a wait.
     std::unique_lock guard(clipsLock, std::try_to_lock);
-    return guard.owns_lock() && clips.empty() && livePlaybacks.load() == 0 ? 1 : 0;
+    return guard.owns_lock() && clips.empty() && unjoinedPlaybacks.load() == 0 ? 1 : 0;
 }
 
 FRAMEDECK_EXPORT void disableLog() {
