@@ -126,9 +126,3 @@ bool UnloadMediabridgeWhenUnused() {
     l.library.Close();
     return true;
 }
-
-bool MediabridgeIsOpen() {
-    TMediabridgeLibrary& l = mediabridgeLibrary();
-    std::lock_guard<std::mutex> guard(l.lock);
-    return l.library.IsOpen();
-}

@@ -29,4 +29,3 @@ void DeleteMediabridgeObject(IMediaThumbnailer* Object);
 // it was not open). On the main thread, while the program runs; never at
 // exit (see MediabridgeLoader.cpp).
 bool UnloadMediabridgeWhenUnused();
-bool MediabridgeIsOpen();
