@@ -43,9 +43,13 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // large picture scaling woke, end now instead of 30 s later: each holds
     // its stack, its scaler rows and the allocator's cache of blocks it freed,
     // which pins pages of the heaps the trim then cannot give back (2 MB after
-    // a session of every layer kind). A pool still busy is left alone.
+    // a session of every layer kind). A pool still busy is left alone. The
+    // video libraries and FFmpeg go too when nothing of theirs is alive: the
+    // pages the loader wrote in the 150 libraries they bring are private
+    // (about 4 MB); the next clip opens them again.
     QTimer::singleShot(0, [] {
         QThreadPool::globalInstance()->waitForDone(0);
+        UnloadMediaLibrariesWhenUnused();
         QPixmapCache::clear();
         malloc_trim(0);
     });

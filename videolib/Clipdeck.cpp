@@ -39,6 +39,7 @@ public:
         return entry ? entry->player : nullptr;
     }
     bool empty() const { return mEntries.empty(); }
+    bool anyRegistered() const { return !mIndex.empty(); }
     GraphEntry& append(uint32_t k1, uint32_t k2) {
         mEntries.emplace_back();
         mIndex[key(k1, k2)] = uint32_t(mEntries.size() - 1);
@@ -361,6 +362,24 @@ bool exportSound(const char16_t* source, const char16_t* destination, double sta
         return SoundExport::start(source, destination, start, length, volume, speed);
     } catch (...) {
         return false;
+    }
+}
+
+uint8_t isIdle() {
+    try {
+        // Asked while the caller holds its own lock: a busy lock means
+        // "not idle", never a wait.
+        {
+            std::unique_lock lock(gGraphLock, std::try_to_lock);
+            if (!lock.owns_lock() || gGraphs.anyRegistered()) return 0;
+        }
+        {
+            std::unique_lock lock(gSoundLock, std::try_to_lock);
+            if (!lock.owns_lock() || SoundExport::active()) return 0;
+        }
+        return Utils::LiveThreads::instance().count() == 0 ? 1 : 0;
+    } catch (...) {
+        return 0;
     }
 }
 

@@ -51,6 +51,9 @@ CLIPDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot,
                                          double startTime, uint8_t soundFlag, double volume, double speed,
                                          uint8_t sync);
 CLIPDECK_EXPORT bool isExportSoundEnded();
+// 1 when no clip is registered, no sound export runs and every thread the
+// library started has done its work: the library may then be unloaded.
+CLIPDECK_EXPORT uint8_t isIdle();
 CLIPDECK_EXPORT bool isSoundFound();
 CLIPDECK_EXPORT bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double time, uint8_t sync,
                                 uint32_t unused, float length, float start, double speed);

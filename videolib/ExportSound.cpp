@@ -496,6 +496,10 @@ bool poll() {
     return true;
 }
 
+bool active() {
+    return gFirst || gSecond;
+}
+
 float progress() {
     const float first = gFirst ? gFirst->progress() : 100.0f;
     return gSecond ? 0.5f * gSecond->progress() + 0.5f * first : first;

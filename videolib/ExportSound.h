@@ -92,6 +92,8 @@ namespace SoundExport {
 bool start(const std::u16string& source, const std::u16string& destination, double start, double length,
            double volume, double speed);
 bool poll();
+// An export started and not yet ended or stopped.
+bool active();
 float progress();
 bool soundFound();
 void stop();

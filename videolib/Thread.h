@@ -47,6 +47,12 @@ public:
         ++mCount;
     }
 
+    // Threads started and not yet past all of their work.
+    int count() {
+        std::lock_guard lock(mMutex);
+        return mCount;
+    }
+
     void forgetFlag(std::atomic<int32_t>* running) {
         std::lock_guard lock(mMutex);
         if (auto it = std::find_if(mRunning.begin(), mRunning.end(),

@@ -1,6 +1,7 @@
 #include "OutputLibraries.h"
 
 #include "Exception.h"
+#include "MediabridgeLoader.h"
 #include "OutputBinding.h"
 #include "SharedLibrary.h"
 #include "VeyLog.h"
@@ -57,6 +58,48 @@ public:
         if (mArmed.load(std::memory_order_acquire)) open();
         return mBinding;
     }
+
+    // Held by every call wrapper around its use of the library, so that
+    // unloadWhenIdle never closes it under a call. A call that meets an
+    // unload in progress waits for it (then opens the library again).
+    class TCall {
+    public:
+        explicit TCall(TLazyBinding& Binding) : mOwner(Binding) {
+            for (;;) {
+                mOwner.mCalls.fetch_add(1);
+                if (!mOwner.mClosing.load()) break;
+                mOwner.mCalls.fetch_sub(1);
+                std::lock_guard wait(mOwner.mLock);
+            }
+        }
+        ~TCall() { mOwner.mCalls.fetch_sub(1); }
+        TCall(const TCall&) = delete;
+        TCall& operator=(const TCall&) = delete;
+
+    private:
+        TLazyBinding& mOwner;
+    };
+    TCall call() { return TCall(*this); }
+
+    // Closes the library when no call into it runs and it says it is idle
+    // (no clip registered, none of its threads at work); it is armed again,
+    // so that the next use opens it. True when it is not open after.
+    bool unloadWhenIdle() {
+        std::lock_guard guard(mLock);
+        if (!mBinding.Library.IsOpen()) return true;
+        mClosing.store(true);
+        bool idle = mCalls.load() == 0 && !mFile.isEmpty();
+        if (idle) {
+            const auto isIdle = reinterpret_cast<uint8_t (*)()>(mBinding.Library.Symbol("isIdle"));
+            idle = isIdle && isIdle() != 0;
+        }
+        if (idle) {
+            mBinding.Unload();
+            mArmed.store(true, std::memory_order_release);
+        }
+        mClosing.store(false);
+        return idle;
+    }
     void arm(const QString& file, bool logFailure) {
         std::lock_guard guard(mLock);
         if (mBinding.Library.IsOpen()) return;
@@ -67,6 +110,7 @@ public:
     void load(const QString& file) {
         std::lock_guard guard(mLock);
         mArmed.store(false, std::memory_order_release);
+        mFile = file;
         mBinding.Load(file);
     }
     void unload() {
@@ -76,14 +120,14 @@ public:
         mBinding.Unload();
     }
     // disableLog without opening a library that is not open yet.
+    // Remembered for a library opened again after an unload.
     void disableLog() {
         {
             std::lock_guard guard(mLock);
-            if (mArmed.load(std::memory_order_relaxed)) {
-                mDisableLog = true;
-                return;
-            }
+            mDisableLog = true;
+            if (mArmed.load(std::memory_order_relaxed)) return;
         }
+        const TCall running(*this);
         if (auto proc = mBinding.template Proc<TVoid>("disableLog")) proc();
     }
 
@@ -104,6 +148,8 @@ private:
     wcbind::TBinding<N> mBinding;
     std::mutex mLock;
     std::atomic<bool> mArmed{false};
+    std::atomic<int> mCalls{0};
+    std::atomic<bool> mClosing{false};
     QString mFile;
     bool mLogFailure = false;
     bool mDisableLog = false;
@@ -141,12 +187,18 @@ template <typename F, typename... A> bool callBool(F proc, A... args) {
     return proc ? (static_cast<uint8_t>(proc(args...)) & 0xFF) != 0 : false;
 }
 
-template <typename B> bool createGraph(B& b, uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback cb) {
-    auto proc = b.template Proc<TCreateGraph>("createGraphBuilder");
+template <typename L>
+bool createGraph(L& lazy, uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback cb) {
+    const auto running = lazy.call();
+    auto proc = lazy.get().template Proc<TCreateGraph>("createGraphBuilder");
     if (!proc) return false;
     uint8_t created = 0;
     proc(k1, k2, slot, cb, &created);
     return created != 0;
+}
+template <typename L> bool destroyGraph(L& lazy, uint32_t k1, uint32_t k2, int32_t slot) {
+    const auto running = lazy.call();
+    return callBool(lazy.get().template Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
 }
 template <typename B> double curPos(B& b, uint32_t k1, uint32_t k2, int32_t slot) {
     auto proc = b.template Proc<TGetCurPos>("getCurPos");
@@ -191,40 +243,47 @@ void UnloadVideoLibrary() {
     lazyClipdeck().unload();
 }
 bool IsLoaded() {
+    const auto running = lazyClipdeck().call();
     return clipdeck().Library.IsOpen();
 }
 
 bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
-    return createGraph(clipdeck(), k1, k2, slot, Callback);
+    return createGraph(lazyClipdeck(), k1, k2, slot, Callback);
 }
 bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
-    return callBool(clipdeck().Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
+    return destroyGraph(lazyClipdeck(), k1, k2, slot);
 }
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, double StartTime,
                          bool Sound, double Volume, double Speed, bool Sync) {
     using F =
         bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, double, uint8_t, double, double, uint8_t);
+    const auto running = lazyClipdeck().call();
     return callBool(clipdeck().Proc<F>("initTextureRenderer"), k1, k2, slot, File, StartTime, uint8_t(Sound),
                     Volume, Speed, uint8_t(Sync));
 }
 bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Flag, double Volume, double Speed) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, double, double);
+    const auto running = lazyClipdeck().call();
     return callBool(clipdeck().Proc<F>("runGraph"), k1, k2, slot, Time, uint8_t(Flag), Volume, Speed);
 }
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, uint32_t Value, float Length,
                 float Start, double Speed) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t, float, float, double);
+    const auto running = lazyClipdeck().call();
     return callBool(clipdeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length, Start,
                     Speed);
 }
 bool stopGraph(uint32_t k1, uint32_t k2, int32_t slot, float Time, bool Sync) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, float, uint8_t);
+    const auto running = lazyClipdeck().call();
     return callBool(clipdeck().Proc<F>("stopGraph"), k1, k2, slot, Time, uint8_t(Sync));
 }
 double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) {
+    const auto running = lazyClipdeck().call();
     return curPos(clipdeck(), k1, k2, slot);
 }
 bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
+    const auto running = lazyClipdeck().call();
     return videoSize(clipdeck(), File, Width, Height, Duration, Audio);
 }
 void disableLog() {
@@ -243,33 +302,39 @@ void UnloadVideoLibrary() {
     lazyFramedeck().unload();
 }
 bool IsLoaded() {
+    const auto running = lazyFramedeck().call();
     return framedeck().Library.IsOpen();
 }
 
 bool createGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot, TFrameReadyCallback Callback) {
-    return createGraph(framedeck(), k1, k2, slot, Callback);
+    return createGraph(lazyFramedeck(), k1, k2, slot, Callback);
 }
 bool destroyGraphBuilder(uint32_t k1, uint32_t k2, int32_t slot) {
-    return callBool(framedeck().Proc<TDestroyGraph>("destroyGraphBuilder"), k1, k2, slot);
+    return destroyGraph(lazyFramedeck(), k1, k2, slot);
 }
 bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot, const char16_t* File, bool Sound) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, const char16_t*, uint8_t);
+    const auto running = lazyFramedeck().call();
     return callBool(framedeck().Proc<F>("initTextureRenderer"), k1, k2, slot, File, uint8_t(Sound));
 }
 bool runGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Flag) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t);
+    const auto running = lazyFramedeck().call();
     return callBool(framedeck().Proc<F>("runGraph"), k1, k2, slot, Time, uint8_t(Flag));
 }
 bool pauseGraph(uint32_t k1, uint32_t k2, int32_t slot, double Time, bool Sync, uint32_t Value, float Length,
                 float Start) {
     using F = bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t, uint32_t, float, float);
+    const auto running = lazyFramedeck().call();
     return callBool(framedeck().Proc<F>("pauseGraph"), k1, k2, slot, Time, uint8_t(Sync), Value, Length,
                     Start);
 }
 double getCurPos(uint32_t k1, uint32_t k2, int32_t slot) {
+    const auto running = lazyFramedeck().call();
     return curPos(framedeck(), k1, k2, slot);
 }
 bool getVideoSize(const char16_t* File, int& Width, int& Height, double& Duration, bool& Audio) {
+    const auto running = lazyFramedeck().call();
     return videoSize(framedeck(), File, Width, Height, Duration, Audio);
 }
 void disableLog() {
@@ -309,3 +374,12 @@ bool simplifyPolyline(float* Points, int32_t& Count, int32_t Parameter) {
     return callBool(veilmotion().Proc<F>("simplifyPolyline"), Points, &Count, Parameter);
 }
 } // namespace CurveWrapper
+
+bool UnloadMediaLibrariesWhenUnused() {
+    // Each closed on its own: FFmpeg leaves memory once the last of the
+    // three is closed.
+    const bool clips = lazyClipdeck().unloadWhenIdle();
+    const bool animations = lazyFramedeck().unloadWhenIdle();
+    const bool media = UnloadMediabridgeWhenUnused();
+    return clips && animations && media;
+}

@@ -73,3 +73,10 @@ bool createTriangulatedMask(float* Points, float* Colors, int32_t& PointCount, i
                             int32_t& IndexCount);
 bool simplifyPolyline(float* Points, int32_t& Count, int32_t Parameter);
 } // namespace CurveWrapper
+
+// Closes the two video back-ends and the media library (and so FFmpeg and
+// every library it maps) when none of them has a registered clip, an object
+// alive, a call running or a thread at work; each stays armed, so that the
+// next use opens it again. True when all three are closed after. Called on
+// the main thread at a quiet moment (the slide editor's close), never at exit.
+bool UnloadMediaLibrariesWhenUnused();

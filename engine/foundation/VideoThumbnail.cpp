@@ -9,22 +9,21 @@
 #include <mutex>
 
 // One decoder: the work is done in libMediabridge.so, loaded by the first
-// thumbnail asked for (not when the decoder is made, which start-up does); each
-// call opens and closes its own file.
+// thumbnail asked for (not when the decoder is made, which start-up does). Each
+// call opens and closes its own file with a thumbnailer of its own, so that no
+// object of the library outlives the call and the library may be let go.
 class TThumbnailDecoder {
 public:
-    bool LibrariesLoaded() {
-        if (mImpl) return true;
-        const TMediabridgeFactories* bridge = Mediabridge();
-        if (bridge) mImpl.reset(bridge->NewThumbnailer());
-        return mImpl != nullptr;
-    }
+    bool LibrariesLoaded() { return Mediabridge() != nullptr; }
     bool Thumbnail(const QString& fileName, int size, int64_t& duration, QImage& bitmap) {
-        return mImpl && mImpl->Thumbnail(fileName, size, duration, bitmap);
+        const std::unique_ptr<IMediaThumbnailer, TDelete> impl(NewMediabridgeThumbnailer());
+        return impl && impl->Thumbnail(fileName, size, duration, bitmap);
     }
 
 private:
-    std::unique_ptr<IMediaThumbnailer> mImpl;
+    struct TDelete {
+        void operator()(IMediaThumbnailer* Impl) const { DeleteMediabridgeObject(Impl); }
+    };
 };
 
 namespace {

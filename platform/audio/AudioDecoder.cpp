@@ -5,11 +5,13 @@
 TAudioDecoder::TAudioDecoder() = default;
 TAudioDecoder::~TAudioDecoder() = default;
 
+void TAudioDecoder::TImplDelete::operator()(IMediaAudioDecoder* Impl) const {
+    DeleteMediabridgeObject(Impl);
+}
+
 bool TAudioDecoder::Open(const QString& fileName) {
     if (!mImpl) {
-        const TMediabridgeFactories* bridge = Mediabridge();
-        if (!bridge) return false;
-        mImpl.reset(bridge->NewAudioDecoder());
+        mImpl.reset(NewMediabridgeAudioDecoder());
         if (!mImpl) return false;
     }
     return mImpl->Open(fileName);

@@ -52,6 +52,10 @@ public:
     int64_t TimeUs() const;
 
 private:
+    // Given back to the media library's loader, which counts its objects.
+    struct TImplDelete {
+        void operator()(IMediaAudioDecoder* Impl) const;
+    };
     // Made on the first Open that finds the library.
-    std::unique_ptr<IMediaAudioDecoder> mImpl;
+    std::unique_ptr<IMediaAudioDecoder, TImplDelete> mImpl;
 };

@@ -15,12 +15,15 @@ namespace Audio {
 TAudioFileEncoder::TAudioFileEncoder() = default;
 TAudioFileEncoder::~TAudioFileEncoder() = default;
 
+void TAudioFileEncoder::TImplDelete::operator()(IMediaAudioFileEncoder* Impl) const {
+    DeleteMediabridgeObject(Impl);
+}
+
 TAudioFileEncoder::TOpenResult TAudioFileEncoder::Open(const QString& FileName, TAudioCodec Codec, int Rate,
                                                        int Channels, int64_t BitRate, QString* Error) {
     S.reset();
     mFramesWritten = 0;
-    const TMediabridgeFactories* bridge = Mediabridge();
-    if (bridge) S.reset(bridge->NewAudioFileEncoder());
+    S.reset(NewMediabridgeAudioFileEncoder());
     if (!S) {
         if (Error) *Error = QStringLiteral("no media library");
         return orNoCodec;

@@ -46,7 +46,11 @@ public:
     int64_t FramesWritten() const { return mFramesWritten; }
 
 private:
-    std::unique_ptr<IMediaAudioFileEncoder> S;
+    // Given back to the media library's loader, which counts its objects.
+    struct TImplDelete {
+        void operator()(IMediaAudioFileEncoder* Impl) const;
+    };
+    std::unique_ptr<IMediaAudioFileEncoder, TImplDelete> S;
     int64_t mFramesWritten = 0;
 };
 

@@ -222,6 +222,9 @@ struct TClip {
 
 std::mutex clipsLock;
 std::map<std::pair<uint32_t, uint32_t>, std::shared_ptr<TClip>> clips;
+// Playback threads started and not yet joined: until joined, a thread may
+// still run this library's code on its way out.
+std::atomic<int> unjoinedPlaybacks{0};
 
 std::shared_ptr<TClip> findClip(uint32_t k1, uint32_t k2) {
     std::lock_guard guard(clipsLock);
@@ -326,7 +329,10 @@ void stopThread(TClip& clip) {
         clip.stop = true;
     }
     clip.wake.notify_all();
-    if (clip.thread.joinable()) clip.thread.join();
+    if (clip.thread.joinable()) {
+        clip.thread.join();
+        --unjoinedPlaybacks;
+    }
     clip.stop = false;
 }
 
@@ -401,6 +407,7 @@ FRAMEDECK_EXPORT bool initTextureRenderer(uint32_t k1, uint32_t k2, int32_t slot
             clip->clockStart = Clock::now();
         }
         clip->thread = std::thread(playback, clip, loop);
+        ++unjoinedPlaybacks;
         return true;
     } catch (...) {
         return false;
@@ -507,6 +514,13 @@ FRAMEDECK_EXPORT bool getVideoSize(const char16_t* file, uint32_t* width, int32_
     } catch (...) {
         return false;
     }
+}
+
+FRAMEDECK_EXPORT uint8_t isIdle() {
+    // Asked while the caller holds its own lock: a busy lock means "not
+    // idle", never a wait.
+    std::unique_lock guard(clipsLock, std::try_to_lock);
+    return guard.owns_lock() && clips.empty() && unjoinedPlaybacks.load() == 0 ? 1 : 0;
 }
 
 FRAMEDECK_EXPORT void disableLog() {

@@ -29,6 +29,9 @@ FRAMEDECK_EXPORT bool getDuration(uint32_t k1, uint32_t k2, int32_t slot, double
 FRAMEDECK_EXPORT bool getGraphSize(uint32_t k1, uint32_t k2, int32_t slot, uint32_t* width, int32_t* height);
 FRAMEDECK_EXPORT bool getVideoSize(const char16_t* file, uint32_t* width, int32_t* height, double* duration,
                                    uint8_t* hasAudio);
+// 1 when no clip is registered and every playback thread has ended its
+// work: the library may then be unloaded.
+FRAMEDECK_EXPORT uint8_t isIdle();
 FRAMEDECK_EXPORT void disableLog();
 FRAMEDECK_EXPORT void enableLog();
 

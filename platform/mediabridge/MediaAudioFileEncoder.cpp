@@ -66,7 +66,9 @@ int TMediaAudioFileEncoder::Open(const QString& FileName, int Codec, int Rate, i
     S = std::make_unique<TEncoderState>();
     mFramesWritten = 0;
     auto fail = [&](int result, const QString& why) {
-        if (Error) *Error = why;
+        // A copy of its own: a literal's text lives in this library, which
+        // may be unloaded while the caller still keeps the message.
+        if (Error) *Error = QString(why.constData(), why.size());
         S.reset();
         return result;
     };

@@ -14,6 +14,7 @@ struct TMediabridgeLibrary {
     std::mutex lock;
     TSharedLibrary library;
     const TMediabridgeFactories* factories = nullptr;
+    int liveObjects = 0; // made by the factories and not yet deleted
     bool warned = false; // one line in the log, not one per file asked for
 
     void warn(const char* why, const QString& path) {
@@ -25,7 +26,8 @@ struct TMediabridgeLibrary {
 
 // Lives as long as the process: the library's objects may be in use by any
 // thread until the very end, and unloading it at exit would run its clean-up
-// against the already destroyed statics of FFmpeg.
+// against the already destroyed statics of FFmpeg. Only while the program
+// runs, with none of its objects alive, is it let go (UnloadMediabridgeWhenUnused).
 TMediabridgeLibrary& mediabridgeLibrary() {
     static TMediabridgeLibrary* instance = new TMediabridgeLibrary;
     return *instance;
@@ -46,9 +48,10 @@ QString mediabridgePath() {
 
 } // namespace
 
-const TMediabridgeFactories* Mediabridge() {
-    TMediabridgeLibrary& l = mediabridgeLibrary();
-    std::lock_guard<std::mutex> guard(l.lock);
+namespace {
+
+// The factories, the library opened first when it is not; under the lock.
+const TMediabridgeFactories* factoriesLocked(TMediabridgeLibrary& l) {
     if (l.factories) return l.factories;
     // By absolute path only: the library search path must never decide which
     // code the program runs.
@@ -67,4 +70,59 @@ const TMediabridgeFactories* Mediabridge() {
     }
     l.factories = factories;
     return factories;
+}
+
+// An object of the library, counted as long as it lives.
+template <typename T> T* newObject(T* (*TMediabridgeFactories::*factory)()) {
+    TMediabridgeLibrary& l = mediabridgeLibrary();
+    std::lock_guard<std::mutex> guard(l.lock);
+    const TMediabridgeFactories* factories = factoriesLocked(l);
+    T* object = factories ? (factories->*factory)() : nullptr;
+    if (object) ++l.liveObjects;
+    return object;
+}
+
+// Its destructor is the library's code: counted gone once it has run.
+template <typename T> void deleteObject(T* object) {
+    if (!object) return;
+    delete object;
+    TMediabridgeLibrary& l = mediabridgeLibrary();
+    std::lock_guard<std::mutex> guard(l.lock);
+    --l.liveObjects;
+}
+
+} // namespace
+
+const TMediabridgeFactories* Mediabridge() {
+    TMediabridgeLibrary& l = mediabridgeLibrary();
+    std::lock_guard<std::mutex> guard(l.lock);
+    return factoriesLocked(l);
+}
+
+IMediaAudioDecoder* NewMediabridgeAudioDecoder() {
+    return newObject(&TMediabridgeFactories::NewAudioDecoder);
+}
+IMediaAudioFileEncoder* NewMediabridgeAudioFileEncoder() {
+    return newObject(&TMediabridgeFactories::NewAudioFileEncoder);
+}
+IMediaThumbnailer* NewMediabridgeThumbnailer() {
+    return newObject(&TMediabridgeFactories::NewThumbnailer);
+}
+void DeleteMediabridgeObject(IMediaAudioDecoder* Object) {
+    deleteObject(Object);
+}
+void DeleteMediabridgeObject(IMediaAudioFileEncoder* Object) {
+    deleteObject(Object);
+}
+void DeleteMediabridgeObject(IMediaThumbnailer* Object) {
+    deleteObject(Object);
+}
+
+bool UnloadMediabridgeWhenUnused() {
+    TMediabridgeLibrary& l = mediabridgeLibrary();
+    std::lock_guard<std::mutex> guard(l.lock);
+    if (l.liveObjects > 0) return false;
+    l.factories = nullptr;
+    l.library.Close();
+    return true;
 }

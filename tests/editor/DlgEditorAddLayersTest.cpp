@@ -9,6 +9,7 @@
 
 #include "ActionsHistorySlide.h"
 #include "ActionsTitles.h"
+#include "AudioDecoder.h"
 #include "DlgGallery.h"
 #include "DlgGalleryCategory.h"
 #include "DlgHelpRenderMode.h"
@@ -669,6 +670,78 @@ TEST_F(AddLayers, DuplicateWhilePlayingStopsBeforeItCopies) {
     EXPECT_FALSE(e.ButtonPlay->Down());
     EXPECT_EQ(e.TrackBar->Position(), 0);
     EXPECT_TRUE(nextFrame()) << "the render thread draws after the copy";
+}
+
+// ---- the video libraries let go when the editor closes -------------------------------------
+
+// Whether a library whose file name holds Name is mapped into the process.
+bool mapped(const char* Name) {
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(Name);
+}
+
+// Three editor sessions, each adding a red clip through the add menu, seeing
+// it in the preview and closing through Cancel. Held across the first, an
+// audio decoder keeps the media library and FFmpeg mapped (the clip library
+// still goes); after the second nothing holds them and FFmpeg leaves the
+// process; the third opens everything again.
+TEST_F(AddLayers, ClosingTheEditorUnloadsFfmpegUnlessAUserRemains) {
+    if (!AppDataManager) InitAppDataManager();
+    const QString clip = dir.file(QStringLiteral("red.mp4"));
+    ASSERT_TRUE(
+        wctest::makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("color=c=red:s=64x48:r=10:d=1"), QStringLiteral("-f"),
+                                QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=1"),
+                                QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")},
+                               clip));
+    TActionsTitles titles(&host);
+    RegisterSlideEditor(nullptr, &host);
+    const auto cleanup = qScopeGuard([] { UnregisterSlideEditor(); });
+    // One session; true when the clip's red reached the preview.
+    const auto session = [&] {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            TFormEditor* e = FormEditor;
+            ASSERT_NE(e, nullptr);
+            const auto close = qScopeGuard([e] { clickWhenShown(e->ButtonCancel); });
+            e->MessageBox = [](const QString&, int) { return int(IDNO); };
+            e->AddArea.OpenFilesDialog = [&](const QString&, const QString&, bool) {
+                return QStringList{clip};
+            };
+            e->AddArea.ItemAddVideo->trigger();
+            shown = waitFor([e] {
+                const QImage frame = e->PanelPlayer->Frame();
+                for (int y = 0; y < frame.height(); y += 2)
+                    for (int x = 0; x < frame.width(); x += 2) {
+                        const QColor c = frame.pixelColor(x, y);
+                        if (c.red() > 200 && c.green() < 60 && c.blue() < 60) return true;
+                    }
+                return false;
+            });
+        });
+        EXPECT_EQ(titles.EditTemplate(TTemplateSender::NewTransition, false), erCancel);
+        // The editor's close lets the libraries go once the events queued
+        // before this one have run.
+        bool settled = false;
+        QTimer::singleShot(0, [&] { settled = true; });
+        EXPECT_TRUE(waitFor([&] { return settled; }));
+        return shown;
+    };
+
+    auto decoder = std::make_unique<TAudioDecoder>();
+    ASSERT_TRUE(decoder->Open(clip));
+    EXPECT_TRUE(session()) << "the clip shows";
+    EXPECT_FALSE(mapped("libClipdeck.so")) << "no clip is left: the clip library goes";
+    EXPECT_TRUE(mapped("libMediabridge.so")) << "the decoder still uses the media library";
+    EXPECT_TRUE(mapped("libavcodec")) << "and with it FFmpeg";
+
+    decoder.reset();
+    EXPECT_TRUE(session()) << "the clip library opened again shows the clip";
+    EXPECT_FALSE(mapped("libClipdeck.so"));
+    EXPECT_FALSE(mapped("libMediabridge.so"));
+    EXPECT_FALSE(mapped("libavcodec")) << "nothing uses FFmpeg after the editor closed";
+
+    EXPECT_TRUE(session()) << "FFmpeg opened again shows the clip";
 }
 
 // ---- the slide-layer frame and the glow help --------------------------------------------------

@@ -42,6 +42,7 @@ static_assert(
     std::is_same_v<decltype(&initTextureRenderer), bool (*)(uint32_t, uint32_t, int32_t, const char16_t*,
                                                             double, uint8_t, double, double, uint8_t)>);
 static_assert(std::is_same_v<decltype(&isExportSoundEnded), bool (*)()>);
+static_assert(std::is_same_v<decltype(&isIdle), uint8_t (*)()>);
 static_assert(std::is_same_v<decltype(&isSoundFound), bool (*)()>);
 static_assert(std::is_same_v<decltype(&pauseGraph), bool (*)(uint32_t, uint32_t, int32_t, double, uint8_t,
                                                              uint32_t, float, float, double)>);
@@ -542,7 +543,7 @@ TEST_F(ClipdeckTest, FrameCallbackMayDestroyItsPlayingClip) {
     EXPECT_EQ(decoded, std::vector<int>{12}); // 0.5 s at 25 frames per second
 }
 
-TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
+TEST_F(ClipdeckTest, ExportsExactlyTheTwentyTwoNames) {
     QString symbols;
     ASSERT_TRUE(wctest::runProgram(QStringLiteral("nm"),
                                    {QStringLiteral("-D"), QStringLiteral("--defined-only"), ClipdeckPath()},
@@ -552,13 +553,17 @@ TEST_F(ClipdeckTest, ExportsExactlyTheTwentyOneNames) {
         const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (parts.size() == 3) names.insert(parts[2].toStdString());
     }
-    const std::set<std::string> expected = {"changeVolume",       "createGraphBuilder", "destroyGraphBuilder",
-                                            "detectBPM",          "disableLog",         "enableLog",
-                                            "exportSound",        "getCurPos",          "getDuration",
-                                            "getGraphSize",       "getVideoSize",       "initTextureRenderer",
-                                            "isExportSoundEnded", "isSoundFound",       "pauseGraph",
-                                            "progressSound",      "runGraph",           "setCurPos",
-                                            "stopGraph",          "stopSoundExport",    "update"};
+    const std::set<std::string> expected = {"changeVolume",        "createGraphBuilder",
+                                            "destroyGraphBuilder", "detectBPM",
+                                            "disableLog",          "enableLog",
+                                            "exportSound",         "getCurPos",
+                                            "getDuration",         "getGraphSize",
+                                            "getVideoSize",        "initTextureRenderer",
+                                            "isExportSoundEnded",  "isIdle",
+                                            "isSoundFound",        "pauseGraph",
+                                            "progressSound",       "runGraph",
+                                            "setCurPos",           "stopGraph",
+                                            "stopSoundExport",     "update"};
     EXPECT_EQ(names, expected);
 }
 

@@ -157,6 +157,31 @@ TEST_F(Framedeck, PlaysFramesInOrderAtTheirDelaysAndLoops) {
     EXPECT_GE(list.back().at, (list.size() - 1) * 0.1 - 0.02) << "not rushing";
 }
 
+// The library goes only once no clip of it is registered (playing or not),
+// and the next clip opens it again and plays.
+TEST_F(Framedeck, UnloadedOnlyWithoutAClipAndOpenedAgainByTheNext) {
+    const auto mapped = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libFramedeck.so");
+    };
+    resetRecord();
+    ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(5, 5, 0, record));
+    EXPECT_FALSE(UnloadMediaLibrariesWhenUnused()) << "a clip is registered";
+    ASSERT_TRUE(FreeImageWrapper::initTextureRenderer(5, 5, 0, name("rgb.gif").c_str(), false));
+    ASSERT_TRUE(waitForFrames(1));
+    EXPECT_FALSE(UnloadMediaLibrariesWhenUnused()) << "a clip plays";
+    EXPECT_TRUE(mapped());
+    FreeImageWrapper::destroyGraphBuilder(5, 5, 0);
+    EXPECT_TRUE(UnloadMediaLibrariesWhenUnused());
+    EXPECT_FALSE(mapped());
+
+    resetRecord();
+    ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(5, 5, 0, record));
+    ASSERT_TRUE(FreeImageWrapper::initTextureRenderer(5, 5, 0, name("rgb.gif").c_str(), false));
+    EXPECT_TRUE(waitForColour('g')) << "opened again, it plays";
+    FreeImageWrapper::destroyGraphBuilder(5, 5, 0);
+}
+
 TEST_F(Framedeck, DelaysOfZeroPlayAsTenHundredths) {
     resetRecord();
     ASSERT_TRUE(FreeImageWrapper::createGraphBuilder(3, 3, 0, record));
