@@ -21,6 +21,20 @@ namespace {
 
 // Runs the editor MakeEditor makes as a modal window, then hands back what
 // the session leaves behind.
+// A clip's thread or a sound still finishing at the close keeps the video
+// libraries; they are asked again each second for a while, and what they
+// free is handed back when they go.
+constexpr int kUnloadRetries = 10;
+void unloadMediaLibrariesLater(int TriesLeft) {
+    if (TriesLeft <= 0) return;
+    QTimer::singleShot(1000, [TriesLeft] {
+        if (UnloadMediaLibrariesWhenUnused())
+            malloc_trim(0);
+        else
+            unloadMediaLibrariesLater(TriesLeft - 1);
+    });
+}
+
 int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // The window may go with its owner while it runs; the guard sees that.
     QPointer<TFormEditor> guard(MakeEditor());
@@ -49,9 +63,10 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // (about 4 MB); the next clip opens them again.
     QTimer::singleShot(0, [] {
         QThreadPool::globalInstance()->waitForDone(0);
-        UnloadMediaLibrariesWhenUnused();
+        const bool unloaded = UnloadMediaLibrariesWhenUnused();
         QPixmapCache::clear();
         malloc_trim(0);
+        if (!unloaded) unloadMediaLibrariesLater(kUnloadRetries);
     });
     return result;
 }

@@ -734,8 +734,10 @@ TEST_F(AddLayers, ClosingTheEditorUnloadsFfmpegUnlessAUserRemains) {
     EXPECT_FALSE(mapped("libClipdeck.so")) << "no clip is left: the clip library goes";
     EXPECT_TRUE(mapped("libMediabridge.so")) << "the decoder still uses the media library";
     EXPECT_TRUE(mapped("libavcodec")) << "and with it FFmpeg";
-
     decoder.reset();
+    EXPECT_TRUE(waitFor([&] { return !mapped("libMediabridge.so") && !mapped("libavcodec"); }))
+        << "its last user gone a moment after the close, FFmpeg goes without another session";
+
     EXPECT_TRUE(session()) << "the clip library opened again shows the clip";
     EXPECT_FALSE(mapped("libClipdeck.so"));
     EXPECT_FALSE(mapped("libMediabridge.so"));
