@@ -451,6 +451,12 @@ TEST_F(AnimPhotoEntries, SecondReadingTheFramesButtonsActOnTheLivingPhoto) {
 
     TKeyFrame* k = living->mKeyFrames.GetCurrent();
     ASSERT_NE(k, nullptr);
+    // The new layer's fit to the picture is the render thread's to apply.
+    ASSERT_TRUE(waitFor([&] {
+        e.TimerOpenGLTimer();
+        std::lock_guard<TSceneLock> hold(SlideContainer->lock());
+        return !k->IsFoundNewPosition && !k->IsFoundNewScale;
+    }));
     const double scale = k->KeyFrameValue[KeyFrameValueScaleX];
     const int base = records();
     QTest::mouseClick(f.ButtonZoomIn, Qt::LeftButton);
