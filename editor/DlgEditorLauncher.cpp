@@ -19,22 +19,29 @@
 
 namespace {
 
-// Runs the editor MakeEditor makes as a modal window, then hands back what
-// the session leaves behind.
-// A clip's thread or a sound still finishing at the close keeps the video
-// libraries; they are asked again each second for a while, and what they
-// free is handed back when they go.
-constexpr int kUnloadRetries = 10;
-void unloadMediaLibrariesLater(int TriesLeft) {
+// What a closed editor leaves that can go only once it is idle: the shared
+// pool's threads (a pool still at work is left alone) and the video
+// libraries (kept while a clip's thread or a sound is finishing). True when
+// both went.
+bool releaseIdleLeftovers() {
+    const bool pool = QThreadPool::globalInstance()->waitForDone(0);
+    const bool libraries = UnloadMediaLibrariesWhenUnused();
+    return pool && libraries;
+}
+
+// Asked again each second for a while; what goes is handed back each time.
+constexpr int kReleaseRetries = 10;
+void releaseIdleLeftoversLater(int TriesLeft) {
     if (TriesLeft <= 0) return;
     QTimer::singleShot(1000, [TriesLeft] {
-        if (UnloadMediaLibrariesWhenUnused())
-            malloc_trim(0);
-        else
-            unloadMediaLibrariesLater(TriesLeft - 1);
+        const bool released = releaseIdleLeftovers();
+        malloc_trim(0);
+        if (!released) releaseIdleLeftoversLater(TriesLeft - 1);
     });
 }
 
+// Runs the editor MakeEditor makes as a modal window, then hands back what
+// the session leaves behind.
 int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // The window may go with its owner while it runs; the guard sees that.
     QPointer<TFormEditor> guard(MakeEditor());
@@ -57,16 +64,15 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // large picture scaling woke, end now instead of 30 s later: each holds
     // its stack, its scaler rows and the allocator's cache of blocks it freed,
     // which pins pages of the heaps the trim then cannot give back (2 MB after
-    // a session of every layer kind). A pool still busy is left alone. The
-    // video libraries and FFmpeg go too when nothing of theirs is alive: the
-    // pages the loader wrote in the 150 libraries they bring are private
-    // (about 4 MB); the next clip opens them again.
+    // a session of every layer kind). The video libraries and FFmpeg go too
+    // when nothing of theirs is alive: the pages the loader wrote in the 150
+    // libraries they bring are private (about 4 MB); the next clip opens
+    // them again.
     QTimer::singleShot(0, [] {
-        QThreadPool::globalInstance()->waitForDone(0);
-        const bool unloaded = UnloadMediaLibrariesWhenUnused();
+        const bool released = releaseIdleLeftovers();
         QPixmapCache::clear();
         malloc_trim(0);
-        if (!unloaded) unloadMediaLibrariesLater(kUnloadRetries);
+        if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });
     return result;
 }

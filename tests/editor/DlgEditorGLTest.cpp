@@ -46,18 +46,22 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 
 namespace {
 
-// Threads of Qt's shared pool in this process now, by the name Qt gives them.
-int pooledThreads() {
-    int n = 0;
+// The threads of Qt's shared pool in this process now, by the name Qt gives
+// them: their ids.
+std::set<std::string> pooledThreads() {
+    std::set<std::string> ids;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         QFile comm(QString::fromStdString((task.path() / "comm").string()));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)") ++n;
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Thread (pooled)")
+            ids.insert(task.path().filename().string());
     }
-    return n;
+    return ids;
 }
 
 using editortest::colourDistance;
@@ -86,7 +90,7 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         int BeforeCancel = 0;
         QStringList Asked;
         bool Registered = false; // the open editor, as the content editors reach it
-        int PooledBeforeCancel = 0;
+        std::set<std::string> PooledBeforeCancel;
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
@@ -117,7 +121,8 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         seen.AtEnd = colourDistance(shown(), b);
         e->IsModified = true;
         // An idle thread of Qt's shared pool, as the editor's large picture
-        // work leaves them behind.
+        // work leaves them behind; kept here until something ends it.
+        QThreadPool::globalInstance()->setExpiryTimeout(-1);
         std::atomic<bool> pooledRan{false};
         QThreadPool::globalInstance()->start([&pooledRan] { pooledRan = true; });
         QTRY_VERIFY_WITH_TIMEOUT(pooledRan, wctest::kWaitBoundMs);
@@ -161,8 +166,15 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
     EXPECT_FALSE(cachedStill);
     // Its idle pooled threads end with it, not 30 s later: each holds a stack,
     // the allocator's cache of freed blocks and the picture scaler's rows.
-    EXPECT_GE(seen.PooledBeforeCancel, 1);
-    EXPECT_EQ(pooledThreads(), 0);
+    // (The list's own drawing may start new ones later.)
+    EXPECT_FALSE(seen.PooledBeforeCancel.empty());
+    const auto waitedFor = [&] {
+        for (const std::string& id : pooledThreads())
+            if (seen.PooledBeforeCancel.count(id)) return false;
+        return true;
+    };
+    EXPECT_TRUE(waitFor(waitedFor)) << "the pooled threads of the session ended";
+    QThreadPool::globalInstance()->setExpiryTimeout(30000);
 }
 
 // ---- playback -----------------------------------------------------------------------------
