@@ -79,7 +79,7 @@ public:
     void EditStartTimeChange(QObject* Sender);
     // The overlap question; false keeps the chooser open.
     bool ButtonSaveClick();
-    // Esc and the window's close button answer as "Отмена" does.
+    // Esc and the window's close button answer as the Cancel button does.
     void reject() override;
 
     QToolButton *ButtonTransitions1 = nullptr, *ButtonTransitions2 = nullptr, *ButtonTransitions3 = nullptr;
