@@ -11,7 +11,9 @@
 #include "VeyLog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -273,12 +275,31 @@ void TFormSkinData::LoadLangImages(const QString& Prefix) {
     }
 }
 
+namespace {
+
+// A combo box's list pops up in a frame of its own that the style sheet
+// engine leaves unstyled; the rules it works out for that frame are kept,
+// under the frame's address, after the frame is gone, unless the frame
+// carries a style sheet itself (about 1 kB for each combo box of each closed
+// window, scattered over the heap). An empty sheet changes nothing of its
+// look and lets those rules go with it.
+void letComboPopupsTakeTheirStyleRulesAlong(QWidget* Form) {
+    for (QComboBox* box : Form->findChildren<QComboBox*>()) {
+        QWidget* popup = box->view()->parentWidget();
+        if (popup && popup != box && popup->styleSheet().isEmpty())
+            popup->setStyleSheet(QStringLiteral("/* rules go with the popup */"));
+    }
+}
+
+} // namespace
+
 TActionsSkins::TActionsSkins(QWidget* Owner) : FOwner(Owner) {}
 
 void TActionsSkins::ApplySkin(QWidget* Form) {
     if (!Form) return;
     try {
         const TFormSkinData store(LangImagesPrefix);
+        letComboPopupsTakeTheirStyleRulesAlong(Form);
         if (Form->styleSheet().isEmpty()) Form->setStyleSheet(LightStyleSheet());
         if (const TSkinRow* row = rowOf(Form); row && row->Adjust) row->Adjust(Form, store);
         Form->update();

@@ -7,6 +7,7 @@
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
 
+#include <QFont>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QTabWidget>
@@ -40,27 +41,48 @@ void releaseIdleLeftoversLater(int TriesLeft) {
     });
 }
 
+// Qt's pixmap cache is off while the editor runs. Its windows' icons and
+// style pictures would be cached under names made from pixmaps and palettes
+// that go with the session, which no later paint asks for again; and the
+// cache keeps the name table entry of every picture it drops (by its clear,
+// its size bound or its timer) until that same name is asked for, so each
+// session left a few hundred small blocks behind, scattered over the heap
+// pages the session used. Nothing is cached, nothing is left.
+class TPixmapCacheOff {
+public:
+    TPixmapCacheOff() : FLimit(QPixmapCache::cacheLimit()) { QPixmapCache::setCacheLimit(0); }
+    ~TPixmapCacheOff() { QPixmapCache::setCacheLimit(FLimit); }
+    TPixmapCacheOff(const TPixmapCacheOff&) = delete;
+    TPixmapCacheOff& operator=(const TPixmapCacheOff&) = delete;
+
+private:
+    const int FLimit;
+};
+
 // Runs the editor MakeEditor makes as a modal window, then hands back what
 // the session leaves behind.
 int runModal(const std::function<TFormEditor*()>& MakeEditor) {
-    // The window may go with its owner while it runs; the guard sees that.
-    QPointer<TFormEditor> guard(MakeEditor());
     int result = 0;
     {
-        // The content editors reach the editor through its link while it runs.
-        TOpenSlideEditorScope open(guard.data());
-        result = guard->exec();
+        const TPixmapCacheOff pixmapCacheOff;
+        // The window may go with its owner while it runs; the guard sees that.
+        QPointer<TFormEditor> guard(MakeEditor());
+        {
+            // The content editors reach the editor through its link while it runs.
+            TOpenSlideEditorScope open(guard.data());
+            result = guard->exec();
+        }
+        delete guard.data();
     }
-    delete guard.data();
     // The editor's pictures, geometry and undo snapshots were freed in many
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
-    // editor worked on after this returns. The icons the editor's windows
-    // painted stay in Qt's pixmap cache under keys made from pixmaps that
-    // are gone, which no later paint can find again; they are let go first
-    // (each session added about half a megabyte of them, up to the cache's
-    // 10 MB bound). The idle threads of Qt's shared pool, which the editor's
+    // editor worked on after this returns. The font engines the editor's
+    // windows and text layers loaded, with the glyphs they drew, go too: they
+    // were made amid the session's blocks and would hold those heap pages;
+    // the list loads the few it needs again at its next paint, into the
+    // memory the trim leaves. The idle threads of Qt's shared pool, which the editor's
     // large picture scaling woke, end now instead of 30 s later: each holds
     // its stack, its scaler rows and the allocator's cache of blocks it freed,
     // which pins pages of the heaps the trim then cannot give back (2 MB after
@@ -70,7 +92,7 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // them again.
     QTimer::singleShot(0, [] {
         const bool released = releaseIdleLeftovers();
-        QPixmapCache::clear();
+        QFont::cleanup();
         malloc_trim(0);
         if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });

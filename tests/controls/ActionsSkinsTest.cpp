@@ -13,11 +13,15 @@
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
 #include "VeyLog.h"
+#include "Waiting.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 // Stand-ins named as the windows the skin knows.
@@ -172,6 +176,36 @@ TEST_F(Skins, DarkStyleItemKeepsTheLightStyle) {
     otherBlack->setChecked(true);
     skins.UpdateSkinMenu(&other);
     EXPECT_TRUE(otherBlack->isChecked());
+}
+
+// A combo box's popup frame carries a style sheet of its own, so that the
+// rules the style sheet engine works out for it go with it (else they stay
+// behind under its address once its window closes); it still opens, and the
+// keys still choose in it.
+TEST_F(Skins, ComboPopupsCarryTheirOwnSheetAndStillChoose) {
+    TFormUnlisted form;
+    auto* box = add<QComboBox>(&form, "ComboBoxChoice");
+    box->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    skins.ApplySkin(&form);
+    QWidget* popup = box->view()->parentWidget();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup, static_cast<QWidget*>(box));
+    EXPECT_FALSE(popup->styleSheet().isEmpty());
+    // It looks as it did without a sheet of its own.
+    popup->resize(120, 60);
+    const QImage withSheet = popup->grab().toImage();
+    const QString sheet = popup->styleSheet();
+    popup->setStyleSheet(QString());
+    const QImage withoutSheet = popup->grab().toImage();
+    popup->setStyleSheet(sheet);
+    EXPECT_EQ(withSheet, withoutSheet);
+    form.show();
+    box->showPopup();
+    QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), wctest::kWaitBoundMs);
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), QStringLiteral("two"), wctest::kWaitBoundMs);
+    EXPECT_FALSE(box->view()->isVisible());
 }
 
 TEST(ImageLists, EveryPictureTheWindowsUseIsShippedAndAHoleStaysEmpty) {

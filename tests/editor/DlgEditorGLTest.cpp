@@ -91,6 +91,8 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         QStringList Asked;
         bool Registered = false; // the open editor, as the content editors reach it
         std::set<std::string> PooledBeforeCancel;
+        bool CachedInSession = true;
+        int CacheLimitBefore = QPixmapCache::cacheLimit();
     } seen;
     QTimer::singleShot(0, [&] {
         TFormEditor* e = FormEditor;
@@ -103,6 +105,9 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         seen.Caption = e->windowTitle();
         seen.SoundsTab = e->PageControl->isTabVisible(e->PageControl->indexOf(e->PageAudio));
         seen.AddTemplate = !e->ButtonAddTemplate->isHidden();
+        QPixmap painted(16, 16);
+        painted.fill(Qt::blue);
+        seen.CachedInSession = QPixmapCache::insert(QStringLiteral("editor-painted-icon"), painted);
         // The same point of the slide in the preview's letterboxed viewport.
         auto shown = [&] {
             const QImage frame = e->PanelPlayer->Frame();
@@ -150,20 +155,15 @@ TEST_F(EditorTransition, DefaultTransitionPlaysFromAToBAndCancelRestores) {
         (QStringList{QStringLiteral("StartRenderAfterEditor 1 1 no-frame"), QStringLiteral("StartRender")}));
     EXPECT_EQ(SlideContainer->Count(), slides);
     EXPECT_EQ(ContextTimers[1], nullptr);
-    // The pixmaps the closed editor's windows cached (one put there now,
-    // before the editor's last queued work has run) are let go once it is
-    // gone: by the next queued call, not by the cache's own slow decay.
-    QPixmap icon(16, 16);
-    icon.fill(Qt::red);
-    QPixmapCache::insert(QStringLiteral("editor-painted-icon"), icon);
-    bool ran = false, cachedStill = true;
-    QTimer::singleShot(0, [&] {
-        QPixmap cached;
-        cachedStill = QPixmapCache::find(QStringLiteral("editor-painted-icon"), &cached);
-        ran = true;
-    });
-    QTRY_VERIFY_WITH_TIMEOUT(ran, wctest::kWaitBoundMs);
-    EXPECT_FALSE(cachedStill);
+    // Nothing the editor's windows painted went into Qt's pixmap cache, which
+    // would keep a name of each picture it dropped; the list caches again.
+    EXPECT_FALSE(seen.CachedInSession);
+    EXPECT_EQ(QPixmapCache::cacheLimit(), seen.CacheLimitBefore);
+    QPixmap listIcon(16, 16);
+    listIcon.fill(Qt::red);
+    EXPECT_TRUE(QPixmapCache::insert(QStringLiteral("list-painted-icon"), listIcon));
+    QPixmap cached;
+    EXPECT_TRUE(QPixmapCache::find(QStringLiteral("list-painted-icon"), &cached));
     // Its idle pooled threads end with it, not 30 s later: each holds a stack,
     // the allocator's cache of freed blocks and the picture scaler's rows.
     // (The list's own drawing may start new ones later.)
