@@ -12,14 +12,20 @@
 // pages of a file written a short while ago and not yet written back (up to
 // ten minutes here), and a program or library just built has megabytes of
 // those, which vanish from the figure without the process freeing anything.
+#include <dlfcn.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cinttypes>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace privatememory {
 // The value of field Name (kB in the file) in file File, in bytes; 0 when unreadable.
@@ -87,6 +93,59 @@ inline void AppendFile(const std::string& From, FILE* To) {
     }
 }
 
+// The C library's main heap, block by block, to DIR/Name.walk (with
+// WC_BENCH_HEAPWALK=1 beside WC_BENCH_SMAPS): "H start end"; "R address" for
+// each resident page; "U address size" and the block's first words, each
+// with the symbol or library it points into, for a block in use; "F address
+// size" for a free one. It reads the allocator's block headers as this C
+// library lays them out (the size at +8, its low bit telling that the block
+// before is in use), so blocks in a thread's cache or a fast bin show as in
+// use: a tool for finding what holds heap pages, not a measure.
+// scripts/heap-walk-summary.py reads it.
+inline void WalkMainHeap(const std::string& Base) {
+    uintptr_t start = 0, end = 0;
+    if (FILE* maps = std::fopen("/proc/self/maps", "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, maps))
+            if (std::strstr(line, "[heap]")) std::sscanf(line, "%" SCNxPTR "-%" SCNxPTR, &start, &end);
+        std::fclose(maps);
+    }
+    FILE* out = std::fopen((Base + ".walk").c_str(), "w");
+    if (!out) return;
+    const long page = sysconf(_SC_PAGESIZE);
+    std::fprintf(out, "H %" PRIxPTR " %" PRIxPTR "\n", start, end);
+    if (start < end) {
+        std::vector<unsigned char> resident((end - start + page - 1) / page);
+        if (mincore(reinterpret_cast<void*>(start), end - start, resident.data()) == 0)
+            for (size_t i = 0; i < resident.size(); ++i)
+                if (resident[i] & 1) std::fprintf(out, "R %" PRIxPTR "\n", start + i * page);
+    }
+    const auto pointsInto = [](uintptr_t word) -> const char* {
+        Dl_info info{};
+        if (word < 4096 || !dladdr(reinterpret_cast<void*>(word), &info)) return "";
+        if (info.dli_sname) return info.dli_sname;
+        const char* slash = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
+        return slash ? slash + 1 : "";
+    };
+    for (uintptr_t block = start; block + 16 <= end;) {
+        const uintptr_t size = *reinterpret_cast<const uintptr_t*>(block + 8) & ~uintptr_t(7);
+        if (size < 16 || block + size > end) break; // the top block, or a header not understood
+        const uintptr_t next = block + size;
+        const bool inUse = next + 16 <= end && (*reinterpret_cast<const uintptr_t*>(next + 8) & 1);
+        if (!inUse) {
+            std::fprintf(out, "F %" PRIxPTR " %" PRIxPTR "\n", block, size);
+        } else {
+            std::fprintf(out, "U %" PRIxPTR " %" PRIxPTR, block, size);
+            const auto* words = reinterpret_cast<const uintptr_t*>(block + 16);
+            for (uintptr_t i = 0; i < std::min<uintptr_t>(3, (size - 8) / 8); ++i)
+                std::fprintf(out, " %" PRIxPTR ":%s", words[i], pointsInto(words[i]));
+            std::fputc('\n', out);
+        }
+        block = next;
+    }
+    std::fclose(out);
+}
+
 // With WC_BENCH_SMAPS=DIR set, copies /proc/self/smaps to DIR/Name.smaps and
 // the names of the living threads to DIR/Name.threads and the allocator's
 // account of its heaps to DIR/Name.malloc, so two moments of a run can be
@@ -107,6 +166,7 @@ inline void DumpSmapsIfAsked(const char* Name) {
                      totals.fordblks, totals.keepcost);
         std::fclose(out);
     }
+    if (std::getenv("WC_BENCH_HEAPWALK")) WalkMainHeap(base);
     if (FILE* out = std::fopen((base + ".threads").c_str(), "w")) {
         namespace fs = std::filesystem;
         std::error_code error;

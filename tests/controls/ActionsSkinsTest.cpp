@@ -8,10 +8,12 @@
 #include "ImageButton.h"
 #include "ImageLists.h"
 #include "InterfaceTextsList.h"
+#include "ScreenGrab.h"
 #include "TBitmap32.h"
 #include "TBitmap32List.h"
 #include "TImage32.h"
 #include "TThumbnailGrid.h"
+#include "TestSupport.h"
 #include "VeyLog.h"
 #include "Waiting.h"
 
@@ -202,6 +204,9 @@ TEST_F(Skins, ComboPopupsCarryTheirOwnSheetAndStillChoose) {
     form.show();
     box->showPopup();
     QTRY_VERIFY_WITH_TIMEOUT(box->view()->isVisible(), wctest::kWaitBoundMs);
+    const QImage shown = wctest::grabWhen(
+        *popup, [](const QImage& shot) { return wctest::distinctColours(shot, shot.rect()) > 2; });
+    shown.save(wctest::screenshotPath(QStringLiteral("SkinnedComboPopup.png")));
     QTest::keyClick(box->view(), Qt::Key_Down);
     QTest::keyClick(box->view(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), QStringLiteral("two"), wctest::kWaitBoundMs);
