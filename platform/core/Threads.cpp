@@ -272,7 +272,9 @@ TThread::~TThread() {
             mThread.detach();
         } else {
             Terminate();
-            WaitFor();
+            // Not WaitFor: an OnTerminate left unserved may reach members of
+            // the derived thread, gone by now.
+            waitUntilFinished();
             mThread.join();
         }
     }
@@ -305,8 +307,10 @@ void TThread::Run() {
     if (OnTerminate) {
         try {
             // Dropped only when nothing serves the user-interface thread any
-            // more: the thread ends either way.
-            static_cast<void>(Synchronize([this] { OnTerminate(this); }));
+            // more: the thread ends either way, and a WaitFor of that thread
+            // (after the event loop, one begun just after this thread ended)
+            // runs the handler there.
+            if (!Synchronize([this] { OnTerminate(this); })) mTerminateUnserved.store(true);
         } catch (...) {
             // Nothing may escape a thread.
         }
@@ -318,8 +322,20 @@ void TThread::Run() {
 }
 
 int TThread::WaitFor() {
-    if (!mStarted.load()) return ReturnValue.load();
-    if (mThread.joinable() && mThread.get_id() == std::this_thread::get_id()) return ReturnValue.load();
+    if (!waitUntilFinished()) return ReturnValue.load();
+    if (IsMainThread() && QCoreApplication::instance() && mTerminateUnserved.exchange(false) && OnTerminate) {
+        try {
+            OnTerminate(this);
+        } catch (...) {
+            // As from the worker's hand-over: the handler's error stays there.
+        }
+    }
+    return ReturnValue.load();
+}
+
+bool TThread::waitUntilFinished() {
+    if (!mStarted.load()) return false;
+    if (mThread.joinable() && mThread.get_id() == std::this_thread::get_id()) return false;
     TSyncQueue& q = syncQueue();
     const bool mainThread = IsMainThread() && QCoreApplication::instance();
     const TServingScope serving(mainThread);
@@ -331,7 +347,7 @@ int TThread::WaitFor() {
         std::unique_lock<std::mutex> guard(q.lock);
         q.changed.wait(guard, [&] { return mFinished.load() || (mainThread && !q.calls.empty()); });
     }
-    return ReturnValue.load();
+    return true;
 }
 
 bool TThread::HasFatalException() const {

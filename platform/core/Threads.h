@@ -96,8 +96,10 @@ public:
     bool Finished() const { return mFinished.load(); }
     bool Started() const { return mStarted.load(); }
     // Waits until Execute (and OnTerminate) returned; gives ReturnValue. On the
-    // user-interface thread, pending Synchronize calls keep running meanwhile.
-    // Not for a thread that frees itself.
+    // user-interface thread, pending Synchronize calls keep running meanwhile,
+    // and after the event loop ended it runs OnTerminate itself when the
+    // thread ended before this wait began to serve. Not for a thread that
+    // frees itself.
     int WaitFor();
 
     // Runs method on the user-interface thread and waits for it; an exception
@@ -127,11 +129,18 @@ protected:
 
 private:
     void Run();
+    // Waits for the thread's end, serving the user-interface thread's calls
+    // meanwhile when on it; false when there is nothing to wait for (never
+    // started, or the thread itself).
+    bool waitUntilFinished();
 
     std::thread mThread;
     std::atomic<bool> mTerminated{false};
     std::atomic<bool> mStarted{false};
     std::atomic<bool> mFinished{false};
+    // OnTerminate's hand-over found nothing serving the user-interface
+    // thread; a WaitFor of that thread runs it then.
+    std::atomic<bool> mTerminateUnserved{false};
     mutable std::mutex mStateLock;
     bool mHasFatal = false;
     QString mFatalClass;

@@ -10,6 +10,8 @@
 //       then, whether it saw the loop ended, and what the worker was told
 //   ThreadsExitProbe waitfor-after-loop       after the loop, WaitFor on the
 //       user-interface thread still serves a worker's OnTerminate
+//   ThreadsExitProbe waitfor-after-end        the same when the worker ended
+//       before the wait began
 //   ThreadsExitProbe exit-while-waiting       main returns while a worker
 //       still waits on the threads' own bell
 
@@ -106,12 +108,17 @@ int main(int argc, char** argv) {
         std::printf("pending ran=%d ended=%d told=%d\n", ranByTheEnd, ended.load(), told.load());
         return 0;
     }
-    if (mode == QLatin1String("waitfor-after-loop")) {
+    if (mode == QLatin1String("waitfor-after-loop") || mode == QLatin1String("waitfor-after-end")) {
         endTheLoop(app);
         std::atomic<int> ran{0};
         TProbeThread worker([] {});
         worker.OnTerminate = [&](TThread*) { ran = onUserInterfaceThread() ? 1 : 2; };
         worker.Start();
+        // The worker's hand-over finds nothing serving yet, and the worker
+        // ends, before the wait begins.
+        if (mode == QLatin1String("waitfor-after-end"))
+            while (!worker.Finished())
+                QThread::yieldCurrentThread();
         worker.WaitFor();
         std::printf("onterminate ran=%d\n", ran.load());
         return 0;

@@ -258,8 +258,9 @@ TEST(Threads, WaitingForAThreadStateEndsAtTheRingOrTheDeadline) {
 // The end of the event loop runs the calls still waiting for it, and their
 // workers hear that they ran. After it nothing serves a worker's Synchronize
 // but a WaitFor of the user-interface thread: a call made without one is
-// dropped and says so, which ends a worker's loop at once; and the program
-// ends even with a worker still waiting on the threads' bell. Each case is a
+// dropped and says so, which ends a worker's loop at once (a WaitFor begun
+// after its thread ended still runs its OnTerminate); and the program ends
+// even with a worker still waiting on the threads' bell. Each case is a
 // program of its own (the loop ends once per process), which must end within
 // the bound: a hang is the fault.
 TEST(Threads, AfterTheEventLoopEndedNoWorkerHoldsUpTheExit) {
@@ -271,6 +272,7 @@ TEST(Threads, AfterTheEventLoopEndedNoWorkerHoldsUpTheExit) {
         {"pending-at-quit", "pending ran=1 ended=1 told=1"},
         {"synchronize-after-loop", "returned ran=0 tries=1"},
         {"waitfor-after-loop", "onterminate ran=1"},
+        {"waitfor-after-end", "onterminate ran=1"},
         {"exit-while-waiting", "exiting"},
     };
     for (const Case& c : cases) {
