@@ -79,14 +79,14 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
     // editor worked on after this returns. The font engines the editor's
-    // windows and text layers loaded, with the glyphs they drew, go too: they
+    // windows loaded on this thread, with the glyphs they drew, go too: they
     // were made amid the session's blocks and would hold those heap pages;
     // the list loads the few it needs again at its next paint, into the
-    // memory the trim leaves. The idle threads of Qt's shared pool, which the editor's
-    // large picture scaling woke, end now instead of 30 s later: each holds
-    // its stack, its scaler rows and the allocator's cache of blocks it freed,
-    // which pins pages of the heaps the trim then cannot give back (2 MB after
-    // a session of every layer kind). The video libraries and FFmpeg go too
+    // memory the trim leaves. The idle threads of Qt's shared pool, which the
+    // editor's large picture scaling woke, end now instead of 30 s later:
+    // each holds its stack, its scaler rows and the allocator's cache of
+    // blocks it freed, which pins pages of the heaps the trim then cannot
+    // give back (2 MB after a session of every layer kind). The video libraries and FFmpeg go too
     // when nothing of theirs is alive: the pages the loader wrote in the 150
     // libraries they bring are private (about 4 MB); the next clip opens
     // them again.

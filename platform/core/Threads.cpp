@@ -140,6 +140,12 @@ TRoute routeOfCall() {
     return q.closed && q.uiThread != std::this_thread::get_id() ? TRoute::Drop : TRoute::RunHere;
 }
 
+// Whether the caller is the user-interface thread of a living application,
+// the one a WaitFor serves the queue on.
+bool onUserInterfaceThread() {
+    return IsMainThread() && QCoreApplication::instance();
+}
+
 // Counts a WaitFor of the user-interface thread as serving the queue.
 class TServingScope {
 public:
@@ -323,7 +329,7 @@ void TThread::Run() {
 
 int TThread::WaitFor() {
     if (!waitUntilFinished()) return ReturnValue.load();
-    if (IsMainThread() && QCoreApplication::instance() && mTerminateUnserved.exchange(false) && OnTerminate) {
+    if (onUserInterfaceThread() && mTerminateUnserved.exchange(false) && OnTerminate) {
         try {
             OnTerminate(this);
         } catch (...) {
@@ -337,7 +343,7 @@ bool TThread::waitUntilFinished() {
     if (!mStarted.load()) return false;
     if (mThread.joinable() && mThread.get_id() == std::this_thread::get_id()) return false;
     TSyncQueue& q = syncQueue();
-    const bool mainThread = IsMainThread() && QCoreApplication::instance();
+    const bool mainThread = onUserInterfaceThread();
     const TServingScope serving(mainThread);
     // No polling: the thread's end (Run rings after setting mFinished) and
     // each call queued for the user-interface thread notify under q.lock, so

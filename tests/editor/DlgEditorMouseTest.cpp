@@ -174,9 +174,7 @@ protected:
     // Edit focused, its text selected and replaced by Text, then left at once
     // with Tab, as a user does.
     void typeAndTab(TFormEditor& E, QLineEdit* Edit, const QString& Text) {
-        E.activateWindow();
-        QApplication::setActiveWindow(&E);
-        ASSERT_TRUE(waitFor([&] { return E.isActiveWindow(); }));
+        ASSERT_TRUE(makeActive(E));
         Edit->setFocus();
         ASSERT_TRUE(waitFor([&] { return Edit->hasFocus(); }));
         Edit->selectAll();
@@ -483,9 +481,7 @@ TEST_F(EditorMouse, ADoubleClickOpensWhatTheLayerNeeds) {
 TEST_F(EditorMouse, TheClickedPanelTakesArrowsAndItsDoubleClickReplacesThePhoto) {
     TVeyLayerImage* photo = openWithPhoto();
     TFormEditor& e = *editor;
-    e.activateWindow();
-    QApplication::setActiveWindow(&e);
-    ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+    ASSERT_TRUE(makeActive(e));
     select(photo);
     settle();
     const QRect shown = area(Qt::red);
@@ -802,9 +798,7 @@ protected:
     void typePositionAndLeave(bool ByTab) {
         TVeyLayerImage* photo = openWithPhoto();
         TFormEditor& e = *editor;
-        e.activateWindow();
-        QApplication::setActiveWindow(&e);
-        ASSERT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+        ASSERT_TRUE(makeActive(e));
         selectLayer(photo);
         e.PageControl->setCurrentWidget(e.PageAnimation);
         QLineEdit* x = e.KeyFrameArea.EditPosLayerX->Edit();

@@ -226,10 +226,16 @@ protected:
         e.resize(1100, 760);
         e.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&e, wctest::waitBoundMs()));
-        e.activateWindow();
-        QApplication::setActiveWindow(&e);
-        EXPECT_TRUE(waitFor([&] { return e.isActiveWindow(); }));
+        EXPECT_TRUE(makeActive(e));
         return e;
+    }
+
+    // Window made the active one, as a user's click on it makes it; true once
+    // it is.
+    static bool makeActive(QWidget& Window) {
+        Window.activateWindow();
+        QApplication::setActiveWindow(&Window);
+        return waitFor([&] { return Window.isActiveWindow(); });
     }
 
     // One more frame reaches the panel (of a preview that draws by itself).
