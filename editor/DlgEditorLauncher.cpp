@@ -6,6 +6,7 @@
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
+#include "FreedMemory.h"
 
 #include <QFont>
 #include <QPixmapCache>
@@ -15,8 +16,6 @@
 #include <QTimer>
 
 #include <functional>
-
-#include <malloc.h>
 
 namespace {
 
@@ -36,7 +35,7 @@ void releaseIdleLeftoversLater(int TriesLeft) {
     if (TriesLeft <= 0) return;
     QTimer::singleShot(1000, [TriesLeft] {
         const bool released = releaseIdleLeftovers();
-        malloc_trim(0);
+        GiveFreedMemoryBack();
         if (!released) releaseIdleLeftoversLater(TriesLeft - 1);
     });
 }
@@ -78,22 +77,23 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // blocks on several threads; the allocator keeps such memory for reuse
     // unless asked to hand it back, and the program may stay open for hours.
     // Asked once the caller is done too: the opener frees the slide the
-    // editor worked on after this returns. The font engines the editor's
-    // windows loaded on this thread, with the glyphs they drew, go too: they
-    // were made amid the session's blocks and would hold those heap pages;
-    // the list loads the few it needs again at its next paint, into the
-    // memory the trim leaves. The idle threads of Qt's shared pool, which the
-    // editor's large picture scaling woke, end now instead of 30 s later:
-    // each holds its stack, its scaler rows and the allocator's cache of
-    // blocks it freed, which pins pages of the heaps the trim then cannot
-    // give back (2 MB after a session of every layer kind). The video libraries and FFmpeg go too
-    // when nothing of theirs is alive: the pages the loader wrote in the 150
-    // libraries they bring are private (about 4 MB); the next clip opens
-    // them again.
+    // editor worked on after this returns. The small blocks this thread last
+    // freed, which the allocator keeps aside for it, go back with it. The
+    // font engines the editor's windows loaded on this thread, with the
+    // glyphs they drew, go too: they were made amid the session's blocks and
+    // would hold those heap pages; the list loads the few it needs again at
+    // its next paint, into the memory the trim leaves. The idle threads of
+    // Qt's shared pool, which the editor's large picture scaling woke, end
+    // now instead of 30 s later: each holds its stack, its scaler rows and
+    // the allocator's cache of blocks it freed, which pins pages of the heaps
+    // the trim then cannot give back (2 MB after a session of every layer
+    // kind). The video libraries and FFmpeg go too when nothing of theirs is
+    // alive: the pages the loader wrote in the 150 libraries they bring are
+    // private (about 4 MB); the next clip opens them again.
     QTimer::singleShot(0, [] {
         const bool released = releaseIdleLeftovers();
         QFont::cleanup();
-        malloc_trim(0);
+        GiveFreedMemoryBack();
         if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });
     return result;
