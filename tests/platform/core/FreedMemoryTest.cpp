@@ -7,8 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-// The C library's allocator only: under a sanitizer the blocks are its own.
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#ifdef __GLIBC__
 #include <malloc.h>
 
 namespace {
@@ -25,6 +24,12 @@ TEST(FreedMemory, BlocksKeptForThisThreadGoBackToTheHeaps) {
     const size_t before = bytesInUse();
     for (int i = 0; i < kBlocks; ++i)
         blocks.push_back(std::malloc(kBlock));
+    // Under a sanitizer the blocks are its allocator's, not the C library's.
+    if (bytesInUse() < before + kBlocks * kBlock) {
+        for (void* block : blocks)
+            std::free(block);
+        GTEST_SKIP() << "the C library's allocator does not serve this process";
+    }
     for (void* block : blocks)
         std::free(block);
     // Freed, yet still in use to the allocator: kept aside for this thread.
