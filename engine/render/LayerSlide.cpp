@@ -368,10 +368,10 @@ void TLayerSlide::updateGeometry(int32_t aGpuNum, const TAABB2& screenBox, Singl
             if (renderers.IsValid(mFrameRenderer[0]))
                 renderers.Resize(mFrameRenderer[0], mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
             else
-                mFrameRenderer[0] = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight),
-                                                         Cardinal(mLayerWidth2), Cardinal(mLayerHeight2), 3,
-                                                         GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR, GL_REPEAT,
-                                                         GL_UNSIGNED_BYTE, GL_RGB);
+                mFrameRenderer[0] = renderers.AddTexture(
+                    static_cast<const TLayerImage*>(this), 1, Cardinal(mLayerWidth), Cardinal(mLayerHeight),
+                    Cardinal(mLayerWidth2), Cardinal(mLayerHeight2), 3, GL_LINEAR_MIPMAP_NEAREST, GL_LINEAR,
+                    GL_REPEAT, GL_UNSIGNED_BYTE, GL_RGB);
         }
         const size_t gi = size_t(aGpuNum);
         if (!mQuadBuilt || Single(mWidth) != mSavedScreenBoxWidth[gi] ||

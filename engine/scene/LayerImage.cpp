@@ -73,7 +73,17 @@ TLayerImage::TLayerImage() : mBlurGeometry(std::make_unique<TGeometryAnimationLa
     name = "image";
 }
 
-TLayerImage::~TLayerImage() = default;
+TLayerImage::~TLayerImage() {
+    // Its render targets may serve layers made later.
+    for (int gpu = 0; gpu < int(mFrameRenderer.size()); ++gpu) {
+        TTextureContainerGroup* g = group(gpu);
+        if (!g) continue;
+        const size_t i = size_t(gpu);
+        for (int32_t target :
+             {mFrameRenderer[i], mFrameRenderer2[i], mFrameRendererShadow[i], mFrameRendererReflection[i]})
+            g->GetFrameRenderer().Forget(target, this);
+    }
+}
 
 void TLayerImage::Copy(const TLayer& source, bool ReleaseOldTexture) {
     TLayer::Copy(source, ReleaseOldTexture);

@@ -544,7 +544,7 @@ void TLayerImage::prepareTarget(TFrameRendererContainer& renderers, int32_t& aFr
     if (renderers.IsValid(aFrameTexture))
         renderers.Resize(aFrameTexture, mLayerWidth, mLayerHeight, mLayerWidth2, mLayerHeight2);
     else
-        aFrameTexture = renderers.AddTexture(1, Cardinal(mLayerWidth), Cardinal(mLayerHeight),
+        aFrameTexture = renderers.AddTexture(this, 1, Cardinal(mLayerWidth), Cardinal(mLayerHeight),
                                              Cardinal(mLayerWidth2), Cardinal(mLayerHeight2), aColorNum,
                                              aMinFilter, GL_LINEAR, aWrap, GL_UNSIGNED_BYTE, aFormat);
 }

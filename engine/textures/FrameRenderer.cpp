@@ -32,6 +32,17 @@ void TFrameRenderer::Resize(int aWidth, int aHeight, int aWidth2, int aHeight2) 
     mWasChange = 1;
 }
 
+void TFrameRenderer::TakeFor(const void* aOwner) {
+    mOwner = aOwner;
+    mNumRef = 1;
+    mReleaseAll = 0;
+}
+
+void TFrameRenderer::GiveUp() {
+    mOwner = nullptr;
+    mNumRef = 0;
+}
+
 void TFrameRenderer::Release() {
     int count = mNumRef.load();
     while (!mNumRef.compare_exchange_weak(count, count > 0 ? count - 1 : 0)) {
@@ -85,14 +96,33 @@ void TFrameRenderer::Frame() {
     if (mFBO->isCreate()) mFBO->clear();
 }
 
-int TFrameRendererContainer::AddTexture(Cardinal aTexNum, Cardinal aWidth, Cardinal aHeight, Cardinal aWidth2,
-                                        Cardinal aHeight2, Cardinal aColorNum, Cardinal aMinFilter,
-                                        Cardinal aMagFilter, Cardinal aWrap, Cardinal aBytesType,
-                                        Cardinal aFormat) {
-    auto target = std::make_unique<TFrameRenderer>();
+int TFrameRendererContainer::AddTexture(const void* aOwner, Cardinal aTexNum, Cardinal aWidth,
+                                        Cardinal aHeight, Cardinal aWidth2, Cardinal aHeight2,
+                                        Cardinal aColorNum, Cardinal aMinFilter, Cardinal aMagFilter,
+                                        Cardinal aWrap, Cardinal aBytesType, Cardinal aFormat) {
+    std::lock_guard lock(mSlotsLock);
+    int id = 0;
+    if (mGivenUp.empty()) {
+        id = Add(std::make_unique<TFrameRenderer>());
+    } else {
+        id = mGivenUp.back();
+        mGivenUp.pop_back();
+    }
+    TFrameRenderer* target = GetItems(id);
+    target->TakeFor(aOwner);
+    // A changed target reallocates its textures before it is drawn into.
     target->Change(aTexNum, aWidth, aHeight, aWidth2, aHeight2, aColorNum, aMinFilter, aMagFilter, aWrap,
                    aBytesType, aFormat);
-    return Add(std::move(target));
+    return id;
+}
+
+void TFrameRendererContainer::Forget(int aID, const void* aOwner) {
+    std::lock_guard lock(mSlotsLock);
+    if (!aOwner || !IsValid(aID)) return;
+    TFrameRenderer* target = GetItems(aID);
+    if (target->Owner() != aOwner) return;
+    target->GiveUp();
+    mGivenUp.push_back(aID);
 }
 
 void TFrameRendererContainer::Resize(int aID, int aWidth, int aHeight, int aWidth2, int aHeight2) {

@@ -1,5 +1,6 @@
 // Picture layers driven frame by frame in the slide renderer's order on
 // headless EGL (tests/support/LayerSceneDriver.h), with the pixels read back.
+#include "FrameRenderer.h"
 #include "LayerImage.h"
 #include "LayerSceneDriver.h"
 #include "TextureContainerGroup.h"
@@ -181,6 +182,36 @@ TEST(LayerImageGLTest, BlurIsRenderedBeforeTheLayerCountsAsLoaded) {
         ASSERT_TRUE(s.drawn({blurred.get()}, 0, 0, 0, 10));
         EXPECT_TRUE(wctest::nearRgba(screenPixel(t, 0.5, 0.5), kRed, 8));
         EXPECT_GT(soft(), sharpSoft + 2);
+    });
+}
+
+// A layer's render targets go with it: the next layer that needs targets
+// draws into the same slots, so their list does not grow with every layer
+// ever drawn in a context.
+TEST(LayerImageGLTest, AGoneLayersTargetsServeTheNextLayer) {
+    wctest::runLayerScene([](LayerScene& s) {
+        const auto blurredLayer = [&](const QString& name, const Rgba& color) {
+            auto layer = solidLayer(name, color);
+            setValue(*layer, KeyFrameValueScaleX, 2);
+            setValue(*layer, KeyFrameValueScaleY, 2);
+            setValue(*layer, KeyFrameValueBlur, 0.5);
+            EXPECT_TRUE(s.drawn({layer.get()}, 0, 0, 0, 10));
+            return layer;
+        };
+        TFrameRendererContainer& targets = TextureGroupOf(0)->GetFrameRenderer();
+        auto first = blurredLayer("first", kRed);
+        const int made = targets.Count();
+        ASSERT_GT(made, 0);
+        s.release({first.get()});
+        first.reset();
+
+        const Rgba green{0, 255, 0, 255};
+        auto second = blurredLayer("second", green);
+        EXPECT_EQ(targets.Count(), made);
+        EXPECT_LT(second->mFrameRenderer2[0], TLayerImage::kNoTarget);
+        EXPECT_TRUE(wctest::nearRgba(screenPixel(s.gl(), 0.5, 0.5), green, 8))
+            << ::testing::PrintToString(screenPixel(s.gl(), 0.5, 0.5));
+        s.release({second.get()});
     });
 }
 

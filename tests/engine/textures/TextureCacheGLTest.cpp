@@ -292,8 +292,9 @@ TEST(FrameRendererGL, DrawsIntoItsTexturesAndFreesThemWhenUnreferenced) {
     wctest::runOnGLThread([&](wctest::GLTestContext& gl) {
         if (!GLExtensionsLoaded()) LoadGLExtensions();
         TFrameRendererContainer targets;
-        const int id = targets.AddTexture(2, 16, 16, 16, 16, 4, GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
-                                          GL_UNSIGNED_BYTE, GL_RGBA);
+        const int owner = 0;
+        const int id = targets.AddTexture(&owner, 2, 16, 16, 16, 16, 4, GL_LINEAR, GL_LINEAR,
+                                          GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA);
         EXPECT_EQ(id, 0);
         EXPECT_FALSE(targets.IsValid(1));
         EXPECT_FALSE(targets.BindTexture(1, 0));
@@ -342,6 +343,52 @@ TEST(FrameRendererGL, DrawsIntoItsTexturesAndFreesThemWhenUnreferenced) {
         targets.BeforeRenderToTexture(id, 0);
         EXPECT_TRUE(target->Texture(0)->isValid());
         targets.AfterRenderToTexture(id, 0, false);
+    });
+}
+
+TEST(FrameRendererGL, AGoneOwnersTargetServesTheNextOwner) {
+    wctest::runOnGLThread([&](wctest::GLTestContext& gl) {
+        if (!GLExtensionsLoaded()) LoadGLExtensions();
+        TFrameRendererContainer targets;
+        const int first = 0, second = 0;
+        const auto add = [&](const void* owner, Cardinal size) {
+            return targets.AddTexture(owner, 1, size, size, size, size, 4, GL_LINEAR, GL_LINEAR,
+                                      GL_CLAMP_TO_EDGE, GL_UNSIGNED_BYTE, GL_RGBA);
+        };
+        const int id = add(&first, 16);
+        const auto drawGreen = [&](int target) {
+            glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+            targets.BeforeRenderToTexture(target, 0);
+            targets.AfterRenderToTexture(target, 0, false);
+            gl.bindTarget();
+        };
+        drawGreen(id);
+        TFrameRenderer* target = targets.GetItems(id);
+        ASSERT_TRUE(target->Texture(0)->isValid());
+
+        // Another owner's word leaves the target alone.
+        targets.Forget(id, &second);
+        targets.Frame();
+        EXPECT_TRUE(targets.BindTexture(id, 0));
+
+        // Its owner gone, its textures go at the next upkeep and its slot
+        // serves the next target asked for, at that target's size.
+        targets.Forget(id, &first);
+        EXPECT_FALSE(targets.BindTexture(id, 0));
+        targets.Frame();
+        EXPECT_FALSE(target->Texture(0)->isValid());
+        EXPECT_EQ(add(&second, 32), id);
+        EXPECT_EQ(targets.Count(), 1);
+        drawGreen(id);
+        EXPECT_EQ(target->Texture(0)->mWidth, 32u);
+        std::vector<uint8_t> px(32 * 32 * 4);
+        target->Texture(0)->read(px.data());
+        EXPECT_EQ((std::array{px[0], px[1], px[2]}), (std::array<uint8_t, 3>{0, 255, 0}));
+
+        // The earlier owner's late word no longer reaches it; a new one gets a new slot.
+        targets.Forget(id, &first);
+        EXPECT_TRUE(targets.BindTexture(id, 0));
+        EXPECT_EQ(add(&first, 16), id + 1);
     });
 }
 
