@@ -12,11 +12,13 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 
@@ -277,18 +279,25 @@ void TFormSkinData::LoadLangImages(const QString& Prefix) {
 
 namespace {
 
-// A combo box's list pops up in a frame of its own that the style sheet
-// engine leaves unstyled; the rules it works out for that frame are kept,
-// under the frame's address, after the frame is gone, unless the frame
-// carries a style sheet itself (about 1 kB for each combo box of each closed
-// window, scattered over the heap). An empty sheet changes nothing of its
-// look and lets those rules go with it.
-void letComboPopupsTakeTheirStyleRulesAlong(QWidget* Form) {
+// The style sheet engine leaves a few parts of other widgets unstyled: the
+// frame a combo box's list pops up in, and the line edit inside a spin box or
+// an editable combo box (their box is styled instead). The rules it works out
+// for such a part are kept, under the part's address, after the part is
+// gone, unless the part carries a style sheet itself: about 1 kB for each of
+// them in each closed window, scattered over the heap. An empty sheet changes
+// nothing of their look and lets those rules go with them.
+void letUnstyledPartsTakeTheirStyleRulesAlong(QWidget* Form) {
+    const auto ownSheet = [](QWidget* part) {
+        if (part && part->styleSheet().isEmpty())
+            part->setStyleSheet(QStringLiteral("/* rules go with the part */"));
+    };
     for (QComboBox* box : Form->findChildren<QComboBox*>()) {
         QWidget* popup = box->view()->parentWidget();
-        if (popup && popup != box && popup->styleSheet().isEmpty())
-            popup->setStyleSheet(QStringLiteral("/* rules go with the popup */"));
+        if (popup != box) ownSheet(popup);
+        ownSheet(box->lineEdit());
     }
+    for (QAbstractSpinBox* box : Form->findChildren<QAbstractSpinBox*>())
+        ownSheet(box->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
 } // namespace
@@ -299,7 +308,7 @@ void TActionsSkins::ApplySkin(QWidget* Form) {
     if (!Form) return;
     try {
         const TFormSkinData store(LangImagesPrefix);
-        letComboPopupsTakeTheirStyleRulesAlong(Form);
+        letUnstyledPartsTakeTheirStyleRulesAlong(Form);
         if (Form->styleSheet().isEmpty()) Form->setStyleSheet(LightStyleSheet());
         if (const TSkinRow* row = rowOf(Form); row && row->Adjust) row->Adjust(Form, store);
         Form->update();

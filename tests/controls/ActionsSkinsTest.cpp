@@ -21,9 +21,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 // Stand-ins named as the windows the skin knows.
@@ -211,6 +214,52 @@ TEST_F(Skins, ComboPopupsCarryTheirOwnSheetAndStillChoose) {
     QTest::keyClick(box->view(), Qt::Key_Return);
     QTRY_COMPARE_WITH_TIMEOUT(box->currentText(), QStringLiteral("two"), wctest::kWaitBoundMs);
     EXPECT_FALSE(box->view()->isVisible());
+}
+
+// The line edits inside spin boxes and editable combo boxes carry a sheet of
+// their own too: they look as before and still take what is typed.
+TEST_F(Skins, EditsInsideBoxesCarryTheirOwnSheetAndStillTakeWhatIsTyped) {
+    TFormUnlisted form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* spin = add<QSpinBox>(&form, "SpinEditValue");
+    spin->setRange(0, 500);
+    spin->setProperty("SkinSection", QStringLiteral("EDIT"));
+    auto* edit = add<QComboBox>(&form, "ComboBoxEdit");
+    edit->setEditable(true);
+    edit->addItems({QStringLiteral("one"), QStringLiteral("two")});
+    auto* after = add<QLineEdit>(&form, "EditAfter");
+    for (QWidget* w : std::initializer_list<QWidget*>{spin, edit, after})
+        layout->addWidget(w);
+    skins.ApplySkin(&form);
+    QLineEdit* inner = spin->findChild<QLineEdit*>();
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(edit->lineEdit(), nullptr);
+    for (QLineEdit* part : {inner, edit->lineEdit()}) {
+        EXPECT_FALSE(part->styleSheet().isEmpty());
+        // The box looks as it did without a sheet on the part.
+        QWidget* box = part->parentWidget();
+        const QImage withSheet = box->grab().toImage();
+        const QString sheet = part->styleSheet();
+        part->setStyleSheet(QString());
+        const QImage withoutSheet = box->grab().toImage();
+        part->setStyleSheet(sheet);
+        EXPECT_EQ(withSheet, withoutSheet) << box->objectName().toStdString();
+    }
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form, wctest::waitBoundMs()));
+    spin->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(spin->hasFocus(), wctest::kWaitBoundMs);
+    QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(spin, QStringLiteral("42"));
+    QTest::keyClick(spin, Qt::Key_Tab);
+    EXPECT_EQ(spin->value(), 42);
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QStringLiteral("three"));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->currentText(), QStringLiteral("three"));
+    form.grab().save(wctest::screenshotPath(QStringLiteral("SkinnedEditsInsideBoxes.png")));
 }
 
 TEST(ImageLists, EveryPictureTheWindowsUseIsShippedAndAHoleStaysEmpty) {
