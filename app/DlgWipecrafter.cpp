@@ -1,5 +1,7 @@
 #include "DlgWipecrafter.h"
 
+#include "ControlArt.h"
+
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "CommonUtils.h"
@@ -337,6 +339,9 @@ void TFormWipecrafter::finishHostFirstShow() {
     FHostFirstShowPending = false;
     if (!MainForm) return;
     MainForm->FormShow();
+    // Both windows are built: the control pictures they decoded and copied
+    // into their controls need not stay decoded a second time.
+    ForgetUnusedControlArt();
     // An activation that came before the first frame reaches the host now,
     // after its first show, as it always has.
     if (FHostActivationPending) {

@@ -58,6 +58,19 @@ QImage ControlArt(const QString& name) {
     return picture;
 }
 
+void ForgetUnusedControlArt() {
+    // A picture only this cache holds is one no control shows: the controls
+    // keep their own copies (pixmaps, bitmaps) or share this one.
+    const QMutexLocker lock(&gArtLock);
+    for (auto it = gArtCache.begin(); it != gArtCache.end();) {
+        if (it->isDetached())
+            it = gArtCache.erase(it);
+        else
+            ++it;
+    }
+    gArtCache.squeeze();
+}
+
 QStringList MissingControlArt() {
     const QMutexLocker lock(&gArtLock);
     return gMissingArt;

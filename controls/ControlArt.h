@@ -23,6 +23,10 @@ class TVeyKnob;
 QImage ControlArt(const QString& name);
 // Names asked for since the start that could not be read.
 QStringList MissingControlArt();
+// Drops the decoded pictures no control holds any more; the next call for one
+// decodes it again. For the quiet moments after a window full of controls
+// has been built or closed.
+void ForgetUnusedControlArt();
 
 void DressImageButton(TImageButton& button);
 // A push button's glyph from the tool glyphs ("Tool.Copy"), 20 x 20.

@@ -2,13 +2,14 @@
 #include "EditorLauncher.h"
 
 #include "ActionsTitles.h"
+#include "ControlArt.h"
 #include "DlgAnimPathWizard.h"
 #include "DlgAnimPhotoEditor.h"
 #include "DlgEditor.h"
 #include "DlgPanZoomEditor.h"
+#include "FontEngines.h"
 #include "FreedMemory.h"
 
-#include <QFont>
 #include <QPixmapCache>
 #include <QPointer>
 #include <QTabWidget>
@@ -80,19 +81,22 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // editor worked on after this returns. The small blocks this thread last
     // freed, which the allocator keeps aside for it, go back with it. The
     // font engines the editor's windows loaded on this thread, with the
-    // glyphs they drew, go too: they were made amid the session's blocks and
-    // would hold those heap pages; the list loads the few it needs again at
-    // its next paint, into the memory the trim leaves. The idle threads of
-    // Qt's shared pool, which the editor's large picture scaling woke, end
-    // now instead of 30 s later: each holds its stack, its scaler rows and
-    // the allocator's cache of blocks it freed, which pins pages of the heaps
-    // the trim then cannot give back (2 MB after a session of every layer
-    // kind). The video libraries and FFmpeg go too when nothing of theirs is
-    // alive: the pages the loader wrote in the 150 libraries they bring are
-    // private (about 4 MB); the next clip opens them again.
+    // glyphs they drew, go too (those the list's own text shares included),
+    // and so do the control pictures no control holds any more: they were
+    // made amid the session's blocks and would hold those heap pages; the
+    // list loads the few it needs again at its next paint, into the memory
+    // the trim leaves. The idle threads of Qt's shared pool, which the
+    // editor's large picture scaling woke, end now instead of 30 s later:
+    // each holds its stack, its scaler rows and the allocator's cache of
+    // blocks it freed, which pins pages of the heaps the trim then cannot
+    // give back (2 MB after a session of every layer kind). The video
+    // libraries and FFmpeg go too when nothing of theirs is alive: the pages
+    // the loader wrote in the 150 libraries they bring are private (about
+    // 4 MB); the next clip opens them again.
     QTimer::singleShot(0, [] {
         const bool released = releaseIdleLeftovers();
-        QFont::cleanup();
+        ReleaseFontEngines();
+        ForgetUnusedControlArt();
         GiveFreedMemoryBack();
         if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });

@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "MediabridgeLoader.h"
 #include "OutputBinding.h"
+#include "QuietAlsa.h"
 #include "SharedLibrary.h"
 #include "VeyLog.h"
 
@@ -381,5 +382,8 @@ bool UnloadMediaLibrariesWhenUnused() {
     const bool clips = lazyClipdeck().unloadWhenIdle();
     const bool animations = lazyFramedeck().unloadWhenIdle();
     const bool media = UnloadMediabridgeWhenUnused();
+    // What the sound output's start read stays otherwise (a device still
+    // open keeps its own hold on it).
+    wcsound::ReleaseAlsaConfiguration();
     return clips && animations && media;
 }

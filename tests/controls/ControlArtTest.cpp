@@ -62,3 +62,21 @@ TEST(ControlArt, AProgramFolderWithoutArtLeavesTheSlotsEmpty) {
     EXPECT_TRUE(MissingControlArt().contains(QStringLiteral("PosBar.Thumb")));
     EXPECT_FALSE(ControlArt(QStringLiteral("Knob.Knob")).isNull());
 }
+
+// A picture a control still holds stays decoded; one nobody holds is read
+// again from the program folder when next asked for, unchanged.
+TEST(ControlArt, PicturesNoControlHoldsAreDecodedAgainWhenAskedFor) {
+    const QString heldName = QStringLiteral("Knob.Knob"), droppedName = QStringLiteral("PosBar.CutLeft");
+    const QImage held = ControlArt(heldName);
+    const QImage droppedBefore = ControlArt(droppedName).copy(); // a copy of its own, not the cache's
+    ASSERT_FALSE(held.isNull());
+    ASSERT_FALSE(droppedBefore.isNull());
+    const qint64 droppedKey = ControlArt(droppedName).cacheKey();
+    EXPECT_EQ(ControlArt(droppedName).cacheKey(), droppedKey) << "kept while nothing asked it to go";
+
+    ForgetUnusedControlArt();
+    EXPECT_EQ(ControlArt(heldName).cacheKey(), held.cacheKey()) << "a held picture was dropped";
+    const QImage droppedAfter = ControlArt(droppedName);
+    EXPECT_NE(droppedAfter.cacheKey(), droppedKey) << "a picture nobody held was kept";
+    EXPECT_EQ(droppedAfter, droppedBefore);
+}
