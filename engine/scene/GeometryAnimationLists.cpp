@@ -12,23 +12,61 @@
 namespace {
 
 // Entries 0 to 13, shared by both lists but for the direction of entry 8.
-void addWipesAndTiles(TGeometryAnimationList& list, bool secondCircleGrows) {
-    list.Add(std::make_unique<TGeometryAnimationLine>());
-    list.Add(std::make_unique<TGeometryAnimationLine2>());
-    list.Add(std::make_unique<TGeometryAnimationLine3>());
-    list.Add(std::make_unique<TGeometryAnimationLine4>());
-    list.Add(std::make_unique<TGeometryAnimationDoubleLine>());
-    list.Add(std::make_unique<TGeometryAnimationDoubleLine2>());
-    list.Add(std::make_unique<TGeometryAnimationFourLine>());
-    list.Add(std::make_unique<TGeometryAnimationCircle>());
-    auto second = std::make_unique<TGeometryAnimationCircle>();
-    second->mDirection = secondCircleGrows;
-    list.Add(std::move(second));
-    list.Add(std::make_unique<TGeometryAnimationMozaikBox>());
-    list.Add(std::make_unique<TGeometryAnimationMozaikRomb>());
-    list.Add(std::make_unique<TGeometryAnimationMozaikAngle>());
-    list.Add(std::make_unique<TGeometryAnimationJaluzeVert>());
-    list.Add(std::make_unique<TGeometryAnimationJaluzeHor>());
+std::unique_ptr<TGeometryAnimation> makeWipeOrTile(int index, bool secondCircleGrows) {
+    switch (index) {
+    case 0:
+        return std::make_unique<TGeometryAnimationLine>();
+    case 1:
+        return std::make_unique<TGeometryAnimationLine2>();
+    case 2:
+        return std::make_unique<TGeometryAnimationLine3>();
+    case 3:
+        return std::make_unique<TGeometryAnimationLine4>();
+    case 4:
+        return std::make_unique<TGeometryAnimationDoubleLine>();
+    case 5:
+        return std::make_unique<TGeometryAnimationDoubleLine2>();
+    case 6:
+        return std::make_unique<TGeometryAnimationFourLine>();
+    case 7:
+        return std::make_unique<TGeometryAnimationCircle>();
+    case 8: {
+        auto second = std::make_unique<TGeometryAnimationCircle>();
+        second->mDirection = secondCircleGrows;
+        return second;
+    }
+    case 9:
+        return std::make_unique<TGeometryAnimationMozaikBox>();
+    case 10:
+        return std::make_unique<TGeometryAnimationMozaikRomb>();
+    case 11:
+        return std::make_unique<TGeometryAnimationMozaikAngle>();
+    case 12:
+        return std::make_unique<TGeometryAnimationJaluzeVert>();
+    default:
+        return std::make_unique<TGeometryAnimationJaluzeHor>();
+    }
+}
+constexpr int kWipesAndTiles = 14;
+
+std::unique_ptr<TGeometryAnimation> makeLayerAnimation(int index) {
+    switch (index) {
+    case 14:
+    case 15:
+        return std::make_unique<TGeometryAnimationBlur>();
+    case 16:
+        return std::make_unique<TGeometryAnimationRulon>();
+    case 17:
+        return std::make_unique<TGeometryAnimationExplosion>();
+    case 18:
+        return std::make_unique<TGeometryAnimationParticles>();
+    case 19:
+        return std::make_unique<TGeometryAnimationGradient>();
+    case 20:
+        return std::make_unique<TGeometryAnimationParalax>();
+    default:
+        return makeWipeOrTile(index, true);
+    }
 }
 
 bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) {
@@ -37,19 +75,23 @@ bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) {
 
 } // namespace
 
-void BuildLayerAnimations(TGeometryAnimationList& list) {
-    addWipesAndTiles(list, true);
-    list.Add(std::make_unique<TGeometryAnimationBlur>());
-    list.Add(std::make_unique<TGeometryAnimationBlur>());
-    list.Add(std::make_unique<TGeometryAnimationRulon>());
-    list.Add(std::make_unique<TGeometryAnimationExplosion>());
-    list.Add(std::make_unique<TGeometryAnimationParticles>());
-    list.Add(std::make_unique<TGeometryAnimationGradient>());
-    list.Add(std::make_unique<TGeometryAnimationParalax>());
+TLayerAnimationList::~TLayerAnimationList() {
+    for (auto& entry : mEntries)
+        delete entry.load(std::memory_order_acquire);
+}
+
+TGeometryAnimation* TLayerAnimationList::operator[](int index) {
+    std::atomic<TGeometryAnimation*>& entry = mEntries[size_t(index)];
+    if (TGeometryAnimation* made = entry.load(std::memory_order_acquire)) return made;
+    auto fresh = makeLayerAnimation(index);
+    TGeometryAnimation* first = nullptr;
+    if (entry.compare_exchange_strong(first, fresh.get(), std::memory_order_acq_rel)) return fresh.release();
+    return first; // the other thread's entry stands; this one goes
 }
 
 void BuildTransitionAnimations(TGeometryAnimationList& list) {
-    addWipesAndTiles(list, false);
+    for (int index = 0; index < kWipesAndTiles; ++index)
+        list.Add(makeWipeOrTile(index, false));
     list.Add(std::make_unique<TGeometryAnimationBlur>());
     list.Add(std::make_unique<TGeometryAnimationAlpha>());
     list.Add(std::make_unique<TGeometryAnimationRulon>());

@@ -1,11 +1,15 @@
 #pragma once
 // The lists of geometry animations that owners keep, and which entry serves
 // which show, hide or transition kind: a picture layer's show and hide lists
-// (21 entries each), and the transition renderer's list (23 prebuilt entries
-// followed by one gradient animation per gradient mask).
+// (21 entries each, made as they are first used), and the transition
+// renderer's list (23 prebuilt entries followed by one gradient animation per
+// gradient mask).
 
 #include "ObjectList.h"
 #include "SimpleTypes.h"
+
+#include <array>
+#include <atomic>
 
 class TGeometryAnimation;
 class TGeometryAnimationGradient;
@@ -17,8 +21,24 @@ constexpr int kTransitionAnimationCount = 23;
 // The transition entry of gradient mask 0; mask k has entry 23 + k.
 constexpr int kTransitionGradientBase = kTransitionAnimationCount;
 
-// Fills an empty list with the 21 animations of a layer's show (or hide) list.
-void BuildLayerAnimations(TGeometryAnimationList& list);
+// A picture layer's show (or hide) list. An entry is made the first time it
+// is asked for: a layer uses one kind of each, and making all 21 for every
+// layer made some forty objects per layer that were never drawn. Safe to ask
+// from the interface and the render thread at once.
+class TLayerAnimationList {
+public:
+    TLayerAnimationList() = default;
+    TLayerAnimationList(const TLayerAnimationList&) = delete;
+    TLayerAnimationList& operator=(const TLayerAnimationList&) = delete;
+    ~TLayerAnimationList();
+
+    int Count() const { return kLayerAnimationCount; }
+    // The entry, made now if it is not yet; index in [0, Count()).
+    TGeometryAnimation* operator[](int index);
+
+private:
+    std::array<std::atomic<TGeometryAnimation*>, kLayerAnimationCount> mEntries{};
+};
 // Fills an empty list with the 23 animations of the transition renderer.
 void BuildTransitionAnimations(TGeometryAnimationList& list);
 

@@ -164,7 +164,7 @@ void TLayerAnimatedImage::BindMask(int32_t aGpuNum, bool& wasLoad) {
 void TLayerAnimatedImage::renderLayer(int32_t aGpuNum) {
     if (!mNotShow && !mNotMaskShow) {
         const Cardinal dest = mRenderMode == 1 ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
-        for (TGeometryAnimationList* list : {&mShowAnimations, &mHideAnimations})
+        for (TLayerAnimationList* list : {&mShowAnimations, &mHideAnimations})
             if (mCurrentAnimationNum >= 0 && mCurrentAnimationNum < list->Count())
                 (*list)[mCurrentAnimationNum]->mDestAlphaFactor = dest;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

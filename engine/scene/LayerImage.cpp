@@ -64,8 +64,6 @@ TLayerImage::TLayerImage() : mBlurGeometry(std::make_unique<TGeometryAnimationLa
     mMaskId.invalidate();
     ShowGradient.invalidate();
     HideGradient.invalidate();
-    BuildLayerAnimations(mShowAnimations);
-    BuildLayerAnimations(mHideAnimations);
     numPoints = 100;
     radius3 = 0.05;
     mSaveProportion = true;
@@ -122,7 +120,7 @@ void TLayerImage::Copy(const TLayer& source, bool ReleaseOldTexture) {
 namespace {
 
 void setAnimationType(TSlideAnimation aAnim, TSlideAnimation& kind, std::array<double, 10>& params,
-                      TGeometryAnimationList& list, bool& firstFlag) {
+                      TLayerAnimationList& list, bool& firstFlag) {
     if (aAnim == kind) return;
     kind = aAnim;
     const int entry = LayerAnimationIndex(aAnim);

@@ -79,7 +79,7 @@ public:
         mFrameRendererShadow{3000000, 3000000}, mFrameRendererReflection{4000000, 4000000};
     bool mFirstOrSecond = false;
     double mdt = 0;
-    TGeometryAnimationList mShowAnimations, mHideAnimations;
+    TLayerAnimationList mShowAnimations, mHideAnimations;
     std::unique_ptr<TGeometryAnimationLayerBlur> mBlurGeometry;
     std::array<int32_t, 2> mBlurPass{};
     std::array<bool, 2> mBlurPassFirst{true, true};

@@ -209,7 +209,7 @@ void TLayerImage::afterRenderLayer() {
 
 TGeometryAnimation* TLayerImage::runningAnimation() {
     if (mCurrentAnimation == saEmpty) return nullptr;
-    TGeometryAnimationList& list = mFirstOrSecond ? mShowAnimations : mHideAnimations;
+    TLayerAnimationList& list = mFirstOrSecond ? mShowAnimations : mHideAnimations;
     if (mCurrentAnimationNum < 0 || mCurrentAnimationNum >= list.Count()) return nullptr;
     return list[mCurrentAnimationNum];
 }
@@ -221,7 +221,7 @@ void TLayerImage::renderLayer(int32_t aGpuNum) {
         return;
     }
     const Cardinal dest = mRenderMode == 1 && mRenderModeEnabled ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA;
-    for (TGeometryAnimationList* list : {&mShowAnimations, &mHideAnimations})
+    for (TLayerAnimationList* list : {&mShowAnimations, &mHideAnimations})
         if (mCurrentAnimation != saEmpty && mCurrentAnimationNum >= 0 && mCurrentAnimationNum < list->Count())
             (*list)[mCurrentAnimationNum]->mDestAlphaFactor = dest;
     TTextureContainerGroup* g = group(aGpuNum);
@@ -510,7 +510,7 @@ bool TLayerImage::updateAnimation(const TAABB2& aScreenBox, int32_t aGpuNum, Sin
 }
 
 void TLayerImage::GeometryAnimation(bool aShow, int aAnimNum, double dt, int32_t aGpuNum) {
-    TGeometryAnimationList& list = aShow ? mShowAnimations : mHideAnimations;
+    TLayerAnimationList& list = aShow ? mShowAnimations : mHideAnimations;
     if (aAnimNum < 0 || aAnimNum >= list.Count()) return;
     TGeometryAnimation* anim = list[aAnimNum];
     const std::array<double, 10>& params = aShow ? ShowAnimationParam : HideAnimationParam;

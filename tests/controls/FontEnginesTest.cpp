@@ -55,13 +55,14 @@ TEST(FontEngines, TheGlyphsOfAClosedWindowGoWhileAnOpenLineEditKeepsItsFont) {
     const size_t afterWindow = bytesInUse();
     // Under a sanitizer the blocks are its allocator's, not the C library's.
     if (afterWindow < before + 512 * 1024)
-        GTEST_SKIP() << (afterWindow - before) << " bytes: the C library's allocator does not serve this process, or no glyph was kept";
+        GTEST_SKIP() << (afterWindow - before)
+                     << " bytes: the C library's allocator does not serve this process, or no glyph was kept";
 
     ReleaseFontEngines();
     const size_t released = bytesInUse();
     EXPECT_LT(released + (afterWindow - before) * 3 / 4, afterWindow)
-        << "of " << (afterWindow - before) << " bytes the window's glyphs took, "
-        << (afterWindow - released) << " went";
+        << "of " << (afterWindow - before) << " bytes the window's glyphs took, " << (afterWindow - released)
+        << " went";
 
     // The line edit draws as before, from the engines it loads anew.
     EXPECT_EQ(stays.grab().toImage(), staysBefore);

@@ -16,7 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 #include <tuple>
 #include <typeinfo>
 
@@ -1066,8 +1068,8 @@ TEST(GeometryAnimationSnow, AFlakeSwaysFallsWithTheWindAndTurns) {
 // ---- Lists ------------------------------------------------------------------------
 
 TEST(GeometryAnimationLists, EntriesOfBothListsAndTheKindTables) {
-    TGeometryAnimationList layer, transition;
-    BuildLayerAnimations(layer);
+    TLayerAnimationList layer;
+    TGeometryAnimationList transition;
     BuildTransitionAnimations(transition);
     ASSERT_EQ(layer.Count(), kLayerAnimationCount);
     ASSERT_EQ(transition.Count(), kTransitionAnimationCount);
@@ -1117,4 +1119,25 @@ TEST(GeometryAnimationLists, EntriesOfBothListsAndTheKindTables) {
     EXPECT_EQ(TransitionGradient(transition, 0), transition[23]);
     EXPECT_EQ(transition.Count(), 26);
     EXPECT_EQ(TransitionGradient(transition, -1), nullptr);
+}
+
+// A layer's entry is made on its first use and is the same object from then
+// on, even when the interface and the render thread first ask at once.
+TEST(GeometryAnimationLists, ALayersEntryIsMadeOnceWhoeverAsksFirst) {
+    for (int round = 0; round < 50; ++round) {
+        TLayerAnimationList layer;
+        TGeometryAnimation* seen[2] = {};
+        std::atomic<bool> go{false};
+        std::thread other([&] {
+            while (!go.load()) {
+            }
+            seen[1] = layer[19];
+        });
+        go = true;
+        seen[0] = layer[19];
+        other.join();
+        ASSERT_EQ(seen[0], seen[1]);
+        EXPECT_EQ(layer[19], seen[0]);
+        EXPECT_NE(dynamic_cast<TGeometryAnimationGradient*>(seen[0]), nullptr);
+    }
 }
