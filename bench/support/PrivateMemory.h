@@ -151,6 +151,12 @@ inline void WalkMainHeap(const std::string& Base) {
 // account of its heaps to DIR/Name.malloc, so two moments of a run can be
 // compared mapping by mapping; off by default.
 inline void DumpSmapsIfAsked(const char* Name) {
+    // A block of a size nothing else asks for, so that a heap profile of the
+    // run (scripts/heap-pages.py) can be cut at each moment.
+    if (std::getenv("WC_BENCH_HEAP_MARKS")) {
+        void* volatile mark = std::malloc(0x7654321);
+        std::free(mark);
+    }
     const char* dir = std::getenv("WC_BENCH_SMAPS");
     if (!dir || !*dir) return;
     const std::string base = std::string(dir) + '/' + Name;
