@@ -1,10 +1,9 @@
 #include "DlgWipecrafter.h"
 
-#include "ControlArt.h"
-
 #include "ActionsTitles.h"
 #include "ActionsTransitions.h"
 #include "CommonUtils.h"
+#include "ControlArt.h"
 #include "FormSaveTemplateSlide.h"
 #include "FormUtilsViews.h"
 #include "InterfaceTexts.h"

@@ -382,8 +382,9 @@ bool UnloadMediaLibrariesWhenUnused() {
     const bool clips = lazyClipdeck().unloadWhenIdle();
     const bool animations = lazyFramedeck().unloadWhenIdle();
     const bool media = UnloadMediabridgeWhenUnused();
-    // What the sound output's start read stays otherwise (a device still
-    // open keeps its own hold on it).
+    // ALSA's configuration, read when a sound device first opened, would
+    // stay for the life of the program (a device still open keeps its own
+    // hold on it).
     wcsound::ReleaseAlsaConfiguration();
     return clips && animations && media;
 }
