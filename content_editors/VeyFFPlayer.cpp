@@ -325,6 +325,9 @@ bool TMyFFPlayer::Paused() const {
 }
 
 int64_t TMyFFPlayer::Time() const {
+    // Within the end's tolerance the clip has ended, and its time is its end:
+    // the state and the position bar never disagree about it.
+    if (PlayState() == psEnd) return Duration();
     return std::clamp(int64_t(Seconds() * 1e6 + 0.5), int64_t(0), Duration());
 }
 
