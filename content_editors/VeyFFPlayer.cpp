@@ -29,6 +29,10 @@ constexpr int32_t kSlot = 0;
 constexpr int64_t kDefaultFrameTime = 40000;
 // The library stops a clip at its end to this much.
 constexpr double kEndTolerance = 0.02;
+// Within the tolerance a playing clip has ended.
+bool endReached(double Seconds, double Duration) {
+    return Duration > 0 && Seconds >= Duration - kEndTolerance;
+}
 
 std::atomic<uint32_t> gNextKey{kFirstPreviewKey};
 std::atomic<bool> gLibraryLoading{true};
@@ -312,7 +316,7 @@ bool TMyFFPlayer::Opening() const {
 TPlayState TMyFFPlayer::PlayState() const {
     if (!FGraph) return psStop;
     if (!FPlaying) return psPause;
-    if (FDurationSeconds > 0 && Seconds() >= FDurationSeconds - kEndTolerance) return psEnd;
+    if (endReached(Seconds(), FDurationSeconds)) return psEnd;
     return psPlay;
 }
 
@@ -325,10 +329,11 @@ bool TMyFFPlayer::Paused() const {
 }
 
 int64_t TMyFFPlayer::Time() const {
-    // Within the end's tolerance the clip has ended, and its time is its end:
-    // the state and the position bar never disagree about it.
-    if (PlayState() == psEnd) return Duration();
-    return std::clamp(int64_t(Seconds() * 1e6 + 0.5), int64_t(0), Duration());
+    const double seconds = Seconds();
+    // An ended clip's time is its end: the state and the position bar never
+    // disagree about it.
+    if (FGraph && FPlaying && endReached(seconds, FDurationSeconds)) return Duration();
+    return std::clamp(int64_t(seconds * 1e6 + 0.5), int64_t(0), Duration());
 }
 
 int64_t TMyFFPlayer::Duration() const {

@@ -31,7 +31,8 @@ def pages(live):
         if address >= MAPPED_FROM:
             continue
         for page in range((address - 16) >> PAGE_SHIFT, ((address + size - 1) >> PAGE_SHIFT) + 1):
-            held[page].append((size, trace))
+            start, end = max(address, page << PAGE_SHIFT), min(address + size, (page + 1) << PAGE_SHIFT)
+            held[page].append((max(0, end - start), trace))
     return held
 
 
@@ -112,8 +113,7 @@ def main():
         place = " < ".join(names.get(frame, "?")[:60] for frame in chains[trace])
         by_place[place] += pages_held
     newly = set(after) - set(before)
-    sparse = sum(1 for page in newly
-                 if sum(size for size, _ in after[page]) <= 512)
+    sparse = sum(1 for page in newly if sum(used for used, _ in after[page]) <= 512)
     print(f"pages newly held {len(newly)} (of them 512 bytes or less of blocks: {sparse}), "
           f"let go {len(set(before) - set(after))}")
     for place, held in sorted(by_place.items(), key=lambda item: -abs(item[1]))[:40]:
