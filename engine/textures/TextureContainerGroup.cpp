@@ -905,12 +905,16 @@ bool TTextureContainerGroup::takeVideoFrame(uint32_t k1, uint32_t k2, const uint
     for (int i = 0; i < mNumVideoToUpdate.load(); ++i) {
         if (Cardinal(mVideoId[i]) != k1 || Cardinal(mVideoGroup[i]) != k2) continue;
         answer = false;
+        const bool asked = std::this_thread::get_id() == mFrameAtTimeThread.load();
         // A paused frame is shown: the clip's thread is thanked and ignored.
-        if (mVideoHeld[i].load() && std::this_thread::get_id() != mFrameAtTimeThread.load()) {
+        if (mVideoHeld[i].load() && !asked) {
             answer = true;
             continue;
         }
-        if (mVideoState[i].load() == 2) continue;
+        // The frame asked for replaces one still waiting for its upload: the
+        // clip's thread may have put one there between the asking and this
+        // call, and shown instead it would stay as the paused frame.
+        if (mVideoState[i].load() == 2 && !asked) continue;
         // Only the depths a back-end delivers, and only as many components as
         // the clip's texture has: anything else would be read or written out of bounds.
         if (!pixels || (b != 8 && b != 16 && b != 24 && b != 32)) continue;
