@@ -9,6 +9,7 @@
 #include "DlgPanZoomEditor.h"
 #include "FontEngines.h"
 #include "FreedMemory.h"
+#include "TBitmap32.h"
 
 #include <QPixmapCache>
 #include <QPointer>
@@ -82,7 +83,8 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // freed, which the allocator keeps aside for it, go back with it. The
     // font engines the editor's windows loaded on this thread, with the
     // glyphs they drew, go too (those the list's own text shares included),
-    // and so do the control pictures no control holds any more: they were
+    // and so do the control pictures no control holds any more and the rows
+    // this thread kept from its last picture stretch: they were
     // made amid the session's blocks and would hold those heap pages; the
     // list loads the few it needs again at its next paint, into the memory
     // the trim leaves. The idle threads of Qt's shared pool, which the
@@ -97,6 +99,7 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
         const bool released = releaseIdleLeftovers();
         ReleaseFontEngines();
         ForgetUnusedControlArt();
+        ReleaseStretchRows();
         GiveFreedMemoryBack();
         if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });

@@ -26,6 +26,17 @@ bool TPathAndRef::isRelease() {
     return false;
 }
 
+TPathAndRef* TPathContainer::GetItems(int index) {
+    if (index < 0 || index >= Count())
+        throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return &mEntries[size_t(index)];
+}
+
+int TPathContainer::Add(const QString& Path) {
+    mEntries.emplace_back().mPath = Path;
+    return Count() - 1;
+}
+
 TPathContainer* TPathContainerGroup::Items(int index) {
     std::lock_guard lock(mCS);
     return GetItems(index);
@@ -47,16 +58,12 @@ TID TPathContainerGroup::addPath(Cardinal aGroup, const QString& amPath) {
                 }
             }
         }
-        auto entry = std::make_unique<TPathAndRef>();
-        entry->mPath = amPath;
-        result.ID = Cardinal(list->Add(std::move(entry)));
+        result.ID = Cardinal(list->Add(amPath));
         return result;
     }
     auto list = std::make_unique<TPathContainer>();
     list->setGroup(aGroup);
-    auto entry = std::make_unique<TPathAndRef>();
-    entry->mPath = amPath;
-    list->Add(std::move(entry));
+    list->Add(amPath);
     Add(std::move(list));
     result.ID = 0;
     return result;

@@ -16,6 +16,8 @@
 
 #include <QString>
 
+#include <deque>
+
 class TPathAndRef {
 public:
     QString mPath;
@@ -30,11 +32,24 @@ public:
     bool isRelease();
 };
 
-class TPathContainer : public TObjectList<TPathAndRef> {
+class TPathContainer {
 public:
     Cardinal mGroup = 0;
     Cardinal getGroup() const { return mGroup; }
     void setGroup(Cardinal aGroup) { mGroup = aGroup; }
+
+    int Count() const { return int(mEntries.size()); }
+    // The entry at index (0 <= index < Count()); it stays where it is.
+    TPathAndRef* GetItems(int index);
+    // A new entry for Path; its index.
+    int Add(const QString& Path);
+
+private:
+    // Side by side in blocks rather than an allocation each: the entries
+    // live as long as the register, every editor session adds some (each clip
+    // gets its own), and one to a block, amid the session's freed memory,
+    // each would keep a page of the heap from going back to the system.
+    std::deque<TPathAndRef> mEntries;
 };
 
 class TPathContainerGroup : public TObjectList<TPathContainer> {

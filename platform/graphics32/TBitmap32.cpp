@@ -957,16 +957,23 @@ template <bool I> HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
 // thread for its next stretch: a new block of this size would come fresh
 // from the system every time (page faults, and giving it back stalls every
 // thread of the program).
+struct KeptRows {
+    int16_t* data = nullptr;
+    size_t size = 0;
+    void release() {
+        std::free(data);
+        data = nullptr;
+        size = 0;
+    }
+    ~KeptRows() { release(); }
+};
+thread_local KeptRows keptRows;
+
 struct AlignedRows {
     int16_t* data = nullptr;
     size_t stride = 0;
     AlignedRows(int rows, size_t channels) : stride((channels + 15) / 16 * 16) {
-        struct Kept {
-            int16_t* data = nullptr;
-            size_t size = 0;
-            ~Kept() { std::free(data); }
-        };
-        thread_local Kept kept;
+        KeptRows& kept = keptRows;
         const size_t count = std::max<size_t>(size_t(rows) * stride, 16);
         if (kept.size < count) {
             std::free(kept.data);
@@ -1111,6 +1118,10 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
 }
 
 } // namespace
+
+void ReleaseStretchRows() {
+    keptRows.release();
+}
 
 bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
     if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return false;

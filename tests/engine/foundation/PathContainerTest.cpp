@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -83,4 +85,28 @@ TEST(PathContainerTest, ThreadsRegisterAndCountConcurrently) {
     EXPECT_EQ(reg.addPath(2, QStringLiteral("p49")).ID, reg.addPath(2, QStringLiteral("p49")).ID);
     EXPECT_EQ(reg.Items(0)->Count(), 51); // "shared" and p0 .. p49
     EXPECT_EQ(reg.Items(1)->Count(), 2000);
+}
+
+// The entries outlive the editor session that made them. Put each into a
+// small hole of the session's freed memory, a dozen clips would keep a dozen
+// pages of the heap; side by side they keep one or two.
+TEST(PathContainerTest, ASessionsEntriesShareTheirPagesOfTheHeap) {
+    // A heap as a session leaves it: small holes, each on a page of its own
+    // that larger blocks still hold.
+    std::vector<std::unique_ptr<char[]>> small, large;
+    for (int i = 0; i < 64; ++i) {
+        small.push_back(std::make_unique<char[]>(40));
+        large.push_back(std::make_unique<char[]>(4000));
+    }
+    small.clear();
+
+    TPathContainerGroup reg;
+    const Cardinal clips = 5 | (1u << 28);
+    std::set<uintptr_t> pages;
+    for (int i = 0; i < 16; ++i) {
+        const TID id = reg.addPath(clips, QStringLiteral("clip.mp4"));
+        pages.insert(reinterpret_cast<uintptr_t>(reg.Items(0)->GetItems(int(id.ID))) >> 12);
+    }
+    EXPECT_LE(pages.size(), 2u);
+    EXPECT_THROW(reg.Items(0)->GetItems(16), EListError);
 }

@@ -9,6 +9,7 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -157,6 +158,35 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     const QImage four = stretched(4);
     pool->setMaxThreadCount(threads);
     EXPECT_EQ(one, four);
+}
+
+// A thread keeps the rows of its last stretch (hundreds of kB for a wide
+// picture) until it gives them back; its next stretch is the same after.
+TEST(TBitmap32Draw, AThreadGivesBackItsStretchRowsAndStretchesAsBefore) {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int threads = pool->maxThreadCount();
+    pool->setMaxThreadCount(1); // this thread does every row
+    TBitmap32 src;
+    Noise(src, 8000, 60, 11u);
+    auto stretched = [&] {
+        TBitmap32 dst(3000, 25);
+        src.DrawTo(dst, dst.BoundsRect());
+        return dst.Image().copy();
+    };
+    // In use on the heaps and in blocks mapped on their own.
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    const QImage first = stretched();
+    const size_t held = inUse();
+    ReleaseStretchRows();
+    const size_t after = inUse();
+    EXPECT_EQ(stretched(), first);
+    pool->setMaxThreadCount(threads);
+    // (A sanitizer's allocator keeps no such account.)
+    if (held > 0)
+        EXPECT_GT(held - std::min(held, after), size_t(100) << 10) << "the rows were not given back";
 }
 
 // The calling thread works on the stretch too and hands out its rows in
