@@ -282,7 +282,7 @@ uint32_t RGBAFloatToColor32(double Red, double Green, double Blue, double Alpha)
 void SetDefaultAnimationParams(TSlideRender* Slide) {
     if (!Slide || !SlideContainer || !SlideContainer->mSlideAnimation[0]) return;
     const int index = AnimationOfKind(Slide->mAnimation);
-    TGeometryAnimationList& animations = SlideContainer->mSlideAnimation[0]->mAnimations;
+    TTransitionAnimationList& animations = SlideContainer->mSlideAnimation[0]->mAnimations;
     if (index < 0 || index >= animations.Count()) return;
     const auto& defaults = animations.GetItems(index)->mParam;
     for (size_t i = 0; i < 4; ++i)

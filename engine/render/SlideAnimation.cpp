@@ -69,8 +69,7 @@ void TSlidesAnimation::resizeScene() {
     mBox.Copy(mNewBox);
     mScreenWidth2 = powerOfTwoNotBelow(width);
     mScreenHeight2 = powerOfTwoNotBelow(height);
-    for (int i = 0; i < mAnimations.Count(); ++i)
-        mAnimations.GetItems(i)->setNotCreated();
+    mAnimations.ForEachMade([](TGeometryAnimation* made) { made->setNotCreated(); });
     // Before the owner's first resize the width is 0: the radii keep their
     // previous values instead of becoming infinite.
     if (width > 0) {

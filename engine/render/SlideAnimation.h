@@ -140,7 +140,7 @@ public:
     TAABB2 mBox;      // the screen box every slide and mesh is drawn into
     TAABB2 mRamkaBox; // the frame box, written by the scene container each frame
     TAABB2 mNewBox;
-    TGeometryAnimationList mAnimations;
+    TTransitionAnimationList mAnimations;
     TRynEasing mTimeEasing;
     TTexture mFirstRenderTexture, mSecondRenderTexture, mThirdRenderTexture;
     std::atomic<int32_t> mScreenWidth{0}, mScreenHeight{0}, mScreenX{0}, mScreenY{0};

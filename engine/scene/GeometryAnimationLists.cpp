@@ -69,38 +69,74 @@ std::unique_ptr<TGeometryAnimation> makeLayerAnimation(int index) {
     }
 }
 
+std::unique_ptr<TGeometryAnimation> makeTransitionAnimation(int index) {
+    switch (index) {
+    case 14:
+        return std::make_unique<TGeometryAnimationBlur>();
+    case 15:
+        return std::make_unique<TGeometryAnimationAlpha>();
+    case 16:
+        return std::make_unique<TGeometryAnimationRulon>();
+    case 17:
+        return std::make_unique<TGeometryAnimationExplosion>();
+    case 18:
+        return std::make_unique<TGeometryAnimationParticles>();
+    case 19:
+        return std::make_unique<TGeometryAnimationParalax>();
+    case 20:
+        return std::make_unique<TGeometryAnimationWave>();
+    case 21:
+        return std::make_unique<TGeometryAnimationWave2>();
+    case 22:
+        return std::make_unique<TGeometryAnimationTurn>();
+    default:
+        return makeWipeOrTile(index, false);
+    }
+}
+
 bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) {
     return k >= first && k <= last;
 }
 
 } // namespace
 
-TLayerAnimationList::~TLayerAnimationList() {
-    for (auto& entry : mEntries)
-        delete entry.load(std::memory_order_acquire);
+TLayerAnimationList::TLayerAnimationList() : mEntries(makeLayerAnimation) {}
+
+TTransitionAnimationList::TTransitionAnimationList() : mFixed(makeTransitionAnimation) {}
+
+int TTransitionAnimationList::Count() const {
+    return fixedCount() + mAdded.Count();
 }
 
-TGeometryAnimation* TLayerAnimationList::operator[](int index) {
-    std::atomic<TGeometryAnimation*>& entry = mEntries[size_t(index)];
-    if (TGeometryAnimation* made = entry.load(std::memory_order_acquire)) return made;
-    auto fresh = makeLayerAnimation(index);
-    TGeometryAnimation* first = nullptr;
-    if (entry.compare_exchange_strong(first, fresh.get(), std::memory_order_acq_rel)) return fresh.release();
-    return first; // the other thread's entry stands; this one goes
+TGeometryAnimation* TTransitionAnimationList::GetItems(int index) {
+    if (index >= 0 && index < fixedCount()) return mFixed.Get(index);
+    return mAdded.GetItems(index - fixedCount());
 }
 
-void BuildTransitionAnimations(TGeometryAnimationList& list) {
-    for (int index = 0; index < kWipesAndTiles; ++index)
-        list.Add(makeWipeOrTile(index, false));
-    list.Add(std::make_unique<TGeometryAnimationBlur>());
-    list.Add(std::make_unique<TGeometryAnimationAlpha>());
-    list.Add(std::make_unique<TGeometryAnimationRulon>());
-    list.Add(std::make_unique<TGeometryAnimationExplosion>());
-    list.Add(std::make_unique<TGeometryAnimationParticles>());
-    list.Add(std::make_unique<TGeometryAnimationParalax>());
-    list.Add(std::make_unique<TGeometryAnimationWave>());
-    list.Add(std::make_unique<TGeometryAnimationWave2>());
-    list.Add(std::make_unique<TGeometryAnimationTurn>());
+int TTransitionAnimationList::Add(std::unique_ptr<TGeometryAnimation> item) {
+    return fixedCount() + mAdded.Add(std::move(item));
+}
+
+void TTransitionAnimationList::SetItems(int index, std::unique_ptr<TGeometryAnimation> item) {
+    if (index >= 0 && index < fixedCount())
+        mFixed.Set(index, std::move(item));
+    else
+        mAdded.SetItems(index - fixedCount(), std::move(item));
+}
+
+void TTransitionAnimationList::Build() {
+    Clear();
+    mBuilt = true;
+}
+
+void TTransitionAnimationList::Clear() {
+    mBuilt = false;
+    mFixed.Clear();
+    mAdded.Clear();
+}
+
+void BuildTransitionAnimations(TTransitionAnimationList& list) {
+    list.Build();
 }
 
 int LayerAnimationIndex(TSlideAnimation kind) {
@@ -218,7 +254,7 @@ int TransitionAnimationIndex(TSlideAnimation kind) {
     return -1;
 }
 
-TGeometryAnimationGradient* TransitionGradient(TGeometryAnimationList& list, int maskIndex) {
+TGeometryAnimationGradient* TransitionGradient(TTransitionAnimationList& list, int maskIndex) {
     if (maskIndex < 0 || list.Count() < kTransitionGradientBase) return nullptr;
     while (list.Count() <= kTransitionGradientBase + maskIndex)
         list.Add(std::make_unique<TGeometryAnimationGradient>());

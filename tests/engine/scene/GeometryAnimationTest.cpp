@@ -101,7 +101,7 @@ TEST(GeometryAnimationBase, DefaultParametersOfTheKinds) {
 }
 
 TEST(GeometryAnimationBase, AnEmptyBoxBuildsAnEmptyMeshInEveryKind) {
-    TGeometryAnimationList list;
+    TTransitionAnimationList list;
     BuildTransitionAnimations(list);
     list.Add(std::make_unique<TGeometryAnimationSnow>());
     list.Add(std::make_unique<TGeometryAnimationGradient>());
@@ -1069,7 +1069,7 @@ TEST(GeometryAnimationSnow, AFlakeSwaysFallsWithTheWindAndTurns) {
 
 TEST(GeometryAnimationLists, EntriesOfBothListsAndTheKindTables) {
     TLayerAnimationList layer;
-    TGeometryAnimationList transition;
+    TTransitionAnimationList transition;
     BuildTransitionAnimations(transition);
     ASSERT_EQ(layer.Count(), kLayerAnimationCount);
     ASSERT_EQ(transition.Count(), kTransitionAnimationCount);
@@ -1140,4 +1140,29 @@ TEST(GeometryAnimationLists, ALayersEntryIsMadeOnceWhoeverAsksFirst) {
         EXPECT_EQ(layer[19], seen[0]);
         EXPECT_NE(dynamic_cast<TGeometryAnimationGradient*>(seen[0]), nullptr);
     }
+}
+
+// A slide's transition list makes only the entries its transitions ask for;
+// a recreated list starts empty again, its additions gone.
+TEST(GeometryAnimationLists, ATransitionListMakesOnlyTheEntriesAskedFor) {
+    TTransitionAnimationList list;
+    EXPECT_EQ(list.Count(), 0);
+    BuildTransitionAnimations(list);
+    auto made = [&] {
+        int n = 0;
+        list.ForEachMade([&](TGeometryAnimation*) { ++n; });
+        return n;
+    };
+    EXPECT_EQ(list.Count(), kTransitionAnimationCount);
+    EXPECT_EQ(made(), 0);
+    TGeometryAnimation* page = list[16];
+    EXPECT_NE(dynamic_cast<TGeometryAnimationRulon*>(page), nullptr);
+    EXPECT_EQ(list[16], page);
+    ASSERT_NE(TransitionGradient(list, 0), nullptr);
+    EXPECT_EQ(made(), 2);
+    EXPECT_EQ(list.Count(), kTransitionAnimationCount + 1);
+    BuildTransitionAnimations(list);
+    EXPECT_EQ(list.Count(), kTransitionAnimationCount);
+    EXPECT_EQ(made(), 0);
+    EXPECT_THROW(list.GetItems(kTransitionAnimationCount), EListError);
 }
