@@ -47,33 +47,15 @@ std::unique_ptr<TGeometryAnimation> makeWipeOrTile(int index, bool secondCircleG
         return std::make_unique<TGeometryAnimationJaluzeHor>();
     }
 }
-constexpr int kWipesAndTiles = 14;
 
-std::unique_ptr<TGeometryAnimation> makeLayerAnimation(int index) {
-    switch (index) {
-    case 14:
-    case 15:
-        return std::make_unique<TGeometryAnimationBlur>();
-    case 16:
-        return std::make_unique<TGeometryAnimationRulon>();
-    case 17:
-        return std::make_unique<TGeometryAnimationExplosion>();
-    case 18:
-        return std::make_unique<TGeometryAnimationParticles>();
-    case 19:
-        return std::make_unique<TGeometryAnimationGradient>();
-    case 20:
-        return std::make_unique<TGeometryAnimationParalax>();
-    default:
-        return makeWipeOrTile(index, true);
-    }
-}
-
-std::unique_ptr<TGeometryAnimation> makeTransitionAnimation(int index) {
+// Entry index of a layer's list (ForLayer) or of the transition list; both
+// share the wipes and tiles and the page, explosion and particle entries.
+std::unique_ptr<TGeometryAnimation> makeAnimation(int index, bool ForLayer) {
     switch (index) {
     case 14:
         return std::make_unique<TGeometryAnimationBlur>();
     case 15:
+        if (ForLayer) return std::make_unique<TGeometryAnimationBlur>();
         return std::make_unique<TGeometryAnimationAlpha>();
     case 16:
         return std::make_unique<TGeometryAnimationRulon>();
@@ -82,16 +64,26 @@ std::unique_ptr<TGeometryAnimation> makeTransitionAnimation(int index) {
     case 18:
         return std::make_unique<TGeometryAnimationParticles>();
     case 19:
+        if (ForLayer) return std::make_unique<TGeometryAnimationGradient>();
         return std::make_unique<TGeometryAnimationParalax>();
     case 20:
+        if (ForLayer) return std::make_unique<TGeometryAnimationParalax>();
         return std::make_unique<TGeometryAnimationWave>();
     case 21:
         return std::make_unique<TGeometryAnimationWave2>();
     case 22:
         return std::make_unique<TGeometryAnimationTurn>();
     default:
-        return makeWipeOrTile(index, false);
+        return makeWipeOrTile(index, ForLayer);
     }
+}
+
+std::unique_ptr<TGeometryAnimation> makeLayerAnimation(int index) {
+    return makeAnimation(index, true);
+}
+
+std::unique_ptr<TGeometryAnimation> makeTransitionAnimation(int index) {
+    return makeAnimation(index, false);
 }
 
 bool between(TSlideAnimation k, TSlideAnimation first, TSlideAnimation last) {
