@@ -9,7 +9,7 @@
 #include "DlgPanZoomEditor.h"
 #include "FontEngines.h"
 #include "FreedMemory.h"
-#include "TBitmap32.h"
+#include "LoadThread.h"
 
 #include <QPixmapCache>
 #include <QPointer>
@@ -82,9 +82,9 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
     // editor worked on after this returns. The small blocks this thread last
     // freed, which the allocator keeps aside for it, go back with it. The
     // font engines the editor's windows loaded on this thread, with the
-    // glyphs they drew, go too (those the list's own text shares included),
-    // and so do the control pictures no control holds any more and the rows
-    // this thread kept from its last picture stretch: they were
+    // glyphs they drew, go too (those the list's own text shares included,
+    // and the load thread's, which drew the text layers' pictures),
+    // and so do the control pictures no control holds any more: they were
     // made amid the session's blocks and would hold those heap pages; the
     // list loads the few it needs again at its next paint, into the memory
     // the trim leaves. The idle threads of Qt's shared pool, which the
@@ -99,7 +99,7 @@ int runModal(const std::function<TFormEditor*()>& MakeEditor) {
         const bool released = releaseIdleLeftovers();
         ReleaseFontEngines();
         ForgetUnusedControlArt();
-        ReleaseStretchRows();
+        ReleaseLoadThreadFonts();
         GiveFreedMemoryBack();
         if (!released) releaseIdleLeftoversLater(kReleaseRetries);
     });

@@ -1,7 +1,10 @@
 #include "LoadThread.h"
 
 #include "Doorbell.h"
+#include "FreedMemory.h"
 #include "TextureContainerGroup.h"
+
+#include <QFont>
 
 namespace {
 
@@ -15,10 +18,20 @@ std::atomic<bool>& loadThreadHeld() {
     return held;
 }
 
+std::atomic<bool>& fontsToRelease() {
+    static std::atomic<bool> asked{false};
+    return asked;
+}
+
 } // namespace
 
 void WakeLoadThread() {
     loadThreadBell().ring();
+}
+
+void ReleaseLoadThreadFonts() {
+    fontsToRelease() = true;
+    WakeLoadThread();
 }
 
 void HoldLoadThreadForTests(bool Hold) {
@@ -46,6 +59,12 @@ void TLoadThread::Execute() {
                     if (group && group->readImageThread()) worked = true;
         } catch (...) {
             worked = false; // a decoder's failure: rest, then go on
+        }
+        if (!worked && fontsToRelease().exchange(false)) {
+            // This thread's own font engines, faces and glyph caches (text
+            // pictures are drawn here), and the heap pages they were on.
+            QFont::cleanup();
+            GiveFreedMemoryBack();
         }
         // Asleep until a picture is asked for or the thread is closed (both
         // ring); a ring since the count was read ends the wait at once.

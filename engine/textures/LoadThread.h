@@ -10,6 +10,10 @@
 
 // Rung by a texture group that has a picture to decode.
 void WakeLoadThread();
+// The load thread lets go of the fonts it drew text pictures with, and the
+// glyphs it drew, at its next rest (a window whose text it drew has closed):
+// the thread lives as long as the program, and so would they.
+void ReleaseLoadThreadFonts();
 // For tests only; the program never holds it. While held the load thread
 // decodes nothing, as behind a very slow disk; released, it goes on at once.
 void HoldLoadThreadForTests(bool Hold);

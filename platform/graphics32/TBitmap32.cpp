@@ -953,38 +953,40 @@ template <bool I> HorizontalRow opaqueRowLoop(int pairs, bool avx2) {
     }
 }
 
-// 16-bit channels kept 32-byte aligned, zeroed. The memory is kept by each
-// thread for its next stretch: a new block of this size would come fresh
-// from the system every time (page faults, and giving it back stalls every
-// thread of the program).
-struct KeptRows {
-    int16_t* data = nullptr;
-    size_t size = 0;
-    void release() {
-        std::free(data);
-        data = nullptr;
-        size = 0;
-    }
-    ~KeptRows() { release(); }
-};
-thread_local KeptRows keptRows;
+// 16-bit channels, 32-byte aligned, zeroed. A small set of rows (thumbnails
+// and the like, stretched many at a time) is kept by each thread for its
+// next stretch; a larger one is the stretch's own and goes with it: kept, the
+// rows of one large picture held their pages of the heap for the life of
+// every thread that once stretched one (the interface's, the load thread's).
+constexpr size_t kKeptRowsBytes = 16 << 10;
 
 struct AlignedRows {
     int16_t* data = nullptr;
     size_t stride = 0;
     AlignedRows(int rows, size_t channels) : stride((channels + 15) / 16 * 16) {
-        KeptRows& kept = keptRows;
+        // A multiple of 16 channels: the bytes are a multiple of the alignment.
         const size_t count = std::max<size_t>(size_t(rows) * stride, 16);
-        if (kept.size < count) {
-            std::free(kept.data);
-            kept.data = static_cast<int16_t*>(std::aligned_alloc(32, count * 2));
-            kept.size = kept.data ? count : 0;
+        if (count * 2 <= kKeptRowsBytes) {
+            struct Kept {
+                int16_t* data = static_cast<int16_t*>(std::aligned_alloc(32, kKeptRowsBytes));
+                ~Kept() { std::free(data); }
+            };
+            thread_local Kept kept;
+            data = kept.data;
+        } else {
+            data = static_cast<int16_t*>(std::aligned_alloc(32, count * 2));
+            own = data;
         }
-        data = kept.data;
         if (!data) throw std::bad_alloc();
         std::fill_n(data, count, int16_t(0));
     }
+    AlignedRows(const AlignedRows&) = delete;
+    AlignedRows& operator=(const AlignedRows&) = delete;
+    ~AlignedRows() { std::free(own); }
     int16_t* row(int i) const { return data + size_t(i) * stride; }
+
+private:
+    int16_t* own = nullptr;
 };
 
 // Hands out runs of target rows [y0, y1) until none are left.
@@ -1118,10 +1120,6 @@ bool StretchBandFixed(TColor32* dstBits, int dstWidth, const TRect& d, const TBi
 }
 
 } // namespace
-
-void ReleaseStretchRows() {
-    keptRows.release();
-}
 
 bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect) {
     if (Src.Empty() || Dst.Empty() || DstRect.IsEmpty() || SrcRect.IsEmpty()) return false;

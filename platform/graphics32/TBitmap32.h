@@ -491,6 +491,3 @@ void BlockTransfer(TBitmap32& Dst, int DstX, int DstY, const TBitmap32& Src, TRe
 // when every target pixel it wrote is known to be opaque (opaque source rows
 // through the linear or draft filter), so a caller need not look.
 bool StretchTransfer(TBitmap32& Dst, const TRect& DstRect, const TBitmap32& Src, const TRect& SrcRect);
-// Each thread keeps the rows of its last stretch for the next one; this gives
-// the calling thread's back (a window that stretched large pictures has closed).
-void ReleaseStretchRows();

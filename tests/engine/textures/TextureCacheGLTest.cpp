@@ -8,6 +8,7 @@
 #include "LoadThread.h"
 #include "SourceDataUtils.h"
 #include "TestSupport.h"
+#include "TextData.h"
 #include "TextureGroupsInUse.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,8 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+
+#include <malloc.h>
 
 #include <atomic>
 #include <chrono>
@@ -283,6 +286,49 @@ TEST_F(TextureCacheGL, LoadThreadServesBothGroups) {
             });
             EXPECT_TRUE(done0 && g0.bind(i0));
             EXPECT_TRUE(done1 && g1.bind(i1));
+        });
+        thread.Close();
+    }
+}
+
+// The load thread draws text layers' pictures with font engines of its own,
+// which keep every glyph drawn; asked, it lets go of them at its next rest
+// (the thread lives as long as the program), and draws text as before after.
+TEST_F(TextureCacheGL, TheLoadThreadLetsGoOfItsFontsWhenAsked) {
+    TTextData text;
+    QString glyphs;
+    for (char16_t c = 0x41; c < 0x5b; ++c)
+        glyphs += QChar(c);
+    for (char16_t c = 0x410; c < 0x430; ++c)
+        glyphs += QChar(c);
+    text.SetText(glyphs);
+    text.SetFontName(QStringLiteral("DejaVu Serif"));
+    text.SetFontHeight(30);
+    // In use on the heaps and in blocks mapped on their own.
+    auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return m.uordblks + m.hblkhd;
+    };
+    TTextureContainerGroup g0, g1;
+    const wctest::TextureGroupsInUse groups(&g0, &g1);
+    {
+        TLoadThread thread(false);
+        wctest::runOnGLThread([&](wctest::GLTestContext&) {
+            initGL(g0);
+            const TID first = reg(g0, text.SaveToString());
+            ASSERT_TRUE(wctest::waitFor([&] { return g0.load(first, 0); }));
+            const std::vector<uint8_t> drawn = readTexture(textureOf(g0, first));
+            const size_t held = inUse();
+            if (held > 0) { // (a sanitizer's allocator keeps no such account)
+                ReleaseLoadThreadFonts();
+                EXPECT_TRUE(wctest::waitFor([&] { return inUse() + (size_t(200) << 10) < held; }))
+                    << "the load thread's fonts stayed";
+            }
+            // Drawn again from a fresh start: the same picture.
+            text.SetFontHeight(30.001f);
+            const TID second = reg(g0, text.SaveToString());
+            ASSERT_TRUE(wctest::waitFor([&] { return g0.load(second, 0); }));
+            EXPECT_EQ(readTexture(textureOf(g0, second)), drawn);
         });
         thread.Close();
     }

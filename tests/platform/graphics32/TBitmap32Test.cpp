@@ -160,33 +160,30 @@ TEST(TBitmap32Draw, BandedStretchMatchesOnePass) {
     EXPECT_EQ(one, four);
 }
 
-// A thread keeps the rows of its last stretch (hundreds of kB for a wide
-// picture) until it gives them back; its next stretch is the same after.
-TEST(TBitmap32Draw, AThreadGivesBackItsStretchRowsAndStretchesAsBefore) {
+// The rows of a large stretch (hundreds of kB for a wide picture) go with it:
+// kept by the thread, they held their pages for as long as it lives.
+TEST(TBitmap32Draw, AStretchOfAWidePictureLeavesNoRowsHeld) {
     QThreadPool* pool = QThreadPool::globalInstance();
     const int threads = pool->maxThreadCount();
     pool->setMaxThreadCount(1); // this thread does every row
     TBitmap32 src;
     Noise(src, 8000, 60, 11u);
-    auto stretched = [&] {
-        TBitmap32 dst(3000, 25);
-        src.DrawTo(dst, dst.BoundsRect());
-        return dst.Image().copy();
-    };
     // In use on the heaps and in blocks mapped on their own.
     auto inUse = [] {
         const struct mallinfo2 m = mallinfo2();
         return m.uordblks + m.hblkhd;
     };
-    const QImage first = stretched();
-    const size_t held = inUse();
-    ReleaseStretchRows();
+    TBitmap32 dst(3000, 25);
+    const size_t before = inUse();
+    src.DrawTo(dst, dst.BoundsRect());
     const size_t after = inUse();
-    EXPECT_EQ(stretched(), first);
     pool->setMaxThreadCount(threads);
-    // (A sanitizer's allocator keeps no such account.)
-    if (held > 0)
-        EXPECT_GT(held - std::min(held, after), size_t(100) << 10) << "the rows were not given back";
+    EXPECT_LT(after, before + (size_t(64) << 10)) << "the stretch's rows stayed";
+    // A small stretch after it, on the rows the thread keeps, is as before.
+    TBitmap32 small(40, 30), again(40, 30);
+    src.DrawTo(small, small.BoundsRect());
+    src.DrawTo(again, again.BoundsRect());
+    EXPECT_EQ(small.Image(), again.Image());
 }
 
 // The calling thread works on the stretch too and hands out its rows in
