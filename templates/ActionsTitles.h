@@ -10,6 +10,8 @@
 // and the slide editor through one launcher that the application registers
 // (SetTemplateEditorLauncher). User-interface thread only.
 
+#include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QPair>
 #include <QPoint>
@@ -235,6 +237,24 @@ public:
     QStringList CountPhotosVideos;
     // Per listed template, its Preview.jpg.
     QStringList CurrentTemplates;
+
+private:
+    // A listed template's preview as the browser shows it, read again only
+    // when its file changed: the page is filled anew after every edit, and
+    // decoding every preview again only to show the same pictures cost time
+    // and left the new copies scattered over the memory the editor freed.
+    struct TShownPreview {
+        QDateTime Modified;
+        qint64 Size = -1;
+        QSize Fit;
+        QImage Picture;
+    };
+    QImage shownPreview(const QString& File, const QSize& Fit);
+    // This fill's previews, and the last fill's (offered for reuse while the
+    // page is filled).
+    QHash<QString, TShownPreview> ShownPreviews, EarlierPreviews;
+
+public:
     std::unique_ptr<TActionsNewMaterials> ActionsNewMaterials;
 
     // The window's messages (ShowMessageBox by default; tests record); an

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QScopeGuard>
 
 #include <array>
 
@@ -123,6 +124,8 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
     GetSubFolders(root, &folders);
     if (BrowserTemplates) BrowserTemplates->ShowCaptions = false;
     if (Clear) {
+        EarlierPreviews = std::move(ShownPreviews);
+        ShownPreviews.clear();
         if (BrowserTemplates) BrowserTemplates->Clear();
         CurrentTemplates.clear();
         if (ReadCounts) CountPhotosVideos.clear();
@@ -139,7 +142,7 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
         if (BrowserTemplates) {
             TThumbnailItem item;
             // Kept at the size a cell shows: a preview is a frame of the show's size.
-            item.Picture = ReadPictureFile(preview, BrowserTemplates->PictureFit());
+            item.Picture = shownPreview(preview, BrowserTemplates->PictureFit());
             item.Caption = PrefixedCaptions ? category + QLatin1Char('\\') + name : name;
             BrowserTemplates->Add(item);
         }
@@ -149,7 +152,25 @@ void TActionsTitles::FillTemplatesBrowser(const QString& Folder, bool ReadCounts
     if (BrowserTemplates) BrowserTemplates->SetSelectedIndex(-1);
 }
 
+QImage TActionsTitles::shownPreview(const QString& File, const QSize& Fit) {
+    const QFileInfo info(File);
+    const QDateTime modified = info.lastModified();
+    const qint64 size = info.size();
+    for (const QHash<QString, TShownPreview>* read : {&ShownPreviews, &EarlierPreviews}) {
+        const auto it = read->constFind(File);
+        if (it != read->constEnd() && it->Modified == modified && it->Size == size && it->Fit == Fit) {
+            const TShownPreview same = *it;
+            ShownPreviews.insert(File, same);
+            return same.Picture;
+        }
+    }
+    const QImage picture = ReadPictureFile(File, Fit);
+    ShownPreviews.insert(File, TShownPreview{modified, size, Fit, picture});
+    return picture;
+}
+
 QString TActionsTitles::ShowTemplates(const QString& CategoryId, int Tag) {
+    const auto forgetEarlier = qScopeGuard([this] { EarlierPreviews.clear(); });
     if (CategoryId.contains(QLatin1String("collages"))) {
         QString filter;
         QString title = pageText("CAPTION_TEMPLATES_COLLAGES_ALL", "Все коллажи");

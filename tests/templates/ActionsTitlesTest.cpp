@@ -452,6 +452,40 @@ TEST_F(TemplatesController, ThePageKeepsPreviewsAtTheSizeACellShows) {
     EXPECT_GT(shown.pixelColor(shown.width() * 3 / 4, shown.height() / 2).blue(), 180);
 }
 
+// The page is filled anew after every edit: a preview whose file is as it
+// was is shown from the picture already read, a rewritten one is read again.
+TEST_F(TemplatesController, ARefillReadsOnlyThePreviewsThatChanged) {
+    TThumbnailGrid browser;
+    titles->BrowserTemplates = &browser;
+    auto write = [](const QString& folder, QColor colour) {
+        QDir().mkpath(folder);
+        QImage preview(320, 180, QImage::Format_RGB32);
+        preview.fill(colour);
+        EXPECT_TRUE(preview.save(folder + QStringLiteral("Preview.jpg"), "JPG", 90));
+        QFile(folder + QStringLiteral("Template.tmpfs")).open(QIODevice::WriteOnly);
+    };
+    const QString root = AppDataManager->AppDirectory + UserSlidesFolder();
+    write(root + QStringLiteral("Calm/"), QColor(20, 200, 20));
+    write(root + QStringLiteral("Edited/"), QColor(200, 20, 20));
+    titles->ShowTemplates(QStringLiteral("screens-user"), 0);
+    ASSERT_EQ(browser.Count(), 2);
+    const QImage calm = browser.Item(0).Picture, edited = browser.Item(1).Picture;
+
+    // The edit saves its preview again: another picture, a later time.
+    const QString again = root + QStringLiteral("Edited/Preview.jpg");
+    write(root + QStringLiteral("Edited/"), QColor(20, 20, 200));
+    QFile file(again);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(5), QFileDevice::FileModificationTime);
+    file.close();
+    titles->ShowTemplates(QStringLiteral("screens-user"), 0);
+    ASSERT_EQ(browser.Count(), 2);
+    EXPECT_EQ(browser.Item(0).Picture.cacheKey(), calm.cacheKey()) << "read again though unchanged";
+    EXPECT_NE(browser.Item(1).Picture.cacheKey(), edited.cacheKey());
+    const QImage shown = browser.Item(1).Picture;
+    EXPECT_GT(shown.pixelColor(shown.width() / 2, shown.height() / 2).blue(), 180);
+}
+
 TEST_F(TemplatesController, CollageCategoriesFromFolderNames) {
     const QString root = AppDataManager->AppDirectory + QStringLiteral("Templates/Collages/");
     for (const char* name :
