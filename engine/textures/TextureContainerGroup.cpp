@@ -292,7 +292,7 @@ TID TTextureContainerGroup::loadTexture(const QString& aPath, Cardinal aMinFilte
     }
     }
     if (width <= 0 || height <= 0 || depth <= 0) return result;
-    if (!usedFile.isEmpty() && !PathList.contains(usedFile)) PathList.append(usedFile);
+    noteUsedFile(usedFile);
     if (beyondKnownTextureLimit(mMaxTextureSize, Cardinal(width), Cardinal(height))) return result;
     const Cardinal width2 = powerOfTwo(Cardinal(width)), height2 = powerOfTwo(Cardinal(height));
     Cardinal format = 0, colorNum = 0;
@@ -371,9 +371,12 @@ TID TTextureContainerGroup::loadVideoTexture(const QString& aPath, Cardinal aMin
                                        aBytesType, format, transparent, aAlias, kind);
     result = mPathContainer.addPath(group, aPath);
     if (IsValidID(result)) mPathContainer.AddRef(result);
-    const QString used = aPath.toLower();
-    if (!PathList.contains(used)) PathList.append(used);
+    noteUsedFile(aPath.toLower());
     return result;
+}
+
+void TTextureContainerGroup::noteUsedFile(const QString& Lowered) {
+    if (mThisGpuNum == 0 && !Lowered.isEmpty() && !PathList.contains(Lowered)) PathList.append(Lowered);
 }
 
 QString TTextureContainerGroup::getPath(const TID& aID) {

@@ -160,9 +160,13 @@ public:
     std::u16string mWidePath; // the whole file name, zero-terminated by the string
     bool mSound = true;
     std::atomic<bool> mIsVideoMode{true};
+    // The files the show uses (lower case), kept by the show's group only:
+    // nothing asks another group, whose list would only grow with every file
+    // its editor ever opened.
     QStringList PathList;
 
 private:
+    void noteUsedFile(const QString& Lowered);
     // Container list lookups and appends: the render thread walks the list
     // while registration and release look things up.
     TTextureContainer* findContainer(Cardinal aGroup);

@@ -116,6 +116,12 @@ TEST_F(TextureCacheRegistration, MeasuresPictureFilesByMode) {
     EXPECT_EQ(G::getColorNum(video.group), 3u);
     EXPECT_EQ(G::getFormat(video.group), Cardinal(GL_BGR));
     EXPECT_TRUE(group.PathList.contains(dir.file("wide.jpg").toLower()));
+    // Only the show's group keeps the list.
+    TTextureContainerGroup editors;
+    editors.mThisGpuNum = 1;
+    ASSERT_TRUE(IsValidID(editors.loadTexture(dir.file("alpha.png"), GL_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE,
+                                              GL_UNSIGNED_BYTE, false, 0, 0, w, h, w2, h2)));
+    EXPECT_TRUE(editors.PathList.isEmpty());
 
     group.mIsVideoMode = false;
     const TID preview = reg(dir.file("wide.jpg"));
