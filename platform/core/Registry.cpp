@@ -292,6 +292,14 @@ QJsonObject readTyped(const QString& path, const QString& name, const char* type
 }
 
 void writeValue(const QString& path, const QString& name, const QJsonObject& value) {
+    // The value the settings hold already is not written again: windows save
+    // their settings as they close, mostly unchanged, and each write is a
+    // read, a parse and a new file, which the next read parses once more.
+    {
+        const QJsonObject values = valuesOf(*snapshot(), path);
+        const QString existing = findName(values, name);
+        if (!existing.isEmpty() && values.value(existing).toObject() == value) return;
+    }
     modifyStore([&](QJsonObject& keys) {
         ensureKey(keys, path);
         const QString key = findName(keys, path);

@@ -152,6 +152,28 @@ TEST_F(RegistryStore, AFullDiskKeepsTheSettingsAndIsTold) {
     SetSettingsWriteFailureHandler({});
 }
 
+// Windows save their settings as they close, mostly unchanged: a value the
+// settings hold already is not written again (here a write would fail).
+TEST_F(RegistryStore, AValueWrittenAgainUnchangedLeavesTheFileAlone) {
+    TRegistry reg;
+    ASSERT_TRUE(reg.OpenKey(SharedRegistryKey, true));
+    reg.WriteString(QStringLiteral("Kept"), QStringLiteral("old"));
+    reg.WriteInteger(QStringLiteral("Left"), 140);
+    const QString fileName = TRegistry::StoreFileName();
+    const QByteArray before = bytesOf(fileName);
+    {
+        wctest::TFileSizeLimit full(100);
+        EXPECT_NO_THROW(reg.WriteString(QStringLiteral("kept"), QStringLiteral("old")));
+        EXPECT_NO_THROW(reg.WriteInteger(QStringLiteral("Left"), 140));
+        EXPECT_THROW(reg.WriteInteger(QStringLiteral("Left"), 141), ESettingsWriteError);
+        // The same text under another type is another value.
+        EXPECT_THROW(reg.WriteInteger(QStringLiteral("Kept"), 0), ESettingsWriteError);
+    }
+    EXPECT_EQ(bytesOf(fileName), before);
+    reg.WriteInteger(QStringLiteral("Left"), 141);
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("Left")), 141);
+}
+
 // The settings are parsed once, yet a file another program saved (or a user
 // edited in place) is what the next lookup reads.
 TEST_F(RegistryStore, LookupsSeeTheFileChangedBehindTheProgram) {
