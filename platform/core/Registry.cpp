@@ -293,8 +293,8 @@ QJsonObject readTyped(const QString& path, const QString& name, const char* type
 
 void writeValue(const QString& path, const QString& name, const QJsonObject& value) {
     // The value the settings hold already is not written again: windows save
-    // their settings as they close, mostly unchanged, and each write is a
-    // read, a parse and a new file, which the next read parses once more.
+    // their settings as they close, mostly unchanged, and each write makes a
+    // new settings file and a new view of the settings with its key index.
     {
         const QJsonObject values = valuesOf(*snapshot(), path);
         const QString existing = findName(values, name);
