@@ -1,6 +1,7 @@
 // The glyphs a closed window drew go with the font engines it loaded, even
 // where a widget that stays open uses the same font.
 #include "FontEngines.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,13 +12,9 @@
 #include <memory>
 
 #ifdef __GLIBC__
-#include <malloc.h>
-
 namespace {
 
-size_t bytesInUse() {
-    return mallinfo2().uordblks;
-}
+using wctest::allocatedBytes;
 
 // Several hundred letters the line edit below never shows: Latin, Greek and
 // Cyrillic, capitals and small.
@@ -44,7 +41,7 @@ TEST(FontEngines, TheGlyphsOfAClosedWindowGoWhileAnOpenLineEditKeepsItsFont) {
     const QImage staysBefore = stays.grab().toImage();
 
     // A window that draws hundreds of other glyphs in the same font, then goes.
-    const size_t before = bytesInUse();
+    const size_t before = allocatedBytes();
     {
         auto window = std::make_unique<QLabel>(manyLetters());
         window->setFont(font);
@@ -52,14 +49,14 @@ TEST(FontEngines, TheGlyphsOfAClosedWindowGoWhileAnOpenLineEditKeepsItsFont) {
         window->resize(1600, 1200);
         window->grab();
     }
-    const size_t afterWindow = bytesInUse();
+    const size_t afterWindow = allocatedBytes();
     // Under a sanitizer the blocks are its allocator's, not the C library's.
     if (afterWindow < before + 512 * 1024)
         GTEST_SKIP() << (afterWindow - before)
                      << " bytes: the C library's allocator does not serve this process, or no glyph was kept";
 
     ReleaseFontEngines();
-    const size_t released = bytesInUse();
+    const size_t released = allocatedBytes();
     EXPECT_LT(released + (afterWindow - before) * 3 / 4, afterWindow)
         << "of " << (afterWindow - before) << " bytes the window's glyphs took, " << (afterWindow - released)
         << " went";

@@ -9,6 +9,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QTemporaryFile>
 #include <QTimer>
 
@@ -38,6 +42,15 @@ QString dataDir() {
 
 QString sourceDir() {
     return QString::fromUtf8(wcbuild::SourceDir);
+}
+
+size_t allocatedBytes() {
+#ifdef __GLIBC__
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
 }
 
 QString testsBinDir() {

@@ -28,6 +28,11 @@ QString dataDir();
 // would keep a second clone from reusing the compiler cache.
 QString sourceDir();
 QString testsBinDir();
+// Bytes the C library's allocator has handed out and not had back: blocks on
+// its heaps (those it keeps aside for a thread's reuse included) and blocks
+// mapped on their own. 0 where another allocator serves the process (a
+// sanitizer's), which keeps no such account.
+size_t allocatedBytes();
 // A fresh, empty folder under the test's own temporary folder, removed with
 // the object.
 class TempDir {

@@ -17,8 +17,6 @@
 #include <QImage>
 #include <QPainter>
 
-#include <malloc.h>
-
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -304,11 +302,6 @@ TEST_F(TextureCacheGL, TheLoadThreadLetsGoOfItsFontsWhenAsked) {
     text.SetText(glyphs);
     text.SetFontName(QStringLiteral("DejaVu Serif"));
     text.SetFontHeight(30);
-    // In use on the heaps and in blocks mapped on their own.
-    auto inUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return m.uordblks + m.hblkhd;
-    };
     TTextureContainerGroup g0, g1;
     const wctest::TextureGroupsInUse groups(&g0, &g1);
     {
@@ -318,11 +311,12 @@ TEST_F(TextureCacheGL, TheLoadThreadLetsGoOfItsFontsWhenAsked) {
             const TID first = reg(g0, text.SaveToString());
             ASSERT_TRUE(wctest::waitFor([&] { return g0.load(first, 0); }));
             const std::vector<uint8_t> drawn = readTexture(textureOf(g0, first));
-            const size_t held = inUse();
+            const size_t held = wctest::allocatedBytes();
             if (held > 0) { // (a sanitizer's allocator keeps no such account)
                 ReleaseLoadThreadFonts();
-                EXPECT_TRUE(wctest::waitFor([&] { return inUse() + (size_t(200) << 10) < held; }))
-                    << "the load thread's fonts stayed";
+                EXPECT_TRUE(wctest::waitFor([&] {
+                    return wctest::allocatedBytes() + (size_t(200) << 10) < held;
+                })) << "the load thread's fonts stayed";
             }
             // Drawn again from a fresh start: the same picture.
             text.SetFontHeight(30.001f);

@@ -3,13 +3,13 @@
 // against values worked out by hand.
 #include "TBitmap32.h"
 #include "TAffineTransformation.h"
+#include "TestSupport.h"
 #include "Waiting.h"
 
 #include <QSemaphore>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -168,15 +168,10 @@ TEST(TBitmap32Draw, AStretchOfAWidePictureLeavesNoRowsHeld) {
     pool->setMaxThreadCount(1); // this thread does every row
     TBitmap32 src;
     Noise(src, 8000, 60, 11u);
-    // In use on the heaps and in blocks mapped on their own.
-    auto inUse = [] {
-        const struct mallinfo2 m = mallinfo2();
-        return m.uordblks + m.hblkhd;
-    };
     TBitmap32 dst(3000, 25);
-    const size_t before = inUse();
+    const size_t before = wctest::allocatedBytes();
     src.DrawTo(dst, dst.BoundsRect());
-    const size_t after = inUse();
+    const size_t after = wctest::allocatedBytes();
     pool->setMaxThreadCount(threads);
     EXPECT_LT(after, before + (size_t(64) << 10)) << "the stretch's rows stayed";
     // A small stretch after it, on the rows the thread keeps, is as before.
