@@ -98,13 +98,9 @@ void TGR32_Gradient::Draw() {
     const std::array<TColor32, 256> T = BuildRamp();
     TBitmap32& bmp = *FBitmap;
     bmp.Clear(FColor1);
-    // Index of the radial styles: the rounded distance, squares from a table.
-    static const std::array<int, 256 * 256 + 1> roots = [] {
-        std::array<int, 256 * 256 + 1> r{};
-        for (size_t i = 0; i < r.size(); ++i)
-            r[i] = int(Round(std::sqrt(double(i))));
-        return r;
-    }();
+    // Index of the radial styles: the rounded distance. The root is taken
+    // per pixel: a table of every root up to 256 x 256 would hold 256 kB for
+    // the rest of the run to spare about a millisecond a drawing.
     int sq[181];
     for (int i = 0; i <= 180; ++i)
         sq[i] = i * i;
@@ -114,7 +110,7 @@ void TGR32_Gradient::Draw() {
             TColor32* p = bmp.ScanLine(y);
             const int dy2 = sq[dyOf(y)];
             for (int x = 0; x < w; ++x)
-                p[x] = T[size_t(std::min(roots[size_t(sq[dxOf(x)] + dy2)], 255))];
+                p[x] = T[size_t(std::min(int(Round(std::sqrt(double(sq[dxOf(x)] + dy2)))), 255))];
         }
     };
     auto grid = [&](int w, int h, auto index) {
