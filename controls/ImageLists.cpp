@@ -5,7 +5,6 @@
 #include "TBitmap32List.h"
 #include "VeyLog.h"
 
-#include <QHash>
 #include <QMutex>
 #include <QPainter>
 #include <QRect>
@@ -36,22 +35,17 @@ const char* ImageListName(TImageList List) {
 
 QImage ImageListPicture(TImageList List, int Index) {
     const QString name = QStringLiteral("%1.%2").arg(QLatin1String(ImageListName(List))).arg(Index);
-    // Read once: the lists are drawn in every row of a list view.
-    static QHash<QString, QImage> cache;
-    static QSet<QString> logged;
-    {
-        const QMutexLocker lock(&gListLock);
-        if (auto it = cache.constFind(name); it != cache.constEnd()) return *it;
-    }
+    // Decoded once by the control pictures' own cache, which lets go of the
+    // editor's icons when it closes: a cache of its own here would keep
+    // them for the rest of the run.
     const QImage picture = Index < 0 ? QImage() : ControlArt(name);
-    const QMutexLocker lock(&gListLock);
     if (picture.isNull()) {
+        static QSet<QString> logged;
+        const QMutexLocker lock(&gListLock);
         if (!logged.contains(name) && AppLog) AppLog->LogW(QStringLiteral("Missing list picture ") + name);
         logged.insert(name);
-        return picture; // a folder repaired later is read then
     }
-    cache.insert(name, picture);
-    return picture;
+    return picture; // a folder repaired later is read then
 }
 
 void DrawImageListPicture(QPainter& Painter, TImageList List, int Index, const QRect& Box) {

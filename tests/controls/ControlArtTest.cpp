@@ -4,6 +4,7 @@
 #include "ControlArt.h"
 #include "CutBar.h"
 #include "ImageButton.h"
+#include "ImageLists.h"
 #include "ImagePanel.h"
 #include "ImageScrollBar.h"
 #include "KeyFrameBrowser.h"
@@ -79,4 +80,17 @@ TEST(ControlArt, PicturesNoControlHoldsAreDecodedAgainWhenAskedFor) {
     const QImage droppedAfter = ControlArt(droppedName);
     EXPECT_NE(droppedAfter.cacheKey(), droppedKey) << "a picture nobody held was kept";
     EXPECT_EQ(droppedAfter, droppedBefore);
+}
+
+// The lists' pictures (the editor's layer icons) go the same way: nothing
+// else keeps them once no control holds them.
+TEST(ControlArt, ListPicturesNoControlHoldsAreDecodedAgainWhenAskedFor) {
+    const QImage before = ImageListPicture(TImageList::ImageListLayerIcons, 9).copy();
+    ASSERT_FALSE(before.isNull());
+    const qint64 key = ImageListPicture(TImageList::ImageListLayerIcons, 9).cacheKey();
+    EXPECT_EQ(ImageListPicture(TImageList::ImageListLayerIcons, 9).cacheKey(), key) << "decoded once";
+    ForgetUnusedControlArt();
+    const QImage after = ImageListPicture(TImageList::ImageListLayerIcons, 9);
+    EXPECT_NE(after.cacheKey(), key) << "a list picture nobody held was kept";
+    EXPECT_EQ(after, before);
 }
