@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Measures a cold build the way the build section of docs/ARCHITECTURE.md
+# Measures a cold build the way docs/BUILD-TIMES.md ("Measuring")
 # describes: a fresh build folder, ccache off, two jobs, CPU seconds from
 # /usr/bin/time and per-file times from ninja's log.
 #   scripts/build-profile.sh OUTDIR   (builds OUTDIR/build and OUTDIR/build-asan)
